@@ -121,6 +121,8 @@ MainWindowBatch::MainWindowBatch(importer::ImportContext& context, BatchControls
     m_mode.errorLog = [this](const QString& message) {
         batch::WriteErrorLog(*m_security, m_context.programFolder, message);
     };
+    // Once the source folder is held: a refused start leaves the journal alone.
+    m_mode.starting = [this] { return openUpload(); };
 }
 
 MainWindowBatch::~MainWindowBatch() = default;
@@ -142,8 +144,7 @@ bool MainWindowBatch::openUpload()
 
 void MainWindowBatch::start()
 {
-    if (openUpload())
-        m_mode.start();
+    m_mode.start();
 }
 
 bool MainWindowBatch::stop()

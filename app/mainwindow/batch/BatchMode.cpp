@@ -11,6 +11,7 @@
 #include "platform/basic/Dates.h"
 #include "platform/forms/MessageService.h"
 #include "platform/shell/FileSystem.h"
+#include "platform/shell/FolderLock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +48,8 @@ BatchMode::BatchMode(importer::ImportContext& context, BatchWindowView& window, 
       m_upload(std::move(upload))
 {
 }
+
+BatchMode::~BatchMode() = default;
 
 void BatchMode::marker(const char* text)
 {
@@ -92,6 +95,8 @@ void BatchMode::start()
     if (folderSettingsRefused())
         return;
     if (m_window.commandStartCaption() == QLatin1String(Running))
+        return;
+    if (batch.BatchModeEnabled == 1 && !holdSourceFolder())
         return;
 
     m_window.setLabel1Visible(true);
@@ -139,6 +144,30 @@ bool BatchMode::folderSettingsRefused()
     return error || success;
 }
 
+// Two batch modes on one folder would take the same files: both import them.
+bool BatchMode::holdSourceFolder()
+{
+    const auto& batch = m_context.state.batch;
+    auto lock = std::make_unique<shell::FolderLock>(batch.SourceFolder);
+    if (lock->outcome() == shell::FolderLock::Outcome::InUse) {
+        forms::MsgBox(batch.SourceFolder + QStringLiteral(" Source file path is in use by another batch "
+                                                          "upload; only one may work it at a time "),
+                      forms::Critical);
+        return false;
+    }
+    // A folder whose file system has no such locks still runs, with a word said.
+    if (!lock->held() && errorLog)
+        errorLog(QStringLiteral("The source folder could not be held for this batch upload alone (") +
+                 lock->reason() + QStringLiteral("); another may work it at the same time: ") +
+                 batch.SourceFolder);
+    m_sourceLock = std::move(lock);
+    if (starting && !starting()) {
+        m_sourceLock.reset();
+        return false;
+    }
+    return true;
+}
+
 bool BatchMode::stop()
 {
     if (m_fileInProgress) {
@@ -170,6 +199,7 @@ void BatchMode::stopNow()
     m_list.clear();
     m_context.state.batch.BatchRunning = false;
     m_stopRequested = false;
+    m_sourceLock.reset();
 }
 
 void BatchMode::scanTick()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -17,7 +18,8 @@ class ImportContext;
 
 namespace shell {
 struct FolderListing;
-}
+class FolderLock;
+} // namespace shell
 
 namespace batch {
 
@@ -51,10 +53,19 @@ public:
 
     BatchMode(importer::ImportContext& context, BatchWindowView& window, BatchTimers timers,
               BatchFileSystem& files, StatusListView& list, Uploader upload);
+    ~BatchMode();
+    BatchMode(const BatchMode&) = delete;
+    BatchMode& operator=(const BatchMode&) = delete;
 
     // CommandStart_Click: the three folders tested (a message for each missing one,
     // error folder first), then the mode started when BatchModeEnabled is exactly 1.
+    // Only one batch mode works a source folder at a time, in this program or
+    // another, of this user or another: while one holds it, Start says so and
+    // nothing starts. The hold ends with the mode.
     void start();
+    // Called by a start once the source folder is held, before anything changes;
+    // false: nothing starts (the window opens the journal here).
+    std::function<bool()> starting;
     // CommandStop_Click and the stop of the window's unload. While a file is being
     // imported the stop waits until that file is done (its import finishes as a
     // batch import); then it returns false, and `stopped` is called once it has
@@ -95,6 +106,7 @@ private:
     void queueFrom(const shell::FolderListing& source);
     void refuseLink(const QString& name);
     bool folderSettingsRefused();
+    bool holdSourceFolder();
     void marker(const char* text);
     void showCountdown();
     void setNextBatchTime();
@@ -112,6 +124,7 @@ private:
     StatusListView& m_list;
     BatchStatusScan m_status; // what the status list's folders gave at the last scan
     Uploader m_upload;
+    std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
 
     QStringList m_queue;            // BatchQueue: names, compared exactly
     std::set<QString> m_refused;    // links of the source folder written to the error log
