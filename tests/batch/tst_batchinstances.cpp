@@ -81,7 +81,31 @@ class TestBatchInstances : public QObject
 {
     Q_OBJECT
 
+    QString m_engineProblem;
+
 private Q_SLOTS:
+    void initTestCase() { registerEngine(m_engineProblem); }
+
+    // A file whose import could not close its connection (a second program holding
+    // the company) leaves the flag saying connected; the next file's upload drops
+    // that workspace for its own login check. Its import connects anew.
+    void importAfterAConnectionLeftWithoutItsWorkspace()
+    {
+        NEEDS_ENGINE();
+        auto f = BatchFixture::make();
+        BatchRig& rig = *f->rig;
+        writeFile(rig.folder("source") + QStringLiteral("/a.csv"), BatchCompany::importFile(1, 2));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.context.state.package.VdoConnected = true;
+        rig.context.state.package.VdoWorkspace.reset();
+        rig.scanTwiceAndPass();
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{"a202612101.csv"});
+        QCOMPARE(BatchCompany::posted(f->company).size(), 1);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        rig.mode->stop();
+    }
+
     void oneBatchModeASourceFolder_data()
     {
         QTest::addColumn<QString>("holder"); // "window", "program", "user"

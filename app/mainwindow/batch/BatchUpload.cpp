@@ -176,6 +176,9 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             }
         }
 
+        // A connection a previous file left open is closed before its workspace
+        // is replaced.
+        importer::disconnectAfterError(context);
         const QString code = window.lblCorvelVersion();
         if (createsEngine(code))
             package.VdoEngine = context.createEngine(importer::engineClassFor(code));
@@ -304,6 +307,7 @@ void BatchUpload::readSetupAndDisconnect()
         m.pumpEvents();
     package.VdoWorkspace->call(QStringLiteral("Disconnect"));
     package.VdoWorkspace.reset();
+    package.VdoConnected = false; // the import connects again
 }
 
 // Moves the current file into `target` under its new name, never over a file
