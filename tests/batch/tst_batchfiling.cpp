@@ -4,6 +4,7 @@
 // that is gone, planted links where an error file or the error log goes, and a
 // scan that must not grow with the error folder.
 #include "tests/batch/BatchRig.h"
+#include "tests/support/BindMount.h"
 
 #include "app/mainwindow/batch/ErrorFiles.h"
 
@@ -250,6 +251,58 @@ private Q_SLOTS:
         QCOMPARE(rig.timer1.enabled(), boxes.isEmpty());
         QCOMPARE(rig.batchWindow.startCaption,
                  boxes.isEmpty() ? QStringLiteral("&Running") : QStringLiteral("&Start"));
+    }
+
+    // The source folder mounted a second time (a bind mount, a share mounted twice)
+    // has another path but is the same folder: filing into it would import each
+    // filed file again.
+    void startRefusesTheSourceMountedAgain_data()
+    {
+        QTest::addColumn<QString>("mounted"); // the folder mounted again at "mnt"
+        QTest::addColumn<QString>("success"); // relative to the work folder
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("box"); // "success", "error" or "" (started)
+        QTest::newRow("success folder is the source mounted again") << "source"
+                                                                    << "mnt"
+                                                                    << "error"
+                                                                    << "success";
+        QTest::newRow("error folder lies in the source mounted again") << "source"
+                                                                       << "success"
+                                                                       << "mnt/failed"
+                                                                       << "error";
+        QTest::newRow("another folder mounted again: started") << "other"
+                                                               << "mnt"
+                                                               << "error"
+                                                               << "";
+    }
+    void startRefusesTheSourceMountedAgain()
+    {
+        QFETCH(QString, mounted);
+        QFETCH(QString, success);
+        QFETCH(QString, error);
+        QFETCH(QString, box);
+        if (::geteuid() != 0)
+            QSKIP("a second mount of a folder needs root (mount --bind): skipped");
+        QTemporaryDir dir;
+        BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
+        QDir(dir.path()).mkpath(QStringLiteral("source/failed"));
+        QDir(dir.path()).mkpath(QStringLiteral("other"));
+        testsupport::BindMount mount(dir.filePath(mounted), dir.filePath(QStringLiteral("mnt")));
+        if (!mount.mounted())
+            QSKIP("the folder cannot be mounted a second time here (mount --bind): skipped");
+        const QString s = rig.folder("source"), u = dir.filePath(success), e = dir.filePath(error);
+        rig.setFolders(s, u, e);
+        forms::ScopedScriptedMessages shown;
+        rig.mode->start();
+        const QString inside = QStringLiteral(" is the Source file path or lies inside it: ") + s + QLatin1Char(' ');
+        QStringList expected;
+        if (box == QLatin1String("success"))
+            expected << QStringLiteral("Quillar: ") + u + QStringLiteral(" Successful Upload destination file path") + inside;
+        if (box == QLatin1String("error"))
+            expected << QStringLiteral("Quillar: ") + e + QStringLiteral(" Error file destination path") + inside;
+        QCOMPARE(shownBoxes(shown.service()), expected);
+        QCOMPARE(rig.context.state.batch.BatchRunning, box.isEmpty());
+        rig.mode->stop();
     }
 
     // ---- a writer that pauses
