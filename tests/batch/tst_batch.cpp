@@ -691,6 +691,56 @@ private Q_SLOTS:
         QCOMPARE(attempts, (QStringList{"a.csv", "c.csv", "c.csv"})); // once in each pass
     }
 
+    // Whatever a step of the pass throws (taking the file, the lease, the queue) is
+    // written to the error log, once a file however many passes meet it, and the
+    // pass goes on with the next file.
+    void passFailuresAreLogged_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 a run-time error, 1 a standard exception, 2 anything else
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1";
+        QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1";
+        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1";
+    }
+    void passFailuresAreLogged()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
+        const QString source = rig.folder("source");
+        for (const char* name : {"a.csv", "b.csv"})
+            writeFile(source + QLatin1Char('/') + QLatin1String(name), name);
+        rig.files.afterFileEntry = [&](const QString& path) {
+            if (!path.endsWith(QLatin1String("/a.csv")))
+                return;
+            if (kind == 0)
+                throw basic::RuntimeError(basic::err::PathFileAccessError, QStringLiteral("Disk said no"));
+            if (kind == 1)
+                throw std::bad_alloc();
+            throw 42;
+        };
+        QStringList attempts, log;
+        rig.uploader = [&](const QString& name) {
+            attempts << name;
+            return false;
+        };
+        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        QCOMPARE(log, QStringList{logged.arg(batch::joinPath(source, QStringLiteral("a.csv")))});
+        QCOMPARE(attempts, (QStringList{"b.csv", "b.csv"}));
+        QCOMPARE(rig.mode->queue(), (QStringList{"a.csv", "b.csv"}));
+        QVERIFY(!rig.mode->fileInProgress());
+        // Gone and back: a file anew, its failure written again.
+        QFile::rename(source + QStringLiteral("/a.csv"), dir.filePath(QStringLiteral("a.csv")));
+        rig.scanTwiceAndPass();
+        QFile::rename(dir.filePath(QStringLiteral("a.csv")), source + QStringLiteral("/a.csv"));
+        rig.scanTwiceAndPass();
+        QCOMPARE(log.size(), 2);
+    }
+
     // A Stop clicked while a file is imported (the upload lets window events run)
     // ends the pass after that file: the other files stay queued no more.
     void stopMidPass()

@@ -9,12 +9,14 @@
 
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 #include "platform/shell/FileSystem.h"
 #include "platform/shell/FolderLock.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace batch {
 
@@ -193,8 +195,10 @@ void BatchMode::stopNow()
     m_window.setLabelCountDownVisible(false);
     m_window.setCommandStartCaption(QStringLiteral("&Start"));
     m_queue.clear();
+    m_queued.clear();
     m_seen.clear();
     m_refused.clear();
+    m_failedInPass.clear();
     m_elapsedMs = 0;
     m_list.clear();
     m_context.state.batch.BatchRunning = false;
@@ -214,12 +218,20 @@ void BatchMode::scanTick()
 
 bool BatchMode::queued(const QString& name) const
 {
-    return m_queue.contains(name);
+    return m_queued.contains(name);
+}
+
+void BatchMode::enqueue(const QString& name)
+{
+    m_queue << name;
+    m_queued.insert(name);
 }
 
 void BatchMode::unqueue(const QString& name)
 {
-    m_queue.removeAll(name);
+    if (m_queued.remove(name))
+        m_queue.removeOne(name);
+    m_failedInPass.remove(name); // a file that comes back is a file anew
 }
 
 void BatchMode::QueueSourceFiles()
@@ -229,18 +241,21 @@ void BatchMode::QueueSourceFiles()
 
 void BatchMode::queueFrom(const shell::FolderListing& source)
 {
-    std::map<QString, Seen> seen;
+    // Each name is looked up in hashes: a scan costs in proportion to the files
+    // waiting, however many there are.
+    QHash<QString, Seen> seen;
+    seen.reserve(qsizetype(source.files.size()));
     for (const shell::FileEntry& f : source.files) {
         if (!queued(f.name))
-            m_queue << f.name;
+            enqueue(f.name);
         Seen now{f.size, f.modified, false};
-        const auto before = m_seen.find(f.name);
-        now.steady =
-            before != m_seen.end() && before->second.size == f.size && before->second.modified == f.modified;
-        seen[f.name] = now;
+        const auto before = m_seen.constFind(f.name);
+        now.steady = before != m_seen.constEnd() && before->size == f.size && before->modified == f.modified;
+        seen.insert(f.name, now);
     }
     m_seen = std::move(seen);
-    std::erase_if(m_refused, [&](const QString& name) { return !source.links.contains(name); });
+    const QSet<QString> links(source.links.begin(), source.links.end());
+    m_refused.removeIf([&](const QString& name) { return !links.contains(name); });
     for (const QString& name : source.links)
         refuseLink(name);
 }
@@ -250,8 +265,9 @@ void BatchMode::queueFrom(const shell::FolderListing& source)
 void BatchMode::refuseLink(const QString& name)
 {
     unqueue(name);
-    if (!m_refused.insert(name).second)
+    if (m_refused.contains(name))
         return;
+    m_refused.insert(name);
     if (errorLog)
         errorLog(QStringLiteral("Symbolic link refused, not imported: ") +
                  joinPath(m_context.state.batch.SourceFolder, name));
@@ -267,11 +283,11 @@ void BatchMode::RefreshBatchStatus()
 // one still being written waits.
 bool BatchMode::takeNow(const QString& name, const QString& path)
 {
-    const auto seen = m_seen.find(name);
-    if (seen == m_seen.end() || !seen->second.steady)
+    const auto seen = m_seen.constFind(name);
+    if (seen == m_seen.constEnd() || !seen->steady)
         return false;
     const auto entry = m_files.fileEntry(path);
-    return entry && entry->size == seen->second.size && entry->modified == seen->second.modified;
+    return entry && entry->size == seen->size && entry->modified == seen->modified;
 }
 
 void BatchMode::passTick()
@@ -306,24 +322,44 @@ void BatchMode::passTick()
 void BatchMode::runPass()
 {
     m_inPass = true;
-    QStringList dealt;
+    QSet<QString> dealt;
+    // Every name before `next` has been dealt with; names the pass takes out of
+    // the queue move `next` back by as many, names a scan appends come after it.
+    qsizetype next = 0;
     for (;;) {
-        const auto next = std::find_if(m_queue.begin(), m_queue.end(),
-                                       [&](const QString& n) { return !dealt.contains(n); });
-        if (next == m_queue.end())
+        while (next < m_queue.size() && dealt.contains(m_queue.at(next)))
+            ++next;
+        if (next >= m_queue.size())
             break;
-        const QString name = *next;
-        dealt << name;
+        const QString name = m_queue.at(next);
+        dealt.insert(name);
+        const qsizetype before = m_queue.size();
+        // Errors of the pass are written to the error log (once a file) and the
+        // next name follows.
         try {
             uploadQueued(name, filePath(m_context.state.batch.SourceFolder, name));
+        } catch (const basic::RuntimeError& e) {
+            passFailed(name, e.description() + QStringLiteral(" -") + QString::number(e.number()));
+        } catch (const std::exception& e) {
+            passFailed(name, QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            // Errors of the pass are passed over; the next name follows.
-            m_fileInProgress = false;
+            passFailed(name, QStringLiteral("An error of no known kind"));
         }
+        next = std::max<qsizetype>(0, next - std::max<qsizetype>(0, before - m_queue.size()));
         if (m_stopRequested)
             break; // a stop asked for during the file takes effect now
     }
     m_inPass = false;
+}
+
+void BatchMode::passFailed(const QString& name, const QString& what)
+{
+    m_fileInProgress = false;
+    if (m_failedInPass.contains(name))
+        return;
+    m_failedInPass.insert(name);
+    if (errorLog)
+        errorLog(what + QStringLiteral("--While Batch Pass-") + joinPath(m_context.state.batch.SourceFolder, name));
 }
 
 void BatchMode::uploadQueued(const QString& name, const QString& path)

@@ -3,14 +3,14 @@
 #include "app/mainwindow/batch/BatchStatus.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 namespace importer {
 class ImportContext;
@@ -115,7 +115,9 @@ private:
     void uploadQueued(const QString& name, const QString& path);
     void stopNow();
     bool queued(const QString& name) const;
+    void enqueue(const QString& name);
     void unqueue(const QString& name);
+    void passFailed(const QString& name, const QString& what);
 
     importer::ImportContext& m_context;
     BatchWindowView& m_window;
@@ -126,9 +128,11 @@ private:
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
 
-    QStringList m_queue;            // BatchQueue: names, compared exactly
-    std::set<QString> m_refused;    // links of the source folder written to the error log
-    std::map<QString, Seen> m_seen; // by the name as listed
+    QStringList m_queue;          // BatchQueue: names, compared exactly
+    QSet<QString> m_queued;       // the same names, looked up once a scan for each file
+    QSet<QString> m_refused;      // links of the source folder written to the error log
+    QSet<QString> m_failedInPass; // files whose pass failure the error log has
+    QHash<QString, Seen> m_seen;  // by the name as listed
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it
     QDateTime m_nextBatchTime;      // NextBatchTime
     bool m_inPass = false;
