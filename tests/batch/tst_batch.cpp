@@ -270,32 +270,42 @@ private Q_SLOTS:
     void errorLog_data()
     {
         QTest::addColumn<QString>("value"); // "-" for no value; "%1" stands for the temporary folder
-        QTest::addColumn<bool>("fallbackExists");
+        QTest::addColumn<QString>("fallback"); // the program's "ErrorLOG": "exists", "missing", "unmakeable"
+        QTest::addColumn<bool>("passedOver"); // a failure passed over (batch mode runs), not shown
         QTest::addColumn<QString>("expectedFile"); // relative to the temporary folder; "" none
         QTest::addColumn<QString>("box");
-        QTest::newRow("value of a folder ending in /") << "%1/logs/" << true << "logs/Errorlog.log"
+        QTest::newRow("value of a folder ending in /") << "%1/logs/" << "exists" << false << "logs/Errorlog.log"
                                                        << "";
         QTest::newRow("value without the separator: joined as it stands")
-            << " %1/logs " << true << "logsErrorlog.log"
+            << " %1/logs " << "exists" << false << "logsErrorlog.log"
             << "";
-        QTest::newRow("no value: the program's ErrorLOG") << "-" << true << "program/ErrorLOG/Errorlog.log"
+        QTest::newRow("no value: the program's ErrorLOG") << "-" << "exists" << false << "program/ErrorLOG/Errorlog.log"
                                                           << "";
         QTest::newRow("value of no folder: the program's ErrorLOG")
-            << "%1/none/" << true << "program/ErrorLOG/Errorlog.log"
+            << "%1/none/" << "exists" << false << "program/ErrorLOG/Errorlog.log"
             << "";
-        QTest::newRow("ErrorLOG missing: reported, not made") << "-" << false << ""
-                                                              << "Writing Error Log";
+        QTest::newRow("ErrorLOG missing: made") << "-" << "missing" << false << "program/ErrorLOG/Errorlog.log"
+                                                << "";
+        QTest::newRow("ErrorLOG cannot be made: shown") << "-" << "unmakeable" << false << ""
+                                                        << "Writing Error Log";
+        QTest::newRow("ErrorLOG cannot be made while batch mode runs: passed over")
+            << "-" << "unmakeable" << true << ""
+            << "";
     }
     void errorLog()
     {
         QFETCH(QString, value);
-        QFETCH(bool, fallbackExists);
+        QFETCH(QString, fallback);
+        QFETCH(bool, passedOver);
         QFETCH(QString, expectedFile);
         QFETCH(QString, box);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("logs"));
-        QDir(dir.path()).mkpath(QStringLiteral("program"));
-        if (fallbackExists)
+        if (fallback == QLatin1String("unmakeable"))
+            writeFile(dir.filePath(QStringLiteral("program")), "a file, not a folder");
+        else
+            QDir(dir.path()).mkpath(QStringLiteral("program"));
+        if (fallback == QLatin1String("exists"))
             QDir(dir.path()).mkpath(QStringLiteral("program/ErrorLOG"));
         const QString key = QLatin1String(keelbox::ConfigKeyPath);
         registry::deleteKey(registry::Hive::CurrentUser, key);
@@ -308,13 +318,16 @@ private Q_SLOTS:
         }
         forms::ScopedScriptedMessages boxes;
         batch::KeptDoSecurity security;
+        const auto failure = passedOver ? batch::LogFailure::PassedOver : batch::LogFailure::Shown;
         const QString message = QStringLiteral("Path not found -76--While Upload StartBatchUpload-\"a\".csv");
-        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), message);
-        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), QStringLiteral("second"));
+        const bool written =
+            batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), message, failure);
+        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), QStringLiteral("second"), failure);
+        QCOMPARE(written, !expectedFile.isEmpty());
         if (expectedFile.isEmpty()) {
-            QCOMPARE(boxes.service().shown().size(), size_t(2));
-            QCOMPARE(boxes.service().shown()[0].title, box);
-            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("program/ErrorLOG"))));
+            QCOMPARE(boxes.service().shown().size(), size_t(box.isEmpty() ? 0 : 2));
+            if (!box.isEmpty())
+                QCOMPARE(boxes.service().shown()[0].title, box);
         } else {
             QVERIFY(boxes.service().shown().empty());
             QCOMPARE(

@@ -160,6 +160,47 @@ private Q_SLOTS:
         QCOMPARE(errorLogLines(f->program), expected); // once, however many passes
     }
 
+    // A refused link is written to the error log without a box, also where the
+    // default log folder is missing (it is made) or cannot be made (the mode goes
+    // on): a box would hold every other file back until someone clicked it.
+    void refusedLinkNeverWaitsOnABox_data()
+    {
+        QTest::addColumn<bool>("makeable"); // the program folder can hold "ErrorLOG"
+        QTest::newRow("ErrorLOG missing: made") << true;
+        QTest::newRow("ErrorLOG cannot be made: passed over") << false;
+    }
+    void refusedLinkNeverWaitsOnABox()
+    {
+        QFETCH(bool, makeable);
+        QTemporaryDir dir;
+        BatchRig rig(dir.filePath(QStringLiteral("work")), dir.filePath(QStringLiteral("company")));
+        const QString program = dir.filePath(QStringLiteral("program"));
+        if (makeable)
+            QDir().mkpath(program);
+        else
+            writeFile(program, "a file where the program folder would be");
+        rig.context.programFolder = program;
+        const QString source = rig.folder("source");
+        QVERIFY(link(dir.path(), source + QStringLiteral("/link.csv")));
+        writeFile(source + QStringLiteral("/clean.csv"), "I,ALD01");
+        QStringList attempts;
+        rig.uploader = [&](const QString& name) {
+            attempts << name;
+            return false;
+        };
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(attempts, (QStringList{"clean.csv", "clean.csv"}));
+        QCOMPARE(errorLogLines(program),
+                 makeable ? QStringList{QStringLiteral("\"Symbolic link refused, not imported: %1/link.csv\"")
+                                            .arg(source)}
+                          : QStringList());
+        rig.mode->stop();
+    }
+
     // A link put in the file's place after the scans found it steady is refused
     // when the file is taken, and one put there after it was taken is not read.
     void linkSwappedInAfterTheCheckIsRefused_data()

@@ -245,7 +245,8 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         if (!quiet || m_loggedUnreadable.insert(source).second)
             WriteErrorLog(m.security, context.programFolder,
                           e.description() + QStringLiteral(" -") + QString::number(e.number()) +
-                              QStringLiteral("--While Upload StartBatchUpload-") + fileName);
+                              QStringLiteral("--While Upload StartBatchUpload-") + fileName,
+                          batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
         try {
             if (package.VdoWorkspace)
                 package.VdoWorkspace->call(QStringLiteral("Disconnect"));
