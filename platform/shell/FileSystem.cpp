@@ -421,8 +421,9 @@ TakenFile::TakenFile(const QString& path)
         return;
     }
     // No lease to be had here (not the file's owner without CAP_LEASE, or a file
-    // system without leases): the two steady scans are all that holds.
-    m_outcome = Outcome::Unchecked;
+    // system without leases): the caller must tell a finished file otherwise.
+    m_leaseError = errno;
+    m_outcome = Outcome::Unleased;
 }
 
 TakenFile::~TakenFile()

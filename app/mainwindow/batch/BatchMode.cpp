@@ -13,9 +13,12 @@
 #include "platform/forms/MessageService.h"
 #include "platform/shell/FileSystem.h"
 #include "platform/shell/FolderLock.h"
+#include "platform/shell/FolderWatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace batch {
@@ -111,6 +114,8 @@ void BatchMode::start()
         return;
     batch.BatchRunning = true;
     m_stopRequested = false;
+    // From now on every file made, written or closed in the source folder is seen.
+    m_watch = std::make_unique<shell::FolderWatch>(batch.SourceFolder);
     m_timers.Timer2.setEnabled(true);
     m_timers.Timer1.setEnabled(true);
     m_timers.Timer3.setEnabled(true);
@@ -199,6 +204,8 @@ void BatchMode::stopNow()
     m_seen.clear();
     m_refused.clear();
     m_failedInPass.clear();
+    m_takenUnchecked.clear();
+    m_watch.reset();
     m_elapsedMs = 0;
     m_list.clear();
     m_context.state.batch.BatchRunning = false;
@@ -212,6 +219,8 @@ void BatchMode::scanTick()
     // Each folder is read once a scan: the source folder's reading serves the
     // queue and the list.
     const shell::FolderListing source = m_files.listFolder(batch.SourceFolder);
+    if (m_watch)
+        m_watch->update(); // read often, so that the system's queue of events never runs over
     queueFrom(source);
     m_status.refresh(m_list, m_files, batch.SuccessFolder, batch.ErrorFolder, batch.SourceFolder, &source.files);
 }
@@ -232,6 +241,7 @@ void BatchMode::unqueue(const QString& name)
     if (m_queued.remove(name))
         m_queue.removeOne(name);
     m_failedInPass.remove(name); // a file that comes back is a file anew
+    m_takenUnchecked.remove(name);
 }
 
 void BatchMode::QueueSourceFiles()
@@ -382,7 +392,7 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         refuseLink(name);
         return;
     }
-    if (!taken.taken())
+    if (!taken.taken() || !writerDone(name, taken))
         return; // still open for writing somewhere: the next pass
     m_fileInProgress = true;
     const bool imported = m_upload(name);
@@ -391,6 +401,29 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         m_context.mainWindow.setLblStatus(QStringLiteral("Import Successfull!"));
     if (!m_files.fileExists(path))
         unqueue(name);
+}
+
+// Where no lease is to be had (a file of another user, a file system without
+// leases) the folder's watch tells whether the file's last write was followed by
+// its close; one it saw nothing of (there before the mode started, or the system
+// lost track) is taken on the two steady scans alone, and the error log says so
+// once.
+bool BatchMode::writerDone(const QString& name, const shell::TakenFile& taken)
+{
+    if (taken.outcome() != shell::TakenFile::Outcome::Unleased)
+        return true;
+    const auto writing = m_watch ? m_watch->writing(name) : shell::FolderWatch::Writing::Unknown;
+    if (writing == shell::FolderWatch::Writing::Open)
+        return false;
+    if (writing == shell::FolderWatch::Writing::Unknown && !m_takenUnchecked.contains(name)) {
+        m_takenUnchecked.insert(name);
+        if (errorLog)
+            errorLog(QStringLiteral("Taken without knowing that its writer had finished (no lease: ") +
+                     QString::fromLocal8Bit(std::strerror(taken.leaseError())) +
+                     QStringLiteral("; no close after its last write seen): ") +
+                     joinPath(m_context.state.batch.SourceFolder, name));
+    }
+    return true;
 }
 
 void BatchMode::countdownTick()

@@ -19,6 +19,8 @@ class ImportContext;
 namespace shell {
 struct FolderListing;
 class FolderLock;
+class FolderWatch;
+class TakenFile;
 } // namespace shell
 
 namespace batch {
@@ -111,6 +113,7 @@ private:
     void showCountdown();
     void setNextBatchTime();
     bool takeNow(const QString& name, const QString& path);
+    bool writerDone(const QString& name, const shell::TakenFile& taken);
     void runPass();
     void uploadQueued(const QString& name, const QString& path);
     void stopNow();
@@ -127,11 +130,13 @@ private:
     BatchStatusScan m_status; // what the status list's folders gave at the last scan
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
+    std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
 
     QStringList m_queue;          // BatchQueue: names, compared exactly
     QSet<QString> m_queued;       // the same names, looked up once a scan for each file
     QSet<QString> m_refused;      // links of the source folder written to the error log
     QSet<QString> m_failedInPass; // files whose pass failure the error log has
+    QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
     QHash<QString, Seen> m_seen;  // by the name as listed
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it
     QDateTime m_nextBatchTime;      // NextBatchTime
