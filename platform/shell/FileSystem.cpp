@@ -1,5 +1,6 @@
 #include "platform/shell/FileSystem.h"
 
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/Paths.h"
 
@@ -34,7 +35,7 @@ bool isSeparator(QChar c)
 
 QByteArray encoded(const QString& path)
 {
-    return QFile::encodeName(path);
+    return basic::fileNameBytes(path);
 }
 
 QDateTime fromTimestamp(int64_t seconds, uint32_t nanoseconds)
@@ -206,7 +207,7 @@ FolderListing listFolder(const QString& folder)
         if (::statx(::dirfd(dir), e->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, EntryMask, &sx) !=
             0)
             continue;
-        const QString name = QFile::decodeName(e->d_name);
+        const QString name = basic::fileNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
         if (S_ISLNK(sx.stx_mode))
             listing.links << name;
         else if (S_ISREG(sx.stx_mode))
@@ -523,14 +524,14 @@ void moveFile(const QString& from, const QString& to)
     // the target name, and only then the source goes.
     const QString part =
         targetFolder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".moving");
-    QFile::remove(part);
+    ::unlink(encoded(part).constData());
     try {
         copyAndSync(source, part);
         if (renameNoReplace(part, target) != 0)
             raise(errno, errno == EEXIST ? to : part);
         syncFolder(targetFolder);
     } catch (...) {
-        QFile::remove(part);
+        ::unlink(encoded(part).constData());
         throw;
     }
     if (::unlink(encoded(source).constData()) != 0)

@@ -2,7 +2,8 @@
 
 #include "platform/shell/Paths.h"
 
-#include <QFile>
+#include "platform/basic/FileNames.h"
+
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,7 @@ namespace shell {
 
 FolderLock::FolderLock(const QString& folder)
 {
-    m_fd = ::open(QFile::encodeName(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = ::open(basic::fileNameBytes(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) {
         m_reason = QString::fromLocal8Bit(std::strerror(errno));
         return;

@@ -2,7 +2,8 @@
 
 #include "platform/shell/Paths.h"
 
-#include <QFile>
+#include "platform/basic/FileNames.h"
+
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +25,7 @@ FolderWatch::FolderWatch(const QString& folder)
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0)
         return;
-    m_wd = ::inotify_add_watch(m_fd, QFile::encodeName(nativePath(folder)).constData(), Events);
+    m_wd = ::inotify_add_watch(m_fd, basic::fileNameBytes(nativePath(folder)).constData(), Events);
 }
 
 FolderWatch::~FolderWatch()
@@ -58,7 +59,7 @@ void FolderWatch::update()
             }
             if (e->len == 0 || (e->mask & IN_ISDIR))
                 continue;
-            const QString name = QFile::decodeName(QByteArray(e->name, qsizetype(std::strlen(e->name))));
+            const QString name = basic::fileNameText(e->name, qsizetype(std::strlen(e->name)));
             if (e->mask & (IN_DELETE | IN_MOVED_FROM))
                 m_files.remove(name);
             else if (e->mask & (IN_CLOSE_WRITE | IN_MOVED_TO))

@@ -10,17 +10,20 @@
 #include "utilities/keelbox/DoSecurity.h"
 
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -1095,6 +1098,30 @@ private Q_SLOTS:
     // An unfinished import is the file at its path whatever its bytes are now; one
     // that went away is only its own bytes coming back. Every record survives
     // the rewrite of a reopening.
+    // A file whose name is not UTF-8 is known again after a crash: its identity
+    // reads back with the same bytes, and the bytes of the file are hashed.
+    void journalKeepsNamesThatAreNotUtf8()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const QString file = dir.path() + QLatin1Char('/') + basic::fileNameText(QByteArray("caf\xe9.csv"));
+        const int fd = ::open((QFile::encodeName(dir.path()) + "/caf\xe9.csv").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, "I,ALD01\r\n", 9) == 9 && ::close(fd) == 0);
+        const QString identity = batch::BatchJournal::identify(file);
+        QVERIFY(identity.endsWith(QStringLiteral("|") + QString::fromLatin1(QCryptographicHash::hash(
+                                                             "I,ALD01\r\n", QCryptographicHash::Sha256)
+                                                                                 .toHex())));
+        {
+            batch::BatchJournal journal(path);
+            journal.begin(identity, file);
+        }
+        batch::BatchJournal journal(path);
+        const auto entry = journal.unfinished(identity);
+        QVERIFY(entry);
+        QCOMPARE(basic::fileNameBytes(entry->source), basic::fileNameBytes(file));
+        QVERIFY(!entry->changed);
+    }
+
     void journalKnowsAFileByItsPath()
     {
         QTemporaryDir dir;

@@ -11,6 +11,7 @@
 
 #include "utilities/keelbox/DoSecurity.h"
 
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/MessageService.h"
@@ -23,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -509,6 +513,52 @@ private Q_SLOTS:
         QCOMPARE(filesOf(rig.folder("source")), QStringList());
         QCOMPARE(filesOf(rig.folder("success")), (QStringList{"A202612101.csv", "a202612102.csv"}));
         QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+    }
+
+    // Names that are not UTF-8 (Latin-1, as a Windows share writes "café.csv") are
+    // bytes like any other: imported and filed under names of the same bytes,
+    // listed, and shown readably in the error file.
+    void nameThatIsNotUtf8()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const auto rawWrite = [](const QByteArray& path, const QByteArray& bytes) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                   ::close(fd) == 0;
+        };
+        const auto rawNames = [](const QString& folder) {
+            QList<QByteArray> names;
+            if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+                while (const dirent* e = ::readdir(dir))
+                    if (e->d_name[0] != '.')
+                        names << QByteArray(e->d_name);
+                ::closedir(dir);
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const QByteArray source = QFile::encodeName(rig.folder("source"));
+        QVERIFY(rawWrite(source + "/caf\xe9.csv", BatchCompany::importFile(1, 1)));
+        QVERIFY(rawWrite(source + "/d\xe9j\xe0 vu.csv", "I,NOBODY,01/11/2026,BOLT,1,1.00\r\n"));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.mode->scanTick();
+        QCOMPARE(rig.mode->queue().size(), 2);
+        rig.mode->scanTick();
+        rig.mode->passTick();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(rawNames(rig.folder("source")), QList<QByteArray>());
+        QCOMPARE(rawNames(rig.folder("success")), QList<QByteArray>{"caf\xe9" "202612101.csv"});
+        QCOMPARE(rawNames(rig.folder("error")),
+                 (QList<QByteArray>{"d\xe9j\xe0 vu202612102.csv", "d\xe9j\xe0 vu202612102_ERRORLOG.CSV"}));
+        QCOMPARE(BatchCompany::posted(f->company).size(), 1);
+        rig.mode->scanTick();
+        QCOMPARE(rig.list.rows.size(), size_t(2));
+        QCOMPARE(rig.list.rows[1].state, QStringLiteral("Error(s) Found"));
+        QCOMPARE(basic::readableFileName(rig.list.rows[0].name), QStringLiteral("caf\u00e9202612101.csv"));
+        rig.mode->stop();
     }
 
     void nameWithABackslash()
