@@ -2,6 +2,7 @@
 // the status list, the interval and pass rules, Start and Stop, and the uploads of
 // real files into the package stand-in, with the faults batch mode must not have.
 #include "tests/batch/BatchRig.h"
+#include "tests/support/LoweredCapabilities.h"
 
 #include "app/mainwindow/batch/BatchSettings.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -24,8 +25,6 @@
 #include <QTest>
 
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace batchtest;
@@ -58,31 +57,11 @@ struct ListedFileSystem : batch::RealFileSystem
 };
 
 // Root reads any file whatever its mode: while this lives the calling thread
-// honours file modes as any other user does (root's two overrides of them are
-// taken out of its effective capabilities, and put back at the end).
-class FileModesHonoured
+// honours file modes as any other user does.
+class FileModesHonoured : public testsupport::LoweredCapabilities
 {
 public:
-    FileModesHonoured()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~FileModesHonoured()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    FileModesHonoured(const FileModesHonoured&) = delete;
-    FileModesHonoured& operator=(const FileModesHonoured&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
+    FileModesHonoured() : LoweredCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {}
 };
 
 StatusRow row(const char* name, const char* state, const char* path, const char* date = "05/03/2024 14:07:09")

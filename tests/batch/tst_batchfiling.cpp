@@ -5,6 +5,7 @@
 // scan that must not grow with the error folder.
 #include "tests/batch/BatchRig.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/LoweredCapabilities.h"
 #include "tests/support/OtherUser.h"
 
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -28,9 +29,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace batchtest;
@@ -51,34 +50,6 @@ bool link(const QString& target, const QString& at)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
 }
-
-// Root may take a lease on any file: while this lives the calling thread may
-// not, as a program of an ordinary user may not on another user's file.
-class LeasesOwnFilesOnly
-{
-public:
-    LeasesOwnFilesOnly()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~(1u << CAP_LEASE);
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~LeasesOwnFilesOnly()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    LeasesOwnFilesOnly(const LeasesOwnFilesOnly&) = delete;
-    LeasesOwnFilesOnly& operator=(const LeasesOwnFilesOnly&) = delete;
-    bool lowered() const { return m_lowered; }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
 
 // Counts what a scan asks of the file system.
 struct CountingFileSystem : batch::RealFileSystem
@@ -472,7 +443,8 @@ private Q_SLOTS:
             startWriter();
             finishWriter();
         }
-        LeasesOwnFilesOnly leases;
+        // Root may take a lease on any file; an ordinary user only on their own.
+        testsupport::LoweredCapabilities leases({CAP_LEASE});
         QVERIFY(leases.lowered());
         rig.mode->start();
         if (!beforeStart) {
