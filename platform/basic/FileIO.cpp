@@ -1,5 +1,6 @@
 #include "platform/basic/FileIO.h"
 
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 
@@ -15,7 +16,9 @@
 #include <map>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace basic {
@@ -51,9 +54,37 @@ OpenFiles& openFiles()
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         fail(err::PathNotFound, path);
-    if (forReading && !info.exists())
+    struct stat st
+    {
+    };
+    if (forReading && ::stat(fileNameBytes(path).constData(), &st) != 0)
         fail(err::FileNotFound, path);
     fail(err::PathFileAccessError, path);
+}
+
+// Whether anything (a link too) is there, the name taken as its bytes.
+bool existsAsNamed(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(fileNameBytes(path).constData(), &st) == 0;
+}
+
+// The names in a folder, as their bytes give them.
+QStringList namesIn(const QString& folder)
+{
+    QStringList names;
+    DIR* dir = ::opendir(fileNameBytes(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << fileNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 } // namespace
@@ -104,11 +135,8 @@ QString resolvePath(const QString& path)
 {
     // A Linux name may hold "\": a path that names something just as written is
     // that thing, not one with "\" read as a separator.
-    if (path.contains(QLatin1Char('\\'))) {
-        const QFileInfo asWritten(path);
-        if (asWritten.exists() || asWritten.isSymLink())
-            return path;
-    }
+    if (path.contains(QLatin1Char('\\')) && existsAsNamed(path))
+        return path;
     QString p = mapDrive(path);
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty())
@@ -121,12 +149,9 @@ QString resolvePath(const QString& path)
         QString name = part;
         if (resolving && part != QLatin1String(".") && part != QLatin1String("..")) {
             const QString base = current.isEmpty() ? QStringLiteral(".") : current;
-            if (!QFileInfo::exists(base + QLatin1Char('/') + part)) {
-                QDir dir(base);
-                QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                    QDir::Name);
+            if (!existsAsNamed(base + QLatin1Char('/') + part)) {
                 resolving = false;
-                for (const QString& e : entries) {
+                for (const QString& e : namesIn(base)) {
                     if (e.compare(part, Qt::CaseInsensitive) == 0) {
                         name = e;
                         resolving = true;
@@ -225,20 +250,20 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
         flags = QIODevice::WriteOnly | QIODevice::Append;
         break;
     }
-    if (links == Links::Refuse) {
+    {
+        // Opened by the name's own bytes (FileNames.h), whatever they are.
         const int access = mode == OpenMode::Input || mode == OpenMode::Binary ? O_RDONLY
                            : mode == OpenMode::Output                          ? O_WRONLY | O_CREAT | O_TRUNC
                                                                                : O_WRONLY | O_CREAT | O_APPEND;
-        const int fd = ::open(QFile::encodeName(resolved).constData(), access | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == ELOOP)
+        const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+        const int fd = ::open(fileNameBytes(resolved).constData(), access | noFollow | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == ELOOP && links == Links::Refuse)
             throw RuntimeError(err::PathFileAccessError, QStringLiteral("Symbolic link refused: ") + path);
         if (fd < 0 || !m->file.open(fd, flags, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0)
                 ::close(fd);
             failOpen(resolved, !writing);
         }
-    } else if (!m->file.open(flags)) {
-        failOpen(resolved, !writing);
     }
     m->mode = mode;
     m->key = key;
@@ -491,10 +516,12 @@ void SequentialFile::seek(int64_t position)
 
 int64_t FileLen(const QString& path)
 {
-    const QFileInfo info(resolvePath(path));
-    if (!info.exists() || info.isDir())
+    struct stat st
+    {
+    };
+    if (::stat(fileNameBytes(resolvePath(path)).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         fail(err::FileNotFound, path);
-    return info.size();
+    return int64_t(st.st_size);
 }
 
 QString readTextFile(const QString& path)

@@ -1,5 +1,6 @@
 #include "platform/shell/FileSystem.h"
 
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/Paths.h"
 
@@ -34,7 +35,7 @@ bool isSeparator(QChar c)
 
 QByteArray encoded(const QString& path)
 {
-    return QFile::encodeName(path);
+    return basic::fileNameBytes(path);
 }
 
 QDateTime fromTimestamp(int64_t seconds, uint32_t nanoseconds)
@@ -206,7 +207,7 @@ FolderListing listFolder(const QString& folder)
         if (::statx(::dirfd(dir), e->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, EntryMask, &sx) !=
             0)
             continue;
-        const QString name = QFile::decodeName(e->d_name);
+        const QString name = basic::fileNameText(e->d_name, qsizetype(std::strlen(e->d_name)));
         if (S_ISLNK(sx.stx_mode))
             listing.links << name;
         else if (S_ISREG(sx.stx_mode))
@@ -345,12 +346,40 @@ bool folderWithin(const QString& folder, const QString& outer)
 {
     if (folder.trimmed().isEmpty() || outer.trimmed().isEmpty())
         return false;
-    const QFileInfo inner(QFileInfo(nativePath(folder)).canonicalFilePath());
-    const QFileInfo around(QFileInfo(nativePath(outer)).canonicalFilePath());
-    if (!inner.isDir() || !around.isDir())
+    struct stat around
+    {
+    };
+    if (::stat(encoded(nativePath(outer)).constData(), &around) != 0 || !S_ISDIR(around.st_mode))
         return false;
-    const QString a = inner.filePath(), b = around.filePath();
-    return a == b || a.startsWith(b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/'));
+    // The folder and each of its parents by identity, not by path: through a bind
+    // mount or a second mount of the same folder the path differs, the identity
+    // does not. ".." at a mount's root leads on into the folder it is mounted on.
+    int fd = ::open(encoded(nativePath(folder)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool within = false;
+    while (fd >= 0) {
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0)
+            break;
+        if (st.st_dev == around.st_dev && st.st_ino == around.st_ino) {
+            within = true;
+            break;
+        }
+        const int parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat up
+        {
+        };
+        const bool root = parent >= 0 && ::fstat(parent, &up) == 0 && up.st_dev == st.st_dev &&
+                          up.st_ino == st.st_ino;
+        ::close(fd);
+        fd = parent;
+        if (root)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return within;
 }
 
 int nameMax(const QString& folder)
@@ -393,8 +422,9 @@ TakenFile::TakenFile(const QString& path)
         return;
     }
     // No lease to be had here (not the file's owner without CAP_LEASE, or a file
-    // system without leases): the two steady scans are all that holds.
-    m_outcome = Outcome::Unchecked;
+    // system without leases): the caller must tell a finished file otherwise.
+    m_leaseError = errno;
+    m_outcome = Outcome::Unleased;
 }
 
 TakenFile::~TakenFile()
@@ -494,14 +524,14 @@ void moveFile(const QString& from, const QString& to)
     // the target name, and only then the source goes.
     const QString part =
         targetFolder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".moving");
-    QFile::remove(part);
+    ::unlink(encoded(part).constData());
     try {
         copyAndSync(source, part);
         if (renameNoReplace(part, target) != 0)
             raise(errno, errno == EEXIST ? to : part);
         syncFolder(targetFolder);
     } catch (...) {
-        QFile::remove(part);
+        ::unlink(encoded(part).constData());
         throw;
     }
     if (::unlink(encoded(source).constData()) != 0)

@@ -1,6 +1,7 @@
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
 #include "platform/basic/FileIO.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/basic/Variant.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void binaryReads();
     void fileAlreadyOpen();
     void resolvePathIgnoresCase();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
     void fileLenAndWholeFiles();
     void failedWholeFileWriteKeepsTheOldFile();
 };
@@ -639,6 +642,48 @@ void TestBasic::fileAlreadyOpen()
     SequentialFile second;
     second.open(path, OpenMode::Input);
     QCOMPARE(errorOf([&] { writer.open(path, OpenMode::Output); }), err::FileAlreadyOpen);
+}
+
+// Any bytes a folder gives as a name come back the same from the text; UTF-8 reads
+// as its characters, the rest readably as Windows-1252; and a file of such a name
+// is found, measured and read.
+void TestBasic::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("readable");
+    QTest::newRow("ASCII") << QByteArray("orders.csv") << QStringLiteral("orders.csv");
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.csv") << QStringLiteral("caf\u00e9.csv");
+    QTest::newRow("Latin-1, as a Windows share writes it") << QByteArray("caf\xe9.csv")
+                                                           << QStringLiteral("caf\u00e9.csv");
+    QTest::newRow("Windows-1252's euro sign") << QByteArray("\x80.csv") << QStringLiteral("\u20ac.csv");
+    QTest::newRow("a four-byte character") << QByteArray("\xf0\x90\x82\x80.csv")
+                                           << QString::fromUtf8("\xf0\x90\x82\x80.csv");
+    QTest::newRow("a four-byte character cut short") << QByteArray("\xf0\x90\x82.csv")
+                                                     << QStringLiteral("\u00f0\u0090\u201a.csv");
+    QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf" "b") << QStringLiteral("a\u00c0\u00afb");
+    QTest::newRow("a surrogate written as UTF-8") << QByteArray("\xed\xb3\xa9") << QStringLiteral("\u00ed\u00b3\u00a9");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("\u00f4\u0090\u20ac\u20ac");
+}
+
+void TestBasic::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, readable);
+    const QString name = basic::fileNameText(bytes);
+    QCOMPARE(basic::fileNameBytes(name), bytes);
+    QCOMPARE(basic::readableFileName(name), readable);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + bytes;
+    QFile file;
+    QVERIFY(file.open(::fopen(path.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write("x\r\n");
+    file.close();
+    const QString text = dir.path() + QLatin1Char('/') + name;
+    QCOMPARE(basic::FileLen(text), int64_t(3));
+    basic::SequentialFile in;
+    in.open(text, basic::OpenMode::Input, basic::Links::Refuse);
+    QCOMPARE(in.lineInput(), QStringLiteral("x"));
+    QCOMPARE(basic::resolvePath(text), text);
 }
 
 void TestBasic::resolvePathIgnoresCase()

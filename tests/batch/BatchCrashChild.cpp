@@ -6,7 +6,7 @@
 //                     [--kill-before-move | --kill-after-move]
 //
 // The engine must already be registered in the hives the environment names. Exit 0
-// when the pass ran; every message box shown is a line "box <title>: <text>".
+// when the pass ran, 3 when Start was refused; every message box shown is a line "box <title>: <text>".
 #include "tests/batch/BatchRig.h"
 
 #include "platform/forms/MessageService.h"
@@ -40,9 +40,13 @@ int main(int argc, char** argv)
         rig.files.afterMove = die;
     forms::ScopedScriptedMessages boxes;
     rig.mode->start();
-    rig.scanTwiceAndPass();
-    rig.mode->stop();
+    // Refused (another batch mode holds the source folder): no pass, exit 3.
+    const bool running = rig.context.state.batch.BatchRunning;
+    if (running) {
+        rig.scanTwiceAndPass();
+        rig.mode->stop();
+    }
     for (const auto& box : boxes.service().shown())
         std::printf("box %s: %s\n", box.title.toLocal8Bit().constData(), box.text.toLocal8Bit().constData());
-    return 0;
+    return running ? 0 : 3;
 }

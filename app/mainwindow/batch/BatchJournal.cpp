@@ -1,5 +1,6 @@
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/FileSystem.h"
 #include "platform/shell/Paths.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -27,14 +27,16 @@ namespace {
                                   .arg(path, what, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+// Through the file names' conversion, so that a path whose name is not UTF-8
+// reads back as the same identity.
 QByteArray field(const QString& text)
 {
-    return QUrl::toPercentEncoding(text);
+    return basic::fileNameBytes(text).toPercentEncoding();
 }
 
 QString unfield(const QByteArray& bytes)
 {
-    return QUrl::fromPercentEncoding(bytes);
+    return basic::fileNameText(QByteArray::fromPercentEncoding(bytes));
 }
 
 QByteArray line(const char* kind, const QString& identity, const QString& value)
@@ -139,14 +141,29 @@ QString BatchJournal::defaultPath()
 QString BatchJournal::identify(const QString& path)
 {
     const QString native = shell::nativePath(path);
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly))
-        throw basic::RuntimeError(file.exists() ? basic::err::PathFileAccessError : basic::err::FileNotFound,
-                                  file.errorString() + QStringLiteral(": ") + path);
+    const auto failed = [&](int error) {
+        return basic::RuntimeError(error == ENOENT ? basic::err::FileNotFound : basic::err::PathFileAccessError,
+                                   QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path);
+    };
+    const int fd = ::open(basic::fileNameBytes(native).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw failed(errno);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        throw basic::RuntimeError(basic::err::PathFileAccessError,
-                                  file.errorString() + QStringLiteral(": ") + path);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw failed(error);
+        }
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(buffer, n));
+    }
+    ::close(fd);
     return QFileInfo(native).absoluteFilePath() + QLatin1Char('|') +
            QString::fromLatin1(hash.result().toHex());
 }

@@ -4,9 +4,9 @@
 #include "app/mainwindow/batch/FiledNames.h"
 
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/shell/FileSystem.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -196,7 +196,7 @@ private:
     Known known(std::string_view bytes) const
     {
         Known k;
-        k.row.name = QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        k.row.name = basic::fileNameText(bytes.data(), qsizetype(bytes.size()));
         if (!m_errorFolder) {
             k.row.state = stateText(status::Loaded);
             k.row.path = joinPath(m_folder, k.row.name);

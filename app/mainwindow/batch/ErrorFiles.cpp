@@ -9,6 +9,7 @@
 #include "platform/automation/Object.h"
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/MessageService.h"
@@ -49,7 +50,7 @@ void writeLinesAndClose(int fd, const QStringList& lines, const QString& path)
 {
     QByteArray bytes;
     for (const QString& line : lines)
-        bytes += basic::toWindows1252(quoted(line)) + "\r\n";
+        bytes += basic::toWindows1252(quoted(basic::readableFileName(line))) + "\r\n";
     if (!shell::writeAll(fd, bytes)) {
         const int error = errno;
         ::close(fd);
@@ -78,7 +79,7 @@ int createErrorFile(const importer::ImportContext& context, const QString& fileN
     for (;;) {
         name = filePath(folder, leaf);
         const int fd =
-            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(basic::fileNameBytes(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
         const int error = errno;
@@ -136,7 +137,8 @@ void writeErrorFile(importer::ImportContext& context, const QString& fileName, c
     writeErrorFileLines(context, fileName, folder, lines);
 }
 
-void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message)
+bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message,
+                   LogFailure failure)
 {
     try {
         automation::Args args{basic::Variant(QStringLiteral("DefaultLogPath")), basic::Variant(false)};
@@ -146,12 +148,15 @@ void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
         const QString value =
             basic::Trim(basic::CStr(keelbox->callByRef(QStringLiteral("GetRegKeyValue"), args)));
         const bool found = basic::CBool(args[1]);
-        const QString path = found && FileOrFolderExists(value, 1)
-                                 ? value + QStringLiteral("Errorlog.log")
-                                 : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
+        const bool named = found && FileOrFolderExists(value, 1);
+        // The default folder beside the program is made the first time it is needed.
+        if (!named)
+            QDir().mkdir(shell::nativePath(programFolder) + QStringLiteral("/ErrorLOG"));
+        const QString path =
+            named ? value + QStringLiteral("Errorlog.log") : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
         // Appended to the log itself only: a link or anything but a regular file
         // put in its place is refused (and a pipe does not block).
-        const int fd = ::open(QFile::encodeName(shell::nativePath(path)).constData(),
+        const int fd = ::open(basic::fileNameBytes(shell::nativePath(path)).constData(),
                               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0)
             fail(errno, path);
@@ -164,8 +169,11 @@ void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
                                       QStringLiteral("The error log is not a regular file: ") + path);
         }
         writeLinesAndClose(fd, {message}, path);
+        return true;
     } catch (const basic::RuntimeError& e) {
-        forms::MsgBox(e.description(), forms::OKOnly, QStringLiteral("Writing Error Log"));
+        if (failure == LogFailure::Shown)
+            forms::MsgBox(e.description(), forms::OKOnly, QStringLiteral("Writing Error Log"));
+        return false;
     }
 }
 

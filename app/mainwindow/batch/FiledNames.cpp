@@ -1,6 +1,6 @@
 #include "app/mainwindow/batch/FiledNames.h"
 
-#include <QFile>
+#include "platform/basic/FileNames.h"
 
 namespace batch {
 
@@ -13,7 +13,7 @@ constexpr int WidestAddition = 14 + 6 + 9 + 14 + 4;
 
 int storedSize(const QString& text)
 {
-    return int(QFile::encodeName(text).size());
+    return int(basic::fileNameBytes(text).size());
 }
 
 bool endsWithSeparator(const QString& text)
