@@ -40,6 +40,15 @@ void RealFileSystem::moveFile(const QString& from, const QString& to)
     shell::moveFile(from, to);
 }
 
+bool RealFileSystem::removeFile(const QString& path)
+{
+    const QString native = shell::nativeFilePath(path);
+    if (!shell::removeFile(native))
+        return false;
+    shell::syncFolderOf(native);
+    return true;
+}
+
 basic::ObjectRef KeptDoSecurity::doSecurity()
 {
     if (!m_object)
