@@ -173,12 +173,21 @@ QStringList shownBoxes(forms::ScriptedMessageService& service)
     return lines;
 }
 
-QProcessEnvironment childEnvironment(const QString& faults)
+QProcessEnvironment childEnvironment(const QString& faults, const QString& killAt)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VORLEN_FAULTS"));
+    env.remove(QStringLiteral("QUILLAR_KILL_AT"));
     if (!faults.isEmpty())
         env.insert(QStringLiteral("VORLEN_FAULTS"), faults);
+    if (!killAt.isEmpty()) {
+        env.insert(QStringLiteral("QUILLAR_KILL_AT"), killAt);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLAR_BIN_DIR "/libkillshim.so"));
+        // A sanitised child would refuse a library loaded ahead of its runtime.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                                       QStringLiteral("verify_asan_link_order=0"));
+    }
     return env;
 }
 

@@ -110,8 +110,9 @@ QStringList filesOf(const QString& folder);
 QStringList folderListing(const QList<QPair<QString, QString>>& labelledFolders);
 
 // This process's environment for a child, with the package's faults set to
-// `faults` (none when empty).
-QProcessEnvironment childEnvironment(const QString& faults);
+// `faults` (none when empty) and, when `killAt` is given, the kill shim preloaded
+// to end the child at that system call ("<call>:<n>:<match>[:<when>]", KillShim.c).
+QProcessEnvironment childEnvironment(const QString& faults, const QString& killAt = {});
 
 // Registers the V23 engine into the test's hives (once per process).
 bool registerEngine(QString& problem);
