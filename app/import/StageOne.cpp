@@ -33,8 +33,10 @@ QString num(int32_t n)
 
 ObjectRef createPackageObject(ImportContext& context, const char* name)
 {
-    return automation::toObject(context.state.package.VdoWorkspace->call(QStringLiteral("CreateObject"),
-                                                                         {QString::fromLatin1(name)}));
+    const ObjectRef& workspace = context.state.package.VdoWorkspace;
+    if (!workspace)
+        throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
+    return automation::toObject(workspace->call(QStringLiteral("CreateObject"), {QString::fromLatin1(name)}));
 }
 
 class StageOneRun

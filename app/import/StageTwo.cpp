@@ -606,8 +606,10 @@ bool StageTwoRun::v18OrLater() const
 
 ObjectRef StageTwoRun::create(const char* name)
 {
-    return automation::toObject(
-        m_state.package.VdoWorkspace->call(QStringLiteral("CreateObject"), {QString::fromLatin1(name)}));
+    const ObjectRef& workspace = m_state.package.VdoWorkspace;
+    if (!workspace)
+        throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
+    return automation::toObject(workspace->call(QStringLiteral("CreateObject"), {QString::fromLatin1(name)}));
 }
 
 namespace {

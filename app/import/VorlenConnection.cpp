@@ -110,10 +110,13 @@ bool ConnectToVorlen(ImportContext& context)
     const QString password = basic::Trim(settings::readSetting(QStringLiteral("VorlenPassword")));
     const QString dataFolder = dataPath + QStringLiteral("\\accdata");
 
-    if (package.VdoConnected) {
+    if (package.VdoConnected && package.VdoWorkspace) {
         ShowVorlenVersion(context, dataFolder);
         return true;
     }
+    // A connection said to be open whose workspace is gone (a failed disconnect,
+    // a workspace dropped by its owner) is no connection: connect anew.
+    package.VdoConnected = false;
 
     bool result = false;
     try {

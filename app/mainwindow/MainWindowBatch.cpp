@@ -119,8 +119,13 @@ MainWindowBatch::MainWindowBatch(importer::ImportContext& context, BatchControls
       })
 {
     m_mode.errorLog = [this](const QString& message) {
-        batch::WriteErrorLog(*m_security, m_context.programFolder, message);
+        // Never a box while the mode runs: nobody may be there to click it.
+        batch::WriteErrorLog(*m_security, m_context.programFolder, message,
+                             m_context.state.batch.BatchRunning ? batch::LogFailure::PassedOver
+                                                                : batch::LogFailure::Shown);
     };
+    // Once the source folder is held: a refused start leaves the journal alone.
+    m_mode.starting = [this] { return openUpload(); };
 }
 
 MainWindowBatch::~MainWindowBatch() = default;
@@ -142,8 +147,7 @@ bool MainWindowBatch::openUpload()
 
 void MainWindowBatch::start()
 {
-    if (openUpload())
-        m_mode.start();
+    m_mode.start();
 }
 
 bool MainWindowBatch::stop()

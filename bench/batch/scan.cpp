@@ -2,7 +2,9 @@
 // reconcile the status list) with 10,000 files in the error folder (5,000 failed
 // files beside their error files) and 10,000 in the success folder, beside one
 // plain listing of the same folders (readdir and a stat of each entry). Targets:
-// a scan under 50 ms, at most 3 times the plain listing.
+// a scan under 50 ms, at most 3 times the plain listing. Then one scan with
+// 40,000 files waiting in the source folder (queued, listed as pending), beside
+// one plain listing of that folder: at most 3 times the listing.
 #include "tests/batch/BatchRig.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int FailedFiles = 5000;
 constexpr int LoadedFiles = 10000;
+constexpr int WaitingFiles = 40000;
 constexpr int Runs = 21;
 constexpr double TargetMs = 50;
 constexpr double TargetRatio = 3;
@@ -51,17 +54,56 @@ int plainListing(const QString& folder)
     return count;
 }
 
-template <typename Run> double medianMs(Run run)
+template <typename Run> double medianMs(Run run, int runs = Runs)
 {
     std::vector<double> times;
     QElapsedTimer timer;
-    for (int i = 0; i < Runs; ++i) {
+    for (int i = 0; i < runs; ++i) {
         timer.start();
         run();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// A scan with many files waiting in the source folder: every scan looks up each
+// of them in the queue and in what the last scan saw.
+bool waitingScan()
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        return false;
+    batchtest::BatchRig rig(root.filePath(QStringLiteral("work")), root.filePath(QStringLiteral("company")));
+    for (int i = 0; i < WaitingFiles; ++i) {
+        if (!touch(rig.folder("source") + QStringLiteral("/waiting%1.csv").arg(i)))
+            return false;
+    }
+    rig.mode->start();
+    QElapsedTimer first;
+    first.start();
+    rig.mode->scanTick();
+    const double firstMs = double(first.nsecsElapsed()) / 1e6;
+    if (rig.mode->queue().size() != WaitingFiles || rig.list.rows.size() != size_t(WaitingFiles)) {
+        std::fprintf(stderr, "%lld queued and %zu rows, not %d\n", qlonglong(rig.mode->queue().size()),
+                     rig.list.rows.size(), WaitingFiles);
+        return false;
+    }
+    constexpr int WaitingRuns = 7;
+    const double scanMs = medianMs([&] { rig.mode->scanTick(); }, WaitingRuns);
+    int listed = 0;
+    const double listingMs = medianMs([&] { listed = plainListing(rig.folder("source")); }, WaitingRuns);
+    if (listed != WaitingFiles)
+        return false;
+    const double ratio = scanMs / listingMs;
+    const bool within = ratio <= TargetRatio;
+    std::printf("%d files waiting in the source folder\n", WaitingFiles);
+    std::printf("scan %.1f ms (median of %d; the first, queueing them all, %.1f ms), plain listing %.1f ms: "
+                "%.2f x\n",
+                scanMs, WaitingRuns, firstMs, listingMs, ratio);
+    std::printf("target at most %.0f x: %s\n", TargetRatio, within ? "within" : "OVER");
+    rig.mode->stop();
+    return within;
 }
 
 } // namespace
@@ -116,5 +158,7 @@ int main(int argc, char** argv)
                 scanMs, Runs, firstMs, listingMs, ratio);
     std::printf("targets under %.0f ms and at most %.0f x: %s\n", TargetMs, TargetRatio,
                 within ? "within" : "OVER");
-    return within ? 0 : 1;
+    rig.mode->stop();
+    const bool waiting = waitingScan();
+    return within && waiting ? 0 : 1;
 }

@@ -355,12 +355,40 @@ bool folderWithin(const QString& folder, const QString& outer)
 {
     if (folder.trimmed().isEmpty() || outer.trimmed().isEmpty())
         return false;
-    const QFileInfo inner(QFileInfo(nativePath(folder)).canonicalFilePath());
-    const QFileInfo around(QFileInfo(nativePath(outer)).canonicalFilePath());
-    if (!inner.isDir() || !around.isDir())
+    struct stat around
+    {
+    };
+    if (::stat(encoded(nativePath(outer)).constData(), &around) != 0 || !S_ISDIR(around.st_mode))
         return false;
-    const QString a = inner.filePath(), b = around.filePath();
-    return a == b || a.startsWith(b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/'));
+    // The folder and each of its parents by identity, not by path: through a bind
+    // mount or a second mount of the same folder the path differs, the identity
+    // does not. ".." at a mount's root leads on into the folder it is mounted on.
+    int fd = ::open(encoded(nativePath(folder)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    bool within = false;
+    while (fd >= 0) {
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) != 0)
+            break;
+        if (st.st_dev == around.st_dev && st.st_ino == around.st_ino) {
+            within = true;
+            break;
+        }
+        const int parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat up
+        {
+        };
+        const bool root = parent >= 0 && ::fstat(parent, &up) == 0 && up.st_dev == st.st_dev &&
+                          up.st_ino == st.st_ino;
+        ::close(fd);
+        fd = parent;
+        if (root)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return within;
 }
 
 int nameMax(const QString& folder)
@@ -403,8 +431,9 @@ TakenFile::TakenFile(const QString& path)
         return;
     }
     // No lease to be had here (not the file's owner without CAP_LEASE, or a file
-    // system without leases): the two steady scans are all that holds.
-    m_outcome = Outcome::Unchecked;
+    // system without leases): the caller must tell a finished file otherwise.
+    m_leaseError = errno;
+    m_outcome = Outcome::Unleased;
 }
 
 TakenFile::~TakenFile()

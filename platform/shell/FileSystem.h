@@ -126,20 +126,28 @@ public:
         Busy,      // open for writing somewhere: try again later
         Link,      // a symbolic link: never taken
         Missing,   // no ordinary file there
-        Unchecked, // taken, but without a lease (the file system grants none, as
-                   // over a network share, or the file cannot be opened): a
-                   // writer cannot be seen
+        Unleased,  // taken, but no lease is to be had: the file is another
+                   // user's (a lease needs its owner) or its file system grants
+                   // none (a network share); leaseError() says which. A writer
+                   // cannot be seen this way.
+        Unchecked, // taken, but it cannot be opened (its import reports that)
     };
     explicit TakenFile(const QString& path);
     ~TakenFile();
     TakenFile(const TakenFile&) = delete;
     TakenFile& operator=(const TakenFile&) = delete;
     Outcome outcome() const { return m_outcome; }
-    bool taken() const { return m_outcome == Outcome::Taken || m_outcome == Outcome::Unchecked; }
+    bool taken() const
+    {
+        return m_outcome == Outcome::Taken || m_outcome == Outcome::Unleased || m_outcome == Outcome::Unchecked;
+    }
+    // Why the lease was refused (errno) when Unleased.
+    int leaseError() const { return m_leaseError; }
 
 private:
     int m_fd = -1;
     Outcome m_outcome = Outcome::Missing;
+    int m_leaseError = 0;
 };
 
 // Writes all the bytes to the descriptor, again after a write a signal

@@ -12,8 +12,9 @@
 //                      removed before the second
 //
 // The engine must already be registered in the hives the environment names. Exit
-// 0 when the passes ran (or Start refused, the boxes saying why), 3 when the
-// journal cannot be opened; every message box shown is a line "box <title>: <text>".
+// 0 when the passes ran, 3 when Start was refused (another batch mode holds the
+// source folder; no pass), 4 when the journal cannot be opened; every message box
+// shown is a line "box <title>: <text>".
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
         made = std::make_unique<batchtest::BatchRig>(work, companyFolder);
     } catch (const basic::RuntimeError& e) {
         std::printf("journal: %s\n", qPrintable(e.description()));
-        return 3;
+        return 4;
     }
     batchtest::BatchRig& rig = *made;
     rig.setFolders(source.isEmpty() ? rig.folder("source") : source,
@@ -93,8 +94,8 @@ int main(int argc, char** argv)
     forms::ScopedScriptedMessages boxes;
     rig.mode->start();
     if (!rig.context.state.batch.BatchRunning) {
-        printBoxes(boxes); // Start refused
-        return 0;
+        printBoxes(boxes); // Start refused: no pass
+        return 3;
     }
     for (int pass = 0; pass < passes; ++pass) {
         if (pass == 0 && !fill.isEmpty() && !testsupport::fillFileSystem(fill)) {

@@ -240,7 +240,9 @@ BatchRig::BatchRig(const QString& work, const QString& companyFolder) : m_work(w
         context, batchWindow, batch::BatchTimers{timer1, timer2, timer3}, files, list,
         [this](const QString& name) { return uploader ? uploader(name) : upload->BatchUploadFile(name); });
     mode->errorLog = [this](const QString& message) {
-        batch::WriteErrorLog(security, context.programFolder, message);
+        batch::WriteErrorLog(security, context.programFolder, message,
+                             context.state.batch.BatchRunning ? batch::LogFailure::PassedOver
+                                                              : batch::LogFailure::Shown);
     };
 }
 

@@ -282,32 +282,42 @@ private Q_SLOTS:
     void errorLog_data()
     {
         QTest::addColumn<QString>("value"); // "-" for no value; "%1" stands for the temporary folder
-        QTest::addColumn<bool>("fallbackExists");
+        QTest::addColumn<QString>("fallback"); // the program's "ErrorLOG": "exists", "missing", "unmakeable"
+        QTest::addColumn<bool>("passedOver"); // a failure passed over (batch mode runs), not shown
         QTest::addColumn<QString>("expectedFile"); // relative to the temporary folder; "" none
         QTest::addColumn<QString>("box");
-        QTest::newRow("value of a folder ending in /") << "%1/logs/" << true << "logs/Errorlog.log"
+        QTest::newRow("value of a folder ending in /") << "%1/logs/" << "exists" << false << "logs/Errorlog.log"
                                                        << "";
         QTest::newRow("value without the separator: joined as it stands")
-            << " %1/logs " << true << "logsErrorlog.log"
+            << " %1/logs " << "exists" << false << "logsErrorlog.log"
             << "";
-        QTest::newRow("no value: the program's ErrorLOG") << "-" << true << "program/ErrorLOG/Errorlog.log"
+        QTest::newRow("no value: the program's ErrorLOG") << "-" << "exists" << false << "program/ErrorLOG/Errorlog.log"
                                                           << "";
         QTest::newRow("value of no folder: the program's ErrorLOG")
-            << "%1/none/" << true << "program/ErrorLOG/Errorlog.log"
+            << "%1/none/" << "exists" << false << "program/ErrorLOG/Errorlog.log"
             << "";
-        QTest::newRow("ErrorLOG missing: reported, not made") << "-" << false << ""
-                                                              << "Writing Error Log";
+        QTest::newRow("ErrorLOG missing: made") << "-" << "missing" << false << "program/ErrorLOG/Errorlog.log"
+                                                << "";
+        QTest::newRow("ErrorLOG cannot be made: shown") << "-" << "unmakeable" << false << ""
+                                                        << "Writing Error Log";
+        QTest::newRow("ErrorLOG cannot be made while batch mode runs: passed over")
+            << "-" << "unmakeable" << true << ""
+            << "";
     }
     void errorLog()
     {
         QFETCH(QString, value);
-        QFETCH(bool, fallbackExists);
+        QFETCH(QString, fallback);
+        QFETCH(bool, passedOver);
         QFETCH(QString, expectedFile);
         QFETCH(QString, box);
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("logs"));
-        QDir(dir.path()).mkpath(QStringLiteral("program"));
-        if (fallbackExists)
+        if (fallback == QLatin1String("unmakeable"))
+            writeFile(dir.filePath(QStringLiteral("program")), "a file, not a folder");
+        else
+            QDir(dir.path()).mkpath(QStringLiteral("program"));
+        if (fallback == QLatin1String("exists"))
             QDir(dir.path()).mkpath(QStringLiteral("program/ErrorLOG"));
         const QString key = QLatin1String(keelbox::ConfigKeyPath);
         registry::deleteKey(registry::Hive::CurrentUser, key);
@@ -320,13 +330,16 @@ private Q_SLOTS:
         }
         forms::ScopedScriptedMessages boxes;
         batch::KeptDoSecurity security;
+        const auto failure = passedOver ? batch::LogFailure::PassedOver : batch::LogFailure::Shown;
         const QString message = QStringLiteral("Path not found -76--While Upload StartBatchUpload-\"a\".csv");
-        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), message);
-        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), QStringLiteral("second"));
+        const bool written =
+            batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), message, failure);
+        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), QStringLiteral("second"), failure);
+        QCOMPARE(written, !expectedFile.isEmpty());
         if (expectedFile.isEmpty()) {
-            QCOMPARE(boxes.service().shown().size(), size_t(2));
-            QCOMPARE(boxes.service().shown()[0].title, box);
-            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("program/ErrorLOG"))));
+            QCOMPARE(boxes.service().shown().size(), size_t(box.isEmpty() ? 0 : 2));
+            if (!box.isEmpty())
+                QCOMPARE(boxes.service().shown()[0].title, box);
         } else {
             QVERIFY(boxes.service().shown().empty());
             QCOMPARE(
@@ -704,6 +717,56 @@ private Q_SLOTS:
         QCOMPARE(rig.window.status, QStringLiteral("Import Successfull!"));
         rig.mode->passTick();
         QCOMPARE(attempts, (QStringList{"a.csv", "c.csv", "c.csv"})); // once in each pass
+    }
+
+    // Whatever a step of the pass throws (taking the file, the lease, the queue) is
+    // written to the error log, once a file however many passes meet it, and the
+    // pass goes on with the next file.
+    void passFailuresAreLogged_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 a run-time error, 1 a standard exception, 2 anything else
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1";
+        QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1";
+        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1";
+    }
+    void passFailuresAreLogged()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
+        const QString source = rig.folder("source");
+        for (const char* name : {"a.csv", "b.csv"})
+            writeFile(source + QLatin1Char('/') + QLatin1String(name), name);
+        rig.files.afterFileEntry = [&](const QString& path) {
+            if (!path.endsWith(QLatin1String("/a.csv")))
+                return;
+            if (kind == 0)
+                throw basic::RuntimeError(basic::err::PathFileAccessError, QStringLiteral("Disk said no"));
+            if (kind == 1)
+                throw std::bad_alloc();
+            throw 42;
+        };
+        QStringList attempts, log;
+        rig.uploader = [&](const QString& name) {
+            attempts << name;
+            return false;
+        };
+        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        QCOMPARE(log, QStringList{logged.arg(batch::joinPath(source, QStringLiteral("a.csv")))});
+        QCOMPARE(attempts, (QStringList{"b.csv", "b.csv"}));
+        QCOMPARE(rig.mode->queue(), (QStringList{"a.csv", "b.csv"}));
+        QVERIFY(!rig.mode->fileInProgress());
+        // Gone and back: a file anew, its failure written again.
+        QFile::rename(source + QStringLiteral("/a.csv"), dir.filePath(QStringLiteral("a.csv")));
+        rig.scanTwiceAndPass();
+        QFile::rename(dir.filePath(QStringLiteral("a.csv")), source + QStringLiteral("/a.csv"));
+        rig.scanTwiceAndPass();
+        QCOMPARE(log.size(), 2);
     }
 
     // A Stop clicked while a file is imported (the upload lets window events run)

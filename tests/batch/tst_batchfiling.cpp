@@ -4,7 +4,9 @@
 // that is refused, planted links where an error file or the error log goes, and a
 // scan that must not grow with the error folder.
 #include "tests/batch/BatchRig.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/FileModesHonoured.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ScratchFileSystems.h"
 
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -24,6 +26,9 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace batchtest;
@@ -44,6 +49,34 @@ bool link(const QString& target, const QString& at)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
 }
+
+// Root may take a lease on any file: while this lives the calling thread may
+// not, as a program of an ordinary user may not on another user's file.
+class LeasesOwnFilesOnly
+{
+public:
+    LeasesOwnFilesOnly()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(1u << CAP_LEASE);
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~LeasesOwnFilesOnly()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    LeasesOwnFilesOnly(const LeasesOwnFilesOnly&) = delete;
+    LeasesOwnFilesOnly& operator=(const LeasesOwnFilesOnly&) = delete;
+    bool lowered() const { return m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
 
 // Counts what a scan asks of the file system.
 struct CountingFileSystem : batch::RealFileSystem
@@ -161,6 +194,47 @@ private Q_SLOTS:
         QCOMPARE(errorLogLines(f->program), expected); // once, however many passes
     }
 
+    // A refused link is written to the error log without a box, also where the
+    // default log folder is missing (it is made) or cannot be made (the mode goes
+    // on): a box would hold every other file back until someone clicked it.
+    void refusedLinkNeverWaitsOnABox_data()
+    {
+        QTest::addColumn<bool>("makeable"); // the program folder can hold "ErrorLOG"
+        QTest::newRow("ErrorLOG missing: made") << true;
+        QTest::newRow("ErrorLOG cannot be made: passed over") << false;
+    }
+    void refusedLinkNeverWaitsOnABox()
+    {
+        QFETCH(bool, makeable);
+        QTemporaryDir dir;
+        BatchRig rig(dir.filePath(QStringLiteral("work")), dir.filePath(QStringLiteral("company")));
+        const QString program = dir.filePath(QStringLiteral("program"));
+        if (makeable)
+            QDir().mkpath(program);
+        else
+            writeFile(program, "a file where the program folder would be");
+        rig.context.programFolder = program;
+        const QString source = rig.folder("source");
+        QVERIFY(link(dir.path(), source + QStringLiteral("/link.csv")));
+        writeFile(source + QStringLiteral("/clean.csv"), "I,ALD01");
+        QStringList attempts;
+        rig.uploader = [&](const QString& name) {
+            attempts << name;
+            return false;
+        };
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(attempts, (QStringList{"clean.csv", "clean.csv"}));
+        QCOMPARE(errorLogLines(program),
+                 makeable ? QStringList{QStringLiteral("\"Symbolic link refused, not imported: %1/link.csv\"")
+                                            .arg(source)}
+                          : QStringList());
+        rig.mode->stop();
+    }
+
     // A link put in the file's place after the scans found it steady is refused
     // when the file is taken, and one put there after it was taken is not read.
     void linkSwappedInAfterTheCheckIsRefused_data()
@@ -254,6 +328,58 @@ private Q_SLOTS:
                  boxes.isEmpty() ? QStringLiteral("&Running") : QStringLiteral("&Start"));
     }
 
+    // The source folder mounted a second time (a bind mount, a share mounted twice)
+    // has another path but is the same folder: filing into it would import each
+    // filed file again.
+    void startRefusesTheSourceMountedAgain_data()
+    {
+        QTest::addColumn<QString>("mounted"); // the folder mounted again at "mnt"
+        QTest::addColumn<QString>("success"); // relative to the work folder
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("box"); // "success", "error" or "" (started)
+        QTest::newRow("success folder is the source mounted again") << "source"
+                                                                    << "mnt"
+                                                                    << "error"
+                                                                    << "success";
+        QTest::newRow("error folder lies in the source mounted again") << "source"
+                                                                       << "success"
+                                                                       << "mnt/failed"
+                                                                       << "error";
+        QTest::newRow("another folder mounted again: started") << "other"
+                                                               << "mnt"
+                                                               << "error"
+                                                               << "";
+    }
+    void startRefusesTheSourceMountedAgain()
+    {
+        QFETCH(QString, mounted);
+        QFETCH(QString, success);
+        QFETCH(QString, error);
+        QFETCH(QString, box);
+        if (::geteuid() != 0)
+            QSKIP("a second mount of a folder needs root (mount --bind): skipped");
+        QTemporaryDir dir;
+        BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
+        QDir(dir.path()).mkpath(QStringLiteral("source/failed"));
+        QDir(dir.path()).mkpath(QStringLiteral("other"));
+        testsupport::BindMount mount(dir.filePath(mounted), dir.filePath(QStringLiteral("mnt")));
+        if (!mount.mounted())
+            QSKIP("the folder cannot be mounted a second time here (mount --bind): skipped");
+        const QString s = rig.folder("source"), u = dir.filePath(success), e = dir.filePath(error);
+        rig.setFolders(s, u, e);
+        forms::ScopedScriptedMessages shown;
+        rig.mode->start();
+        const QString inside = QStringLiteral(" is the Source file path or lies inside it: ") + s + QLatin1Char(' ');
+        QStringList expected;
+        if (box == QLatin1String("success"))
+            expected << QStringLiteral("Quillar: ") + u + QStringLiteral(" Successful Upload destination file path") + inside;
+        if (box == QLatin1String("error"))
+            expected << QStringLiteral("Quillar: ") + e + QStringLiteral(" Error file destination path") + inside;
+        QCOMPARE(shownBoxes(shown.service()), expected);
+        QCOMPARE(rig.context.state.batch.BatchRunning, box.isEmpty());
+        rig.mode->stop();
+    }
+
     // ---- a writer that pauses
 
     void fileStillOpenForWritingWaits()
@@ -290,6 +416,82 @@ private Q_SLOTS:
         const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK);
         QVERIFY(fd >= 0);
         ::close(fd);
+    }
+
+    // A file another account drops into the folder (an FTP service, a share, a
+    // second desktop user) gets no lease, which needs the file's owner: its writer
+    // is waited for by what the folder's watch saw, a close after the last write.
+    // A file the watch saw nothing of is taken on the two scans, and the error
+    // log says it was taken unchecked.
+    void anotherUsersWriterIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("beforeStart"); // written and closed before the mode started
+        QTest::newRow("a writer that pauses longer than two scans") << false;
+        QTest::newRow("written before the start: taken unchecked, logged once") << true;
+    }
+    void anotherUsersWriterIsWaitedFor()
+    {
+        QFETCH(bool, beforeStart);
+        testsupport::ScopedOtherUser user(QStringLiteral("writer"));
+        if (!user.ok())
+            QSKIP(qPrintable(user.problem()));
+        QTemporaryDir dir;
+        BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
+        const QString file = rig.folder("source") + QStringLiteral("/a.csv");
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(rig.folder("source")).constData(), 0777);
+        const QByteArray first = "I,ALD01,01/11/2026,BOLT,1,1.00\r\n", second = "I,ALD01,01/11/2026,NUT,2,2.00\r\n";
+        QStringList attempts, log;
+        rig.uploader = [&](const QString& name) {
+            attempts << name + QLatin1Char(' ') + QString::number(readFile(file).size());
+            return false;
+        };
+        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        const auto said = [](QProcess& p) {
+            while (!p.canReadLine() && p.state() == QProcess::Running)
+                p.waitForReadyRead(30000);
+            return QString::fromLocal8Bit(p.readLine()).trimmed();
+        };
+        QProcess writer;
+        const QString script = QStringLiteral("exec 3>\"$1\"; printf '%s' \"$2\" >&3; echo written; read go; "
+                                              "printf '%s' \"$3\" >&3; exec 3>&-; echo closed; read go");
+        const auto startWriter = [&] {
+            user.start(writer, QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), script, QStringLiteral("sh"), file, QString::fromLatin1(first),
+                        QString::fromLatin1(second)});
+            QVERIFY(writer.waitForStarted(30000));
+            QCOMPARE(said(writer), QStringLiteral("written"));
+        };
+        const auto finishWriter = [&] {
+            writer.write("go\n");
+            QCOMPARE(said(writer), QStringLiteral("closed"));
+        };
+        if (beforeStart) {
+            startWriter();
+            finishWriter();
+        }
+        LeasesOwnFilesOnly leases;
+        QVERIFY(leases.lowered());
+        rig.mode->start();
+        if (!beforeStart) {
+            startWriter();
+            rig.scanTwiceAndPass();
+            rig.scanTwiceAndPass();
+            QCOMPARE(attempts, QStringList()); // its writer has it open still
+            finishWriter();
+        }
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        const QString whole = QStringLiteral("a.csv %1").arg(first.size() + second.size());
+        QCOMPARE(attempts, (QStringList{whole, whole}));
+        QCOMPARE(log, beforeStart ? QStringList{QStringLiteral("Taken without knowing that its writer had "
+                                                               "finished (no lease: Permission denied; no close "
+                                                               "after its last write seen): ") +
+                                                file}
+                                  : QStringList());
+        rig.mode->stop();
+        writer.write("go\n");
+        writer.waitForFinished(30000);
     }
 
     // ---- names

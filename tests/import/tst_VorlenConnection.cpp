@@ -149,6 +149,20 @@ private Q_SLOTS:
         QCOMPARE(h.window.coname, QStringLiteral("Demo Ltd"));
     }
 
+    // A flag left saying connected while the workspace is gone (a disconnect that
+    // failed, a workspace its owner dropped): connected anew, never called through
+    // nothing.
+    void connectedFlagWithoutItsWorkspace()
+    {
+        ImportHarness h;
+        QVERIFY(ConnectToVorlen(h.context));
+        h.context.state.package.VdoWorkspace.reset();
+        QVERIFY(ConnectToVorlen(h.context));
+        QVERIFY(h.context.state.package.VdoWorkspace);
+        QVERIFY(h.context.state.package.VdoConnected);
+        QCOMPARE(h.package.count(QStringLiteral("Workspaces.Add")), 2);
+    }
+
     void emptyCodeCreatesNothing()
     {
         forms::ScopedScriptedMessages boxes;

@@ -9,11 +9,17 @@
 
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 #include "platform/shell/FileSystem.h"
+#include "platform/shell/FolderLock.h"
+#include "platform/shell/FolderWatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 
 namespace batch {
 
@@ -47,6 +53,8 @@ BatchMode::BatchMode(importer::ImportContext& context, BatchWindowView& window, 
       m_upload(std::move(upload))
 {
 }
+
+BatchMode::~BatchMode() = default;
 
 void BatchMode::marker(const char* text)
 {
@@ -93,6 +101,8 @@ void BatchMode::start()
         return;
     if (m_window.commandStartCaption() == QLatin1String(Running))
         return;
+    if (batch.BatchModeEnabled == 1 && !holdSourceFolder())
+        return;
 
     m_window.setLabel1Visible(true);
     marker("MainSST");
@@ -104,6 +114,8 @@ void BatchMode::start()
         return;
     batch.BatchRunning = true;
     m_stopRequested = false;
+    // From now on every file made, written or closed in the source folder is seen.
+    m_watch = std::make_unique<shell::FolderWatch>(batch.SourceFolder);
     m_timers.Timer2.setEnabled(true);
     m_timers.Timer1.setEnabled(true);
     m_timers.Timer3.setEnabled(true);
@@ -139,6 +151,30 @@ bool BatchMode::folderSettingsRefused()
     return error || success;
 }
 
+// Two batch modes on one folder would take the same files: both import them.
+bool BatchMode::holdSourceFolder()
+{
+    const auto& batch = m_context.state.batch;
+    auto lock = std::make_unique<shell::FolderLock>(batch.SourceFolder);
+    if (lock->outcome() == shell::FolderLock::Outcome::InUse) {
+        forms::MsgBox(batch.SourceFolder + QStringLiteral(" Source file path is in use by another batch "
+                                                          "upload; only one may work it at a time "),
+                      forms::Critical);
+        return false;
+    }
+    // A folder whose file system has no such locks still runs, with a word said.
+    if (!lock->held() && errorLog)
+        errorLog(QStringLiteral("The source folder could not be held for this batch upload alone (") +
+                 lock->reason() + QStringLiteral("); another may work it at the same time: ") +
+                 batch.SourceFolder);
+    m_sourceLock = std::move(lock);
+    if (starting && !starting()) {
+        m_sourceLock.reset();
+        return false;
+    }
+    return true;
+}
+
 bool BatchMode::stop()
 {
     if (m_fileInProgress) {
@@ -164,12 +200,17 @@ void BatchMode::stopNow()
     m_window.setLabelCountDownVisible(false);
     m_window.setCommandStartCaption(QStringLiteral("&Start"));
     m_queue.clear();
+    m_queued.clear();
     m_seen.clear();
     m_refused.clear();
+    m_failedInPass.clear();
+    m_takenUnchecked.clear();
+    m_watch.reset();
     m_elapsedMs = 0;
     m_list.clear();
     m_context.state.batch.BatchRunning = false;
     m_stopRequested = false;
+    m_sourceLock.reset();
 }
 
 void BatchMode::scanTick()
@@ -178,18 +219,29 @@ void BatchMode::scanTick()
     // Each folder is read once a scan: the source folder's reading serves the
     // queue and the list.
     const shell::FolderListing source = m_files.listFolder(batch.SourceFolder);
+    if (m_watch)
+        m_watch->update(); // read often, so that the system's queue of events never runs over
     queueFrom(source);
     m_status.refresh(m_list, m_files, batch.SuccessFolder, batch.ErrorFolder, batch.SourceFolder, &source.files);
 }
 
 bool BatchMode::queued(const QString& name) const
 {
-    return m_queue.contains(name);
+    return m_queued.contains(name);
+}
+
+void BatchMode::enqueue(const QString& name)
+{
+    m_queue << name;
+    m_queued.insert(name);
 }
 
 void BatchMode::unqueue(const QString& name)
 {
-    m_queue.removeAll(name);
+    if (m_queued.remove(name))
+        m_queue.removeOne(name);
+    m_failedInPass.remove(name); // a file that comes back is a file anew
+    m_takenUnchecked.remove(name);
 }
 
 void BatchMode::QueueSourceFiles()
@@ -199,18 +251,21 @@ void BatchMode::QueueSourceFiles()
 
 void BatchMode::queueFrom(const shell::FolderListing& source)
 {
-    std::map<QString, Seen> seen;
+    // Each name is looked up in hashes: a scan costs in proportion to the files
+    // waiting, however many there are.
+    QHash<QString, Seen> seen;
+    seen.reserve(qsizetype(source.files.size()));
     for (const shell::FileEntry& f : source.files) {
         if (!queued(f.name))
-            m_queue << f.name;
+            enqueue(f.name);
         Seen now{f.size, f.modified, false};
-        const auto before = m_seen.find(f.name);
-        now.steady =
-            before != m_seen.end() && before->second.size == f.size && before->second.modified == f.modified;
-        seen[f.name] = now;
+        const auto before = m_seen.constFind(f.name);
+        now.steady = before != m_seen.constEnd() && before->size == f.size && before->modified == f.modified;
+        seen.insert(f.name, now);
     }
     m_seen = std::move(seen);
-    std::erase_if(m_refused, [&](const QString& name) { return !source.links.contains(name); });
+    const QSet<QString> links(source.links.begin(), source.links.end());
+    m_refused.removeIf([&](const QString& name) { return !links.contains(name); });
     for (const QString& name : source.links)
         refuseLink(name);
 }
@@ -220,8 +275,9 @@ void BatchMode::queueFrom(const shell::FolderListing& source)
 void BatchMode::refuseLink(const QString& name)
 {
     unqueue(name);
-    if (!m_refused.insert(name).second)
+    if (m_refused.contains(name))
         return;
+    m_refused.insert(name);
     if (errorLog)
         errorLog(QStringLiteral("Symbolic link refused, not imported: ") +
                  joinPath(m_context.state.batch.SourceFolder, name));
@@ -237,11 +293,11 @@ void BatchMode::RefreshBatchStatus()
 // one still being written waits.
 bool BatchMode::takeNow(const QString& name, const QString& path)
 {
-    const auto seen = m_seen.find(name);
-    if (seen == m_seen.end() || !seen->second.steady)
+    const auto seen = m_seen.constFind(name);
+    if (seen == m_seen.constEnd() || !seen->steady)
         return false;
     const auto entry = m_files.fileEntry(path);
-    return entry && entry->size == seen->second.size && entry->modified == seen->second.modified;
+    return entry && entry->size == seen->size && entry->modified == seen->modified;
 }
 
 void BatchMode::passTick()
@@ -276,24 +332,44 @@ void BatchMode::passTick()
 void BatchMode::runPass()
 {
     m_inPass = true;
-    QStringList dealt;
+    QSet<QString> dealt;
+    // Every name before `next` has been dealt with; names the pass takes out of
+    // the queue move `next` back by as many, names a scan appends come after it.
+    qsizetype next = 0;
     for (;;) {
-        const auto next = std::find_if(m_queue.begin(), m_queue.end(),
-                                       [&](const QString& n) { return !dealt.contains(n); });
-        if (next == m_queue.end())
+        while (next < m_queue.size() && dealt.contains(m_queue.at(next)))
+            ++next;
+        if (next >= m_queue.size())
             break;
-        const QString name = *next;
-        dealt << name;
+        const QString name = m_queue.at(next);
+        dealt.insert(name);
+        const qsizetype before = m_queue.size();
+        // Errors of the pass are written to the error log (once a file) and the
+        // next name follows.
         try {
             uploadQueued(name, filePath(m_context.state.batch.SourceFolder, name));
+        } catch (const basic::RuntimeError& e) {
+            passFailed(name, e.description() + QStringLiteral(" -") + QString::number(e.number()));
+        } catch (const std::exception& e) {
+            passFailed(name, QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            // Errors of the pass are passed over; the next name follows.
-            m_fileInProgress = false;
+            passFailed(name, QStringLiteral("An error of no known kind"));
         }
+        next = std::max<qsizetype>(0, next - std::max<qsizetype>(0, before - m_queue.size()));
         if (m_stopRequested)
             break; // a stop asked for during the file takes effect now
     }
     m_inPass = false;
+}
+
+void BatchMode::passFailed(const QString& name, const QString& what)
+{
+    m_fileInProgress = false;
+    if (m_failedInPass.contains(name))
+        return;
+    m_failedInPass.insert(name);
+    if (errorLog)
+        errorLog(what + QStringLiteral("--While Batch Pass-") + joinPath(m_context.state.batch.SourceFolder, name));
 }
 
 void BatchMode::uploadQueued(const QString& name, const QString& path)
@@ -316,7 +392,7 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         refuseLink(name);
         return;
     }
-    if (!taken.taken())
+    if (!taken.taken() || !writerDone(name, taken))
         return; // still open for writing somewhere: the next pass
     m_fileInProgress = true;
     const bool imported = m_upload(name);
@@ -325,6 +401,29 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         m_context.mainWindow.setLblStatus(QStringLiteral("Import Successfull!"));
     if (!m_files.fileExists(path))
         unqueue(name);
+}
+
+// Where no lease is to be had (a file of another user, a file system without
+// leases) the folder's watch tells whether the file's last write was followed by
+// its close; one it saw nothing of (there before the mode started, or the system
+// lost track) is taken on the two steady scans alone, and the error log says so
+// once.
+bool BatchMode::writerDone(const QString& name, const shell::TakenFile& taken)
+{
+    if (taken.outcome() != shell::TakenFile::Outcome::Unleased)
+        return true;
+    const auto writing = m_watch ? m_watch->writing(name) : shell::FolderWatch::Writing::Unknown;
+    if (writing == shell::FolderWatch::Writing::Open)
+        return false;
+    if (writing == shell::FolderWatch::Writing::Unknown && !m_takenUnchecked.contains(name)) {
+        m_takenUnchecked.insert(name);
+        if (errorLog)
+            errorLog(QStringLiteral("Taken without knowing that its writer had finished (no lease: ") +
+                     QString::fromLocal8Bit(std::strerror(taken.leaseError())) +
+                     QStringLiteral("; no close after its last write seen): ") +
+                     joinPath(m_context.state.batch.SourceFolder, name));
+    }
+    return true;
 }
 
 void BatchMode::countdownTick()

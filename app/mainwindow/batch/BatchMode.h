@@ -3,13 +3,14 @@
 #include "app/mainwindow/batch/BatchStatus.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
-#include <set>
 
 namespace importer {
 class ImportContext;
@@ -17,7 +18,10 @@ class ImportContext;
 
 namespace shell {
 struct FolderListing;
-}
+class FolderLock;
+class FolderWatch;
+class TakenFile;
+} // namespace shell
 
 namespace batch {
 
@@ -51,10 +55,19 @@ public:
 
     BatchMode(importer::ImportContext& context, BatchWindowView& window, BatchTimers timers,
               BatchFileSystem& files, StatusListView& list, Uploader upload);
+    ~BatchMode();
+    BatchMode(const BatchMode&) = delete;
+    BatchMode& operator=(const BatchMode&) = delete;
 
     // CommandStart_Click: the three folders tested (a message for each missing one,
     // error folder first), then the mode started when BatchModeEnabled is exactly 1.
+    // Only one batch mode works a source folder at a time, in this program or
+    // another, of this user or another: while one holds it, Start says so and
+    // nothing starts. The hold ends with the mode.
     void start();
+    // Called by a start once the source folder is held, before anything changes;
+    // false: nothing starts (the window opens the journal here).
+    std::function<bool()> starting;
     // CommandStop_Click and the stop of the window's unload. While a file is being
     // imported the stop waits until that file is done (its import finishes as a
     // batch import); then it returns false, and `stopped` is called once it has
@@ -95,15 +108,19 @@ private:
     void queueFrom(const shell::FolderListing& source);
     void refuseLink(const QString& name);
     bool folderSettingsRefused();
+    bool holdSourceFolder();
     void marker(const char* text);
     void showCountdown();
     void setNextBatchTime();
     bool takeNow(const QString& name, const QString& path);
+    bool writerDone(const QString& name, const shell::TakenFile& taken);
     void runPass();
     void uploadQueued(const QString& name, const QString& path);
     void stopNow();
     bool queued(const QString& name) const;
+    void enqueue(const QString& name);
     void unqueue(const QString& name);
+    void passFailed(const QString& name, const QString& what);
 
     importer::ImportContext& m_context;
     BatchWindowView& m_window;
@@ -112,10 +129,15 @@ private:
     StatusListView& m_list;
     BatchStatusScan m_status; // what the status list's folders gave at the last scan
     Uploader m_upload;
+    std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
+    std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
 
-    QStringList m_queue;            // BatchQueue: names, compared exactly
-    std::set<QString> m_refused;    // links of the source folder written to the error log
-    std::map<QString, Seen> m_seen; // by the name as listed
+    QStringList m_queue;          // BatchQueue: names, compared exactly
+    QSet<QString> m_queued;       // the same names, looked up once a scan for each file
+    QSet<QString> m_refused;      // links of the source folder written to the error log
+    QSet<QString> m_failedInPass; // files whose pass failure the error log has
+    QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
+    QHash<QString, Seen> m_seen;  // by the name as listed
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it
     QDateTime m_nextBatchTime;      // NextBatchTime
     bool m_inPass = false;

@@ -194,6 +194,9 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             }
         }
 
+        // A connection a previous file left open is closed before its workspace
+        // is replaced.
+        importer::disconnectAfterError(context);
         const QString code = window.lblCorvelVersion();
         if (createsEngine(code))
             package.VdoEngine = context.createEngine(importer::engineClassFor(code));
@@ -262,7 +265,8 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         if (!quiet || m_loggedUnreadable.insert(source).second)
             WriteErrorLog(m.security, context.programFolder,
                           e.description() + QStringLiteral(" -") + QString::number(e.number()) +
-                              QStringLiteral("--While Upload StartBatchUpload-") + fileName);
+                              QStringLiteral("--While Upload StartBatchUpload-") + fileName,
+                          batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
         try {
             if (package.VdoWorkspace)
                 package.VdoWorkspace->call(QStringLiteral("Disconnect"));
@@ -324,6 +328,7 @@ void BatchUpload::readSetupAndDisconnect()
         m.pumpEvents();
     package.VdoWorkspace->call(QStringLiteral("Disconnect"));
     package.VdoWorkspace.reset();
+    package.VdoConnected = false; // the import connects again
 }
 
 // Moves the current file into `target` under its new name, never over a file

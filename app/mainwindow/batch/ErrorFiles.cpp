@@ -142,7 +142,8 @@ void writeErrorFile(importer::ImportContext& context, const QString& fileName, c
     writeErrorFileLines(context, fileName, folder, lines);
 }
 
-void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message)
+bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message,
+                   LogFailure failure)
 {
     try {
         automation::Args args{basic::Variant(QStringLiteral("DefaultLogPath")), basic::Variant(false)};
@@ -152,9 +153,12 @@ void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
         const QString value =
             basic::Trim(basic::CStr(keelbox->callByRef(QStringLiteral("GetRegKeyValue"), args)));
         const bool found = basic::CBool(args[1]);
-        const QString path = found && FileOrFolderExists(value, 1)
-                                 ? value + QStringLiteral("Errorlog.log")
-                                 : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
+        const bool named = found && FileOrFolderExists(value, 1);
+        // The default folder beside the program is made the first time it is needed.
+        if (!named)
+            QDir().mkdir(shell::nativePath(programFolder) + QStringLiteral("/ErrorLOG"));
+        const QString path =
+            named ? value + QStringLiteral("Errorlog.log") : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
         // Appended to the log itself only: a link or anything but a regular file
         // put in its place is refused (and a pipe does not block).
         const int fd = ::open(QFile::encodeName(shell::nativePath(path)).constData(),
@@ -170,8 +174,11 @@ void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
                                       QStringLiteral("The error log is not a regular file: ") + path);
         }
         writeLinesAndClose(fd, {message}, path);
+        return true;
     } catch (const basic::RuntimeError& e) {
-        forms::MsgBox(e.description(), forms::OKOnly, QStringLiteral("Writing Error Log"));
+        if (failure == LogFailure::Shown)
+            forms::MsgBox(e.description(), forms::OKOnly, QStringLiteral("Writing Error Log"));
+        return false;
     }
 }
 

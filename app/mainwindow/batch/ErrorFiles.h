@@ -30,10 +30,20 @@ bool WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileNam
 void writeErrorFile(importer::ImportContext& context, const QString& fileName, const QString& folder,
                     const QStringList& lines);
 
+// What a log that cannot be written does: a box titled "Writing Error Log" with the
+// failure's description, or (while batch mode runs, when nobody may be there to
+// click it) nothing, the work going on.
+enum class LogFailure
+{
+    Shown,
+    PassedOver,
+};
+
 // Appends `message` as one quoted line to "Errorlog.log" in the folder named by the
 // registry value "DefaultLogPath" (through DoSecurity; the value is a prefix, so it
-// ends in a separator), else in "ErrorLOG" of `programFolder`, which is not
-// created. A failure shows its description in a box titled "Writing Error Log".
-void WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message);
+// ends in a separator), else in "ErrorLOG" of `programFolder`, which is made when
+// it is missing. False when the line could not be written.
+bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message,
+                   LogFailure failure = LogFailure::Shown);
 
 } // namespace batch

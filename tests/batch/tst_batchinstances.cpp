@@ -1,0 +1,235 @@
+// Batch mode run twice at once: two windows of one program, two programs, two
+// users, on one source folder, however each names it. Only one may work it; the
+// other's Start says so and starts nothing.
+#include "tests/batch/BatchRig.h"
+#include "tests/support/BindMount.h"
+#include "tests/support/OtherUser.h"
+
+#include "platform/forms/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace batchtest;
+
+namespace {
+
+const QString InUse =
+    QStringLiteral("Quillar: %1 Source file path is in use by another batch upload; only one may work it at a "
+                   "time ");
+
+// A batch mode of another program (batch_instance_child), of this user or another.
+class OtherProgram
+{
+public:
+    ~OtherProgram() { end(); }
+    bool start(const QString& work, const testsupport::ScopedOtherUser* user)
+    {
+        const QString child = QStringLiteral(QUILLAR_BIN_DIR "/batch_instance_child");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Hives of its own, which another user may write.
+        env.insert(QStringLiteral("QUILLAR_USER_HIVE"), work + QStringLiteral("/user.hive"));
+        env.insert(QStringLiteral("QUILLAR_MACHINE_HIVE"), work + QStringLiteral("/machine.hive"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (user)
+            user->start(m_process, child, {work});
+        else
+            m_process.start(child, {work});
+        if (!m_process.waitForStarted(30000))
+            return false;
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(30000);
+        m_said = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return true;
+    }
+    const QString& said() const { return m_said; }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+    void end()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel(); // its input ends: it stops
+        if (!m_process.waitForFinished(30000))
+            kill();
+    }
+
+private:
+    QProcess m_process;
+    QString m_said;
+};
+
+bool running(BatchRig& rig)
+{
+    return rig.context.state.batch.BatchRunning && rig.timer1.enabled() && rig.timer2.enabled() &&
+           rig.batchWindow.startCaption == QLatin1String("&Running");
+}
+
+} // namespace
+
+class TestBatchInstances : public QObject
+{
+    Q_OBJECT
+
+    QString m_engineProblem;
+
+private Q_SLOTS:
+    void initTestCase() { registerEngine(m_engineProblem); }
+
+    // A file whose import could not close its connection (a second program holding
+    // the company) leaves the flag saying connected; the next file's upload drops
+    // that workspace for its own login check. Its import connects anew.
+    void importAfterAConnectionLeftWithoutItsWorkspace()
+    {
+        NEEDS_ENGINE();
+        auto f = BatchFixture::make();
+        BatchRig& rig = *f->rig;
+        writeFile(rig.folder("source") + QStringLiteral("/a.csv"), BatchCompany::importFile(1, 2));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.context.state.package.VdoConnected = true;
+        rig.context.state.package.VdoWorkspace.reset();
+        rig.scanTwiceAndPass();
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{"a202612101.csv"});
+        QCOMPARE(BatchCompany::posted(f->company).size(), 1);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        rig.mode->stop();
+    }
+
+    void oneBatchModeASourceFolder_data()
+    {
+        QTest::addColumn<QString>("holder"); // "window", "program", "user"
+        QTest::addColumn<QString>("named");  // how the second names the folder: "same", "link", "bind"
+        QTest::addColumn<bool>("killed");    // the holder ends by SIGKILL
+        QTest::newRow("a second window of this program") << "window"
+                                                         << "same" << false;
+        QTest::newRow("a second program of this user") << "program"
+                                                       << "same" << false;
+        QTest::newRow("a program of another user") << "user"
+                                                   << "same" << false;
+        QTest::newRow("the folder through a link to it") << "window"
+                                                         << "link" << false;
+        QTest::newRow("the folder through a bind mount of it") << "program"
+                                                               << "bind" << false;
+        QTest::newRow("the holder killed: the folder is free") << "program"
+                                                               << "same" << true;
+    }
+    void oneBatchModeASourceFolder()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, named);
+        QFETCH(bool, killed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::unique_ptr<testsupport::ScopedOtherUser> user;
+        if (holder == QLatin1String("user")) {
+            user = std::make_unique<testsupport::ScopedOtherUser>(QStringLiteral("lock"));
+            if (!user->ok())
+                QSKIP(qPrintable(user->problem()));
+        }
+        const QString first = dir.filePath(QStringLiteral("first"));
+        for (const char* name : {"source", "success", "error"})
+            QVERIFY(QDir(first).mkpath(QLatin1String(name)));
+        if (user) { // what the other user reaches
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+            for (const char* name : {"", "/source", "/success", "/error"})
+                ::chmod(QFile::encodeName(first + QLatin1String(name)).constData(), 0777);
+        }
+        const QString source = first + QStringLiteral("/source");
+        QString secondSource = source;
+        std::unique_ptr<testsupport::BindMount> bind;
+        if (named == QLatin1String("link")) {
+            secondSource = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(source, secondSource));
+        } else if (named == QLatin1String("bind")) {
+            if (::geteuid() != 0)
+                QSKIP("a bind mount needs root: skipped");
+            secondSource = dir.filePath(QStringLiteral("mounted"));
+            bind = std::make_unique<testsupport::BindMount>(source, secondSource);
+            if (!bind->mounted())
+                QSKIP("the folder cannot be mounted a second time here (mount --bind): skipped");
+        }
+
+        std::unique_ptr<BatchRig> window;
+        OtherProgram program;
+        if (holder == QLatin1String("window")) {
+            window = std::make_unique<BatchRig>(first, dir.filePath(QStringLiteral("company")));
+            window->mode->start();
+            QVERIFY(running(*window));
+        } else {
+            QVERIFY(program.start(first, user.get()));
+            QCOMPARE(program.said(), QStringLiteral("running"));
+        }
+
+        BatchRig second(dir.filePath(QStringLiteral("second")), dir.filePath(QStringLiteral("company")));
+        second.setFolders(secondSource, second.folder("success"), second.folder("error"));
+        {
+            forms::ScopedScriptedMessages boxes;
+            second.mode->start();
+            QCOMPARE(shownBoxes(boxes.service()), QStringList{InUse.arg(secondSource)});
+            QVERIFY(!running(second));
+            QCOMPARE(second.batchWindow.startCaption, QStringLiteral("&Start"));
+            QVERIFY(!second.timer3.enabled());
+        }
+        // A program refused in turn while the second is not running either.
+        if (window) {
+            OtherProgram refused;
+            QVERIFY(refused.start(first, nullptr));
+            QCOMPARE(refused.said(), QStringLiteral("refused: ") + InUse.mid(9).arg(source).trimmed());
+        }
+
+        if (window)
+            window->mode->stop();
+        else if (killed)
+            program.kill();
+        else
+            program.end();
+        forms::ScopedScriptedMessages boxes;
+        second.mode->start();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QVERIFY(running(second));
+        second.mode->stop();
+    }
+
+    // A start refused for a folder another holds opens nothing of the upload.
+    void refusedStartStartsNothing()
+    {
+        QTemporaryDir dir;
+        BatchRig a(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("company")));
+        BatchRig b(dir.filePath(QStringLiteral("b")), dir.filePath(QStringLiteral("company")));
+        b.setFolders(a.folder("source"), b.folder("success"), b.folder("error"));
+        int starting = 0;
+        b.mode->starting = [&] {
+            ++starting;
+            return true;
+        };
+        a.mode->start();
+        forms::ScopedScriptedMessages boxes;
+        b.mode->start();
+        QCOMPARE(starting, 0);
+        a.mode->stop();
+        b.mode->start();
+        QCOMPARE(starting, 1);
+        QVERIFY(running(b));
+        // A start that its own preparation refuses leaves the folder free.
+        b.mode->stop();
+        b.mode->starting = [] { return false; };
+        b.mode->start();
+        QVERIFY(!running(b));
+        a.mode->start();
+        QVERIFY(running(a));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchInstances)
+#include "tst_batchinstances.moc"
