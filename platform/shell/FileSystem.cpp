@@ -613,9 +613,12 @@ bool isFileAt(const FileHandle& file, const QString& path)
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-bool removeFile(const QString& path)
+bool removeFile(const QString& path, bool* removed)
 {
-    return ::unlink(encoded(path).constData()) == 0 || errno == ENOENT;
+    const bool gone = ::unlink(encoded(path).constData()) == 0;
+    if (removed)
+        *removed = gone;
+    return gone || errno == ENOENT;
 }
 
 void replaceFile(const QString& from, const QString& to)

@@ -225,8 +225,8 @@ FileHandle openOwnFile(const QString& path, int flags, unsigned mode = 0600);
 bool isFileAt(const FileHandle& file, const QString& path);
 
 // Removes the name (a link itself, never what it points to); true when no file of
-// that name is left.
-bool removeFile(const QString& path);
+// that name is left. `removed` says whether there was one.
+bool removeFile(const QString& path, bool* removed = nullptr);
 
 // Renames `from` to `to`, replacing it. Raises basic::RuntimeError naming `to`.
 void replaceFile(const QString& from, const QString& to);

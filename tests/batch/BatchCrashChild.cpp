@@ -13,12 +13,11 @@
 //
 // The engine must already be registered in the hives the environment names. Exit
 // 0 when the passes ran, 3 when Start was refused (another batch mode holds the
-// source folder; no pass), 4 when the journal cannot be opened; every message box
+// source folder, or the journal cannot be opened; no pass); every message box
 // shown is a line "box <title>: <text>".
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ScratchFileSystems.h"
 
-#include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 
 #include <QCoreApplication>
@@ -75,14 +74,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the settings could not be written\n");
         return 1;
     }
-    std::unique_ptr<batchtest::BatchRig> made;
-    try {
-        made = std::make_unique<batchtest::BatchRig>(work, companyFolder);
-    } catch (const basic::RuntimeError& e) {
-        std::printf("journal: %s\n", qPrintable(e.description()));
-        return 4;
-    }
-    batchtest::BatchRig& rig = *made;
+    // As the window does: the journal is opened, and recovery runs, only once the
+    // source folder is held.
+    batchtest::BatchRig rig(work, companyFolder, true);
     rig.setFolders(source.isEmpty() ? rig.folder("source") : source,
                    success.isEmpty() ? rig.folder("success") : success,
                    error.isEmpty() ? rig.folder("error") : error);

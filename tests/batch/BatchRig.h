@@ -143,8 +143,11 @@ class BatchRig
 {
 public:
     // `work` holds the folders "source", "success" and "error" (made here) and the
-    // journal; the settings must already be written.
-    explicit BatchRig(const QString& work, const QString& companyFolder);
+    // journal; the settings must already be written. With `openAtStart`, the
+    // journal and the upload are made as the window makes them: at the first
+    // Start, once the source folder is held (a journal that cannot be opened
+    // refuses the Start with a box).
+    explicit BatchRig(const QString& work, const QString& companyFolder, bool openAtStart = false);
 
     void setFolders(const QString& source, const QString& success, const QString& error);
     QString folder(const char* name) const;
@@ -170,6 +173,8 @@ public:
     std::unique_ptr<batch::BatchMode> mode;
 
 private:
+    bool openUpload();
+
     QString m_work;
 };
 

@@ -43,9 +43,11 @@ void RealFileSystem::moveFile(const QString& from, const QString& to)
 bool RealFileSystem::removeFile(const QString& path)
 {
     const QString native = shell::nativeFilePath(path);
-    if (!shell::removeFile(native))
+    bool removed = false;
+    if (!shell::removeFile(native, &removed))
         return false;
-    shell::syncFolderOf(native);
+    if (removed)
+        shell::syncFolderOf(native);
     return true;
 }
 

@@ -405,7 +405,12 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
 bool BatchUpload::repairFilings()
 {
     bool removedSources = false;
+    const QString sourceFolder = basic::Trim(m.context.state.batch.SourceFolder);
     for (const BatchJournal::Unfinished& entry : m.journal.moving()) {
+        // Only the files of the folder this mode holds: another program of the
+        // same user may be moving the files of its own folder right now.
+        if (!shell::sameFolder(shell::parentFolder(BatchJournal::pathOf(entry.identity)), sourceFolder))
+            continue;
         try {
             if (!m.files.fileExists(entry.target)) {
                 m.files.removeFile(shell::partFilePath(entry.target));
