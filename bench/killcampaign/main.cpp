@@ -1,9 +1,18 @@
 // Batch mode attacked with SIGKILLs: N files (some failing validation) in the
 // source folder, batch passes run as child processes (batch_crash_child) and
-// killed K times at random, either after a random delay or at a random point of
-// the package's commit (inside it, or just after it is durable); then passes run
-// until the source folder is empty, and one more. Then it counts, from the ledger
-// and the three folders, what must never happen:
+// killed K times: after a random delay, at a random point of the package's commit
+// (inside it, or just after it is durable), or at a system call of the child (the
+// kill shim): the move's rename, unlink or fsync, or a journal write torn in half.
+// Then passes run until the source folder is empty, and one more. It does so in
+// each of four modes, each in a world of its own:
+//
+//   one     every folder on one file system
+//   other   the success and error folders on another file system (a tmpfs, or /dev/shm)
+//   full    the journal and the success and error folders on a small tmpfs that is
+//           filled before half the runs (root only)
+//   two     two programs at once on the same folders, each run
+//
+// Then it counts, from the ledger and the three folders, what must never happen:
 //
 //   files posted twice        a document of a file is in the ledger more than once
 //   files lost                a file is in none of the three folders
@@ -11,12 +20,18 @@
 //   error files naming fewer  an error-folder file whose error file names fewer
 //   documents than the ledger documents (posted or may have been posted) than the
 //                             ledger holds for it (none when it lacks its error file)
+//   part copies left          a move's part copy (".<name>.moving") still there
+//   error files that claim a  an error file's "Already posted" names an invoice the
+//   document the ledger lacks ledger does not hold for that file
 //
 // and, beside them, loaded files whose documents are not all in the ledger.
 // Exits 1 when any count is not 0.
 //
-//   batch_kill_campaign [files=400] [kills=30] [seed]
+//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two]
 #include "tests/batch/BatchRig.h"
+#include "tests/support/ScratchFileSystems.h"
+
+#include "platform/shell/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -28,9 +43,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -84,46 +104,360 @@ QByteArray digest(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-struct Child
+// Where one mode keeps its company, layout, journal and folders.
+struct World
 {
-    QString work, company, config;
+    QString work, company, config, source, success, error;
+    QString filler; // the full-disk mode's filler, "" otherwise
+};
 
-    // One pass. `faults` for the package's kill points; `killAfterMs` > 0 kills
-    // the child from outside after that long. True when it was killed.
-    bool run(const QString& faults, int killAfterMs) const
+class Child
+{
+public:
+    Child(const World& world, const QString& faults, const QString& killAt)
     {
-        QProcess child;
-        child.setProcessEnvironment(batchtest::childEnvironment(faults));
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(BinDir + QStringLiteral("/batch_crash_child"), {work, company, config});
-        if (!child.waitForStarted())
+        m_process.setProcessEnvironment(batchtest::childEnvironment(faults, killAt));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(BinDir + QStringLiteral("/batch_crash_child"),
+                        {world.work, world.company, world.config, QStringLiteral("--source"), world.source,
+                         QStringLiteral("--success"), world.success, QStringLiteral("--error"), world.error});
+        if (!m_process.waitForStarted())
             qFatal("batch_crash_child cannot be started");
+    }
+    // Waits for the child, killing it from outside after `killAfterMs` (> 0) at
+    // the latest. True when it was killed (from outside or by itself).
+    bool finish(int killAfterMs)
+    {
         bool killed = false;
-        if (killAfterMs > 0 && !child.waitForFinished(killAfterMs)) {
-            child.kill(); // SIGKILL
+        if (killAfterMs > 0 && !m_process.waitForFinished(killAfterMs)) {
+            m_process.kill(); // SIGKILL
             killed = true;
+            killedFromOutside = true;
         }
-        child.waitForFinished(600000);
-        const QByteArray boxes = child.readAllStandardOutput();
-        if (!boxes.isEmpty())
-            std::fprintf(stderr, "%s", boxes.constData());
-        return killed || (child.exitStatus() == QProcess::CrashExit);
+        m_process.waitForFinished(600000);
+        const QByteArray output = m_process.readAllStandardOutput();
+        if (!output.isEmpty() && qEnvironmentVariableIsSet("QUILLAR_CAMPAIGN_VERBOSE"))
+            std::fprintf(stderr, "%s", output.constData());
+        return killed || m_process.exitStatus() == QProcess::CrashExit;
+    }
+
+    bool killedFromOutside = false;
+
+private:
+    QProcess m_process;
+};
+
+// One killed run's way of dying, and its kind as the tally shows it.
+struct Kill
+{
+    QString faults, killAt;
+    int kind = 0;
+};
+
+const char* const KillKinds[] = {"at a random moment",     "at a commit point",      "at the move's rename",
+                                 "at the source's unlink", "at a flush of the move", "at a journal write"};
+
+Kill pickKill(QRandomGenerator& random, int kind)
+{
+    switch (kind) {
+    case 0:
+        return {}; // at a random moment
+    case 1: {
+        static const char* const points[] = {"item", "commit", "committed"};
+        return {QStringLiteral("kill_at=%1:%2")
+                    .arg(QLatin1String(points[random.bounded(3)]))
+                    .arg(1 + random.bounded(12)),
+                {}};
+    }
+    case 2: // the move's rename (into a filing folder, or of its part copy)
+        return {{}, QStringLiteral("rename:%1:/filing/").arg(1 + random.bounded(12))};
+    case 3: // the source's removal after a copy onto another disk
+        return {{}, QStringLiteral("unlink:%1:/source/").arg(1 + random.bounded(6))};
+    case 4: // a flush of a copy or of a filing folder
+        return {{}, QStringLiteral("fsync:%1:/filing/").arg(1 + random.bounded(12))};
+    default: // a journal record torn in half
+        return {{}, QStringLiteral("write:%1:batch.journal:half").arg(1 + random.bounded(40))};
+    }
+}
+
+Kill randomKill(QRandomGenerator& random)
+{
+    const int kind = int(random.bounded(6));
+    Kill kill = pickKill(random, kind);
+    kill.kind = kind;
+    return kill;
+}
+
+// Fills the small disk, leaving a random few pages and bytes, or empties it.
+void pressDisk(const World& world, QRandomGenerator& random)
+{
+    if (world.filler.isEmpty())
+        return;
+    QFile::remove(world.filler);
+    if (random.bounded(2) == 0)
+        return;
+    if (!testsupport::fillFileSystem(world.filler))
+        qFatal("the filler cannot be written");
+    const qint64 size = QFileInfo(world.filler).size();
+    QFile::resize(world.filler, std::max<qint64>(0, size - qint64(random.bounded(16384))));
+}
+
+struct Counts
+{
+    int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, partCopies = 0, claimsLacking = 0,
+        loadedShort = 0, strangers = 0;
+    bool any() const
+    {
+        return postedTwice || lost || twoFolders || underReported || partCopies || claimsLacking ||
+               loadedShort || strangers;
     }
 };
+
+Counts count(const World& world, const std::vector<Source>& sources,
+             const std::map<QByteArray, size_t>& byDigest)
+{
+    Counts c;
+    // Where each file is now.
+    std::vector<QStringList> places(sources.size());
+    const QList<QPair<QString, QString>> folders = {{QStringLiteral("source"), world.source},
+                                                    {QStringLiteral("success"), world.success},
+                                                    {QStringLiteral("error"), world.error}};
+    for (const auto& [label, path] : folders) {
+        for (const QString& name : batchtest::filesOf(path)) {
+            if (shell::isPartFileName(name)) {
+                ++c.partCopies;
+                std::printf("  part copy left: %s/%s\n", qPrintable(label), qPrintable(name));
+                continue;
+            }
+            if (name.contains(QLatin1String("_ERRORLOG")))
+                continue;
+            const auto it = byDigest.find(digest(batchtest::readFile(path + QLatin1Char('/') + name)));
+            if (it == byDigest.end()) {
+                ++c.strangers;
+                continue;
+            }
+            places[it->second] << label + QLatin1Char('/') + name;
+        }
+    }
+
+    // The ledger's documents per file and document number, and each invoice's file.
+    std::map<QString, std::map<int, int>> ledger;
+    std::map<int, QString> invoiceFile;
+    for (const QJsonValue& document : batchtest::BatchCompany::posted(world.company)) {
+        const QJsonObject object = document.toObject();
+        const QString notes = object.value(QStringLiteral("NOTES_1")).toString();
+        const int space = int(notes.indexOf(QLatin1Char(' ')));
+        ledger[notes.left(space)][notes.mid(space + 2).toInt()] += 1;
+        invoiceFile[object.value(QStringLiteral("INVOICE_NUMBER")).toInt()] = notes.left(space);
+    }
+
+    const QStringList errorFolderNames = batchtest::filesOf(world.error);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Source& s = sources[i];
+        const auto& docs = ledger[s.tag];
+        bool twice = false;
+        for (const auto& [number, n] : docs)
+            twice = twice || n > 1;
+        if (twice) {
+            ++c.postedTwice;
+            std::printf("  posted twice: %s\n", qPrintable(s.name));
+        }
+        if (places[i].empty()) {
+            ++c.lost;
+            std::printf("  lost: %s\n", qPrintable(s.name));
+        }
+        if (places[i].size() > 1) {
+            ++c.twoFolders;
+            std::printf("  in two places: %s\n", qPrintable(places[i].join(QStringLiteral(", "))));
+        }
+        for (const QString& place : places[i]) {
+            if (place.startsWith(QLatin1String("success/")) && int(docs.size()) != s.documents)
+                ++c.loadedShort;
+            if (!place.startsWith(QLatin1String("error/")))
+                continue;
+            // Its error files: the filed name's base and "_ERRORLOG", stamped or not.
+            const QString base = QFileInfo(place).completeBaseName() + QStringLiteral("_ERRORLOG");
+            int named = 0;
+            for (const QString& name : errorFolderNames) {
+                if (!name.startsWith(base))
+                    continue;
+                bool claims = false;
+                for (const QString& line :
+                     QString::fromLatin1(batchtest::readFile(world.error + QLatin1Char('/') + name))
+                         .split(QStringLiteral("\r\n"))) {
+                    static const QString posted = QStringLiteral("\"Already posted: Invoice No ");
+                    if (line.startsWith(posted)) {
+                        ++named;
+                        const int number = line.mid(posted.size()).chopped(1).toInt();
+                        const auto owner = invoiceFile.find(number);
+                        claims = claims || owner == invoiceFile.end() || owner->second != s.tag;
+                    } else if (line.startsWith(QLatin1String("\"May have been posted"))) {
+                        ++named;
+                    }
+                }
+                if (claims) {
+                    ++c.claimsLacking;
+                    std::printf("  %s: claims an invoice the ledger does not hold for it\n",
+                                qPrintable(name));
+                }
+            }
+            if (named < int(docs.size())) {
+                ++c.underReported;
+                std::printf("  %s: %d documents in the ledger, its error file names %d\n", qPrintable(place),
+                            int(docs.size()), named);
+            }
+        }
+    }
+    return c;
+}
+
+struct Mode
+{
+    const char* name;
+    const char* what;
+};
+
+const Mode Modes[] = {
+    {"one", "every folder on one file system"},
+    {"other", "the success and error folders on another file system"},
+    {"full", "the journal and the filing folders on a small disk, full before half the runs"},
+    {"two", "two programs at once on the same folders"},
+};
+
+// Runs one mode from a fresh world; false when it cannot be run here (said why).
+std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 seed, const QString& root)
+{
+    QRandomGenerator random(seed);
+    const QString name = QLatin1String(mode.name);
+    std::printf("== %s: %s\n", mode.name, mode.what);
+    World world;
+    const QString base = root + QLatin1Char('/') + name;
+    world.company = base + QStringLiteral("/company");
+    world.config = base + QStringLiteral("/config");
+    world.work = base + QStringLiteral("/work");
+    world.source = base + QStringLiteral("/source");
+    QString filing = base + QStringLiteral("/filing");
+    std::optional<testsupport::ScratchFileSystem> disk;
+    if (name == QLatin1String("other")) {
+        disk.emplace(testsupport::ScratchFileSystem::other());
+        if (!disk->valid()) {
+            std::printf("skipped: %s\n", qPrintable(disk->problem));
+            return std::nullopt;
+        }
+        filing = disk->filePath(QStringLiteral("filing"));
+    } else if (name == QLatin1String("full")) {
+        disk.emplace(testsupport::ScratchFileSystem::tmpfs("16m"));
+        if (!disk->valid()) {
+            std::printf("skipped: %s\n", qPrintable(disk->problem));
+            return std::nullopt;
+        }
+        world.work = disk->filePath(QStringLiteral("work"));
+        filing = disk->filePath(QStringLiteral("filing"));
+        world.filler = disk->filePath(QStringLiteral("filler"));
+    }
+    world.success = filing + QStringLiteral("/success");
+    world.error = filing + QStringLiteral("/error");
+    for (const QString& folder : {world.work, world.source, world.success, world.error})
+        QDir().mkpath(folder);
+    batchtest::BatchCompany::create(world.company);
+    writeLayout(world.config);
+
+    std::vector<Source> sources;
+    std::map<QByteArray, size_t> byDigest;
+    for (int i = 0; i < files; ++i) {
+        Source s;
+        s.tag = QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0'));
+        s.name = s.tag + QStringLiteral(".csv");
+        s.documents = 1 + int(random.bounded(5));
+        s.failing = random.bounded(8) == 0;
+        const QByteArray bytes = fileBytes(s, random);
+        batchtest::writeFile(world.source + QLatin1Char('/') + s.name, bytes);
+        byDigest[digest(bytes)] = sources.size();
+        sources.push_back(s);
+    }
+
+    // Every killed run dies at its chosen point, or at the latest when the kill
+    // from outside comes, so that each run is killed inside its pass.
+    const int instances = name == QLatin1String("two") ? 2 : 1;
+    int killed = 0, runs = 0;
+    int byKind[std::size(KillKinds)] = {}; // children that died at their own point (not the outside limit)
+    while (killed < kills && !batchtest::filesOf(world.source).isEmpty()) {
+        ++runs;
+        pressDisk(world, random);
+        std::vector<std::unique_ptr<Child>> children;
+        std::vector<int> limits, kinds;
+        for (int i = 0; i < instances; ++i) {
+            const Kill kill = randomKill(random);
+            children.push_back(std::make_unique<Child>(world, kill.faults, kill.killAt));
+            limits.push_back(100 + int(random.bounded(400)));
+            kinds.push_back(kill.kind);
+        }
+        bool any = false;
+        for (size_t i = 0; i < children.size(); ++i) {
+            const bool died = children[i]->finish(limits[i]);
+            any = died || any;
+            if (died && !children[i]->killedFromOutside)
+                ++byKind[kinds[i]];
+        }
+        killed += any ? 1 : 0;
+    }
+    // Then to the end, with room on the disk, and one pass more for what the last
+    // one left to repair.
+    if (!world.filler.isEmpty())
+        QFile::remove(world.filler);
+    int endRuns = 0;
+    while (!batchtest::filesOf(world.source).isEmpty() && endRuns < 50) {
+        Child(world, {}, {}).finish(0);
+        ++endRuns;
+    }
+    Child(world, {}, {}).finish(0);
+
+    const Counts c = count(world, sources, byDigest);
+    std::printf("runs: %d killed (%d runs), then %d to the end\n", killed, runs, endRuns + 1);
+    std::printf("children that died at their own kill point:");
+    for (size_t k = 1; k < std::size(KillKinds); ++k)
+        std::printf("%s %s %d", k == 1 ? "" : ",", KillKinds[k], byKind[k]);
+    std::printf("\n");
+    std::printf("files posted twice: %d\n", c.postedTwice);
+    std::printf("files lost: %d\n", c.lost);
+    std::printf("files in two folders: %d\n", c.twoFolders);
+    std::printf("error files naming fewer documents than the ledger holds: %d\n", c.underReported);
+    std::printf("part copies left: %d\n", c.partCopies);
+    std::printf("error files that claim a document the ledger lacks: %d\n", c.claimsLacking);
+    std::printf("loaded files short of documents in the ledger: %d\n", c.loadedShort);
+    if (c.strangers)
+        std::printf("files of unknown contents: %d\n", c.strangers);
+    if (killed < kills)
+        std::printf("only %d of %d kills\n", killed, kills);
+    std::fflush(stdout);
+    Counts result = c;
+    if (killed < kills)
+        result.strangers += 1; // a campaign short of its kills proves less than it says
+    return result;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 400;
-    const int kills = argc > 2 ? QByteArray(argv[2]).toInt() : 30;
+    const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 800;
+    const int kills = argc > 2 ? QByteArray(argv[2]).toInt() : 60;
     const quint32 seed = argc > 3 ? QByteArray(argv[3]).toUInt() : QRandomGenerator::system()->generate();
-    if (files <= 0 || kills < 0) {
-        std::fprintf(stderr, "usage: batch_kill_campaign [files=400] [kills=30] [seed]\n");
+    const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
+                                        : QStringList{"one", "other", "full", "two"};
+    if (files <= 0 || kills < 0 || argc > 5) {
+        std::fprintf(stderr,
+                     "usage: batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two]\n");
         return 2;
     }
-    QRandomGenerator random(seed);
+    for (const QString& w : wanted) {
+        if (std::none_of(std::begin(Modes), std::end(Modes),
+                         [&](const Mode& m) { return w == QLatin1String(m.name); })) {
+            std::fprintf(stderr, "unknown mode %s\n", qPrintable(w));
+            return 2;
+        }
+    }
     std::printf("%d files, %d kills, seed %u\n", files, kills, seed);
 
     QTemporaryDir root;
@@ -135,123 +469,19 @@ int main(int argc, char** argv)
     QString problem;
     if (!batchtest::registerEngine(problem))
         qFatal("%s", qPrintable(problem));
-    const Child child{root.filePath(QStringLiteral("work")), root.filePath(QStringLiteral("company")),
-                      root.filePath(QStringLiteral("config"))};
-    batchtest::BatchCompany::create(child.company);
-    writeLayout(child.config);
-    for (const char* folder : {"source", "success", "error"})
-        QDir(child.work).mkpath(QLatin1String(folder));
 
-    std::vector<Source> sources;
-    std::map<QByteArray, size_t> byDigest;
-    for (int i = 0; i < files; ++i) {
-        Source s;
-        s.tag = QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0'));
-        s.name = s.tag + QStringLiteral(".csv");
-        s.documents = 1 + int(random.bounded(5));
-        s.failing = random.bounded(8) == 0;
-        const QByteArray bytes = fileBytes(s, random);
-        batchtest::writeFile(child.work + QStringLiteral("/source/") + s.name, bytes);
-        byDigest[digest(bytes)] = sources.size();
-        sources.push_back(s);
+    bool failed = false;
+    QStringList skipped;
+    for (const Mode& mode : Modes) {
+        if (!wanted.contains(QLatin1String(mode.name)))
+            continue;
+        const auto counts = runMode(mode, files, kills, seed, root.path());
+        if (!counts)
+            skipped << QLatin1String(mode.name);
+        else
+            failed = counts->any() || failed;
     }
-
-    // Half the runs die at a commit point (the kill from outside stays as a limit,
-    // so that every run is killed inside its pass), the others at a random moment.
-    int killed = 0, runs = 0;
-    while (killed < kills && !batchtest::filesOf(child.work + QStringLiteral("/source")).isEmpty()) {
-        ++runs;
-        QString faults;
-        if (random.bounded(2) == 0) {
-            static const char* const points[] = {"item", "commit", "committed"};
-            faults = QStringLiteral("kill_at=%1:%2")
-                         .arg(QLatin1String(points[random.bounded(3)]))
-                         .arg(1 + random.bounded(12));
-        }
-        killed += child.run(faults, 100 + int(random.bounded(700))) ? 1 : 0;
-    }
-    // Then to the end, and one pass more for what the last one left to repair.
-    int endRuns = 0;
-    while (!batchtest::filesOf(child.work + QStringLiteral("/source")).isEmpty() && endRuns < 50) {
-        child.run({}, 0);
-        ++endRuns;
-    }
-    child.run({}, 0);
-
-    // Where each file is now.
-    std::vector<QStringList> places(sources.size());
-    int strangers = 0;
-    for (const char* folder : {"source", "success", "error"}) {
-        const QString path = child.work + QLatin1Char('/') + QLatin1String(folder);
-        for (const QString& name : batchtest::filesOf(path)) {
-            if (name.contains(QLatin1String("_ERRORLOG")))
-                continue;
-            const auto it = byDigest.find(digest(batchtest::readFile(path + QLatin1Char('/') + name)));
-            if (it == byDigest.end()) {
-                ++strangers;
-                continue;
-            }
-            places[it->second] << QLatin1String(folder) + QLatin1Char('/') + name;
-        }
-    }
-
-    // The ledger's documents per file and document number.
-    std::map<QString, std::map<int, int>> ledger;
-    for (const QJsonValue& document : batchtest::BatchCompany::posted(child.company)) {
-        const QString notes = document.toObject().value(QStringLiteral("NOTES_1")).toString();
-        const int space = int(notes.indexOf(QLatin1Char(' ')));
-        ledger[notes.left(space)][notes.mid(space + 2).toInt()] += 1;
-    }
-
-    int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, loadedShort = 0;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        const Source& s = sources[i];
-        const auto& docs = ledger[s.tag];
-        bool twice = false;
-        for (const auto& [number, count] : docs)
-            twice = twice || count > 1;
-        postedTwice += twice ? 1 : 0;
-        if (places[i].empty())
-            ++lost;
-        if (places[i].size() > 1)
-            ++twoFolders;
-        for (const QString& place : places[i]) {
-            if (place.startsWith(QLatin1String("success/")) && int(docs.size()) != s.documents)
-                ++loadedShort;
-            if (!place.startsWith(QLatin1String("error/")))
-                continue;
-            // Its error files: the filed name's base and "_ERRORLOG", stamped or not.
-            const QString base = QFileInfo(place).completeBaseName() + QStringLiteral("_ERRORLOG");
-            int named = 0;
-            const QString errorFolder = child.work + QStringLiteral("/error");
-            for (const QString& name : batchtest::filesOf(errorFolder)) {
-                if (!name.startsWith(base))
-                    continue;
-                for (const QString& line :
-                     QString::fromLatin1(batchtest::readFile(errorFolder + QLatin1Char('/') + name))
-                         .split(QStringLiteral("\r\n"))) {
-                    if (line.startsWith(QLatin1String("\"Already posted: ")) ||
-                        line.startsWith(QLatin1String("\"May have been posted")))
-                        ++named;
-                }
-            }
-            if (named < int(docs.size())) {
-                ++underReported;
-                std::printf("  %s: %d documents in the ledger, its error file names %d\n", qPrintable(place),
-                            int(docs.size()), named);
-            }
-        }
-    }
-
-    std::printf("runs: %d killed (%d runs), then %d to the end\n", killed, runs, endRuns + 1);
-    std::printf("files posted twice: %d\n", postedTwice);
-    std::printf("files lost: %d\n", lost);
-    std::printf("files in two folders: %d\n", twoFolders);
-    std::printf("error files naming fewer documents than the ledger holds: %d\n", underReported);
-    std::printf("loaded files short of documents in the ledger: %d\n", loadedShort);
-    if (strangers)
-        std::printf("files of unknown contents: %d\n", strangers);
-    return postedTwice || lost || twoFolders || underReported || loadedShort || strangers || killed < kills
-               ? 1
-               : 0;
+    if (!skipped.isEmpty())
+        std::printf("modes skipped: %s\n", qPrintable(skipped.join(QStringLiteral(", "))));
+    return failed ? 1 : 0;
 }

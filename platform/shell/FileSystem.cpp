@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace shell {
@@ -58,77 +59,86 @@ QDateTime fromTimestamp(int64_t seconds, uint32_t nanoseconds)
     }
 }
 
-// Flushes a folder's entries, so that a rename or an unlink in it is on disk.
-void syncFolder(const QString& folder)
+// Flushes a folder's entries, so that a rename or an unlink in it is on disk: 0,
+// or the error.
+int flushFolder(const QString& folder)
 {
     const int fd = ::open(encoded(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        raise(errno, folder);
+        return errno;
     const int rc = ::fsync(fd);
     const int error = errno;
     ::close(fd);
-    if (rc != 0 && error != EINVAL) // some file systems cannot flush a folder
+    return rc == 0 || error == EINVAL ? 0 : error; // some file systems cannot flush a folder
+}
+
+void syncFolder(const QString& folder)
+{
+    if (const int error = flushFolder(folder))
         raise(error, folder);
 }
 
-class Descriptor
+// Copies `from` into the new file `to` (which must not exist) and flushes it. A
+// failure to read names `from`; one to write names `shownFolder`, the folder the
+// copy goes into.
+void copyAndSync(const QString& from, const QString& to, const QString& shownFolder)
 {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// Copies `from` into the new file `to` (which must not exist) and flushes it.
-void copyAndSync(const QString& from, const QString& to)
-{
-    Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.get() < 0)
+    FileHandle in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.fd() < 0)
         raise(errno, from);
     struct stat st
     {
     };
-    if (::fstat(in.get(), &st) != 0)
+    if (::fstat(in.fd(), &st) != 0)
         raise(errno, from);
-    Descriptor out(
+    FileHandle out(
         ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-    if (out.get() < 0)
-        raise(errno, to);
+    if (out.fd() < 0)
+        raise(errno, shownFolder);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        const ssize_t n = ::read(in.fd(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             raise(errno, from);
         if (n == 0)
             break;
-        if (!writeAll(out.get(), buffer, size_t(n)))
-            raise(errno, to);
+        if (!writeAll(out.fd(), buffer, size_t(n)))
+            raise(errno, shownFolder);
     }
     // Keep the modification time, so that the copy reads as the same file.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.get(), times);
-    if (::fsync(out.get()) != 0)
-        raise(errno, to);
+    ::futimens(out.fd(), times);
+    if (::fsync(out.fd()) != 0)
+        raise(errno, shownFolder);
     if (::close(out.release()) != 0)
-        raise(errno, to);
+        raise(errno, shownFolder);
+}
+
+// Whether a rename failed with `error` because of the target folder rather than
+// the source's: no room there, or no new entries allowed (its mode, a read-only
+// file system). Where the source's folder refuses as well, the source is named.
+bool refusedByFolder(int error, const QString& targetFolder)
+{
+    const QByteArray folder = encoded(targetFolder);
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return true;
+    case EACCES:
+    case EPERM:
+        return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0;
+    case EROFS: {
+        struct statvfs fs
+        {
+        };
+        return ::statvfs(folder.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY);
+    }
+    default:
+        return false;
+    }
 }
 
 // rename() that refuses to replace an existing target.
@@ -507,6 +517,7 @@ void moveFile(const QString& from, const QString& to)
         throw RuntimeError(basic::err::FileNotFound, QStringLiteral("File not found: ") + from);
     const QString sourceFolder = QFileInfo(source).absolutePath();
     const QString targetFolder = QFileInfo(target).absolutePath();
+    const QString shownTargetFolder = parentFolder(to);
 
     if (renameNoReplace(source, target) == 0) {
         syncFolder(targetFolder);
@@ -514,29 +525,123 @@ void moveFile(const QString& from, const QString& to)
             syncFolder(sourceFolder);
         return;
     }
-    // A path not found while the source is still there is the target's.
     if (errno != EXDEV) {
         const int error = errno;
-        raise(error, error == EEXIST || (error == ENOENT && sourceKind() == S_IFREG) ? to : from);
+        // A path not found while the source is still there is the target's.
+        if (error == EEXIST || (error == ENOENT && sourceKind() == S_IFREG))
+            raise(error, to);
+        raise(error, refusedByFolder(error, targetFolder) ? shownTargetFolder : from);
     }
 
     // Another file system: a whole, flushed copy under a name no one reads, then
-    // the target name, and only then the source goes.
-    const QString part =
-        targetFolder + QStringLiteral("/.") + QFileInfo(target).fileName() + QStringLiteral(".moving");
+    // the target name, and only then the source goes. Every failure of the copy
+    // but reading the source is the target folder's.
+    const QString part = partFilePath(target);
     ::unlink(encoded(part).constData());
     try {
-        copyAndSync(source, part);
-        if (renameNoReplace(part, target) != 0)
-            raise(errno, errno == EEXIST ? to : part);
+        copyAndSync(source, part, shownTargetFolder);
+        if (renameNoReplace(part, target) != 0) {
+            const int error = errno;
+            raise(error, error == EEXIST ? to : shownTargetFolder);
+        }
         syncFolder(targetFolder);
     } catch (...) {
         ::unlink(encoded(part).constData());
         throw;
     }
-    if (::unlink(encoded(source).constData()) != 0)
+    // Gone already: whoever finished the move for us (recovery) did what was left.
+    if (::unlink(encoded(source).constData()) != 0 && errno != ENOENT)
         raise(errno, from);
     syncFolder(sourceFolder);
+}
+
+} // namespace shell
+
+namespace shell {
+
+FileHandle::~FileHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+FileHandle openOwnFile(const QString& path, int flags, unsigned mode)
+{
+    FileHandle file(
+        ::open(encoded(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode_t(mode)));
+    if (!file) {
+        const int error = errno;
+        if (error == ELOOP)
+            throw RuntimeError(basic::err::PathFileAccessError,
+                               QStringLiteral("a symbolic link is in its place"));
+        if (error == ENXIO) // a FIFO no one reads
+            throw RuntimeError(basic::err::PathFileAccessError, QStringLiteral("it is not an ordinary file"));
+        throw RuntimeError(error == ENOENT ? basic::err::PathNotFound : basic::err::PathFileAccessError,
+                           QString::fromLocal8Bit(std::strerror(error)));
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd(), &st) != 0)
+        throw RuntimeError(basic::err::PathFileAccessError, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        throw RuntimeError(basic::err::PathFileAccessError, QStringLiteral("it is not an ordinary file"));
+    if (st.st_nlink > 1)
+        throw RuntimeError(basic::err::PathFileAccessError, QStringLiteral("it has more than one name"));
+    // Blocking from here on: a regular file's writes must not come back short for want of it.
+    const int status = ::fcntl(file.fd(), F_GETFL);
+    if (status != -1)
+        ::fcntl(file.fd(), F_SETFL, status & ~O_NONBLOCK);
+    return file;
+}
+
+bool isFileAt(const FileHandle& file, const QString& path)
+{
+    struct stat open
+    {
+    }, named{};
+    return file && ::fstat(file.fd(), &open) == 0 && ::lstat(encoded(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool removeFile(const QString& path, bool* removed)
+{
+    const bool gone = ::unlink(encoded(path).constData()) == 0;
+    if (removed)
+        *removed = gone;
+    return gone || errno == ENOENT;
+}
+
+void replaceFile(const QString& from, const QString& to)
+{
+    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0)
+        raise(errno, to);
+}
+
+bool syncFolderOf(const QString& path)
+{
+    return flushFolder(QFileInfo(path).absolutePath()) == 0;
+}
+
+QString partFilePath(const QString& target)
+{
+    const QFileInfo info(nativeFilePath(target));
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".moving");
+}
+
+bool isPartFileName(QStringView name)
+{
+    return name.size() > 8 && name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".moving"));
 }
 
 } // namespace shell

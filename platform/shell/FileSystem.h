@@ -185,3 +185,61 @@ bool sameFolder(const QString& a, const QString& b);
 void moveFile(const QString& from, const QString& to);
 
 } // namespace shell
+
+// ---- The program's own record files (the batch journal, error files)
+namespace shell {
+
+// An open file descriptor, closed when this goes.
+class FileHandle
+{
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : m_fd(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int fd() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Opens a file the program keeps for itself: never through a symbolic link,
+// without blocking (a FIFO put in its place is refused, not waited on), and only
+// an ordinary file with a single name (a hard link put in its place is another
+// file's second name). `flags` are open(2)'s (O_RDONLY, O_RDWR | O_APPEND |
+// O_CREAT, ...). Raises basic::RuntimeError (75; 76 when a folder on the way is
+// missing) whose description is the reason alone, without the path.
+FileHandle openOwnFile(const QString& path, int flags, unsigned mode = 0600);
+
+// Whether the open file is still the one at `path` (not replaced by a rename since).
+bool isFileAt(const FileHandle& file, const QString& path);
+
+// Removes the name (a link itself, never what it points to); true when no file of
+// that name is left. `removed` says whether there was one.
+bool removeFile(const QString& path, bool* removed = nullptr);
+
+// Renames `from` to `to`, replacing it. Raises basic::RuntimeError naming `to`.
+void replaceFile(const QString& from, const QString& to);
+
+// Flushes the entries of the folder that holds `path`, so that a rename or an
+// unlink in it is on disk; false when it cannot (a file system that cannot flush
+// a folder counts as flushed).
+bool syncFolderOf(const QString& path);
+
+// The part copy a move onto another file system writes before the file takes its
+// target name: ".<name>.moving" beside the target. No one else's file.
+QString partFilePath(const QString& target);
+// Whether a file name (as listed) is that of such a part copy.
+bool isPartFileName(QStringView name);
+
+} // namespace shell

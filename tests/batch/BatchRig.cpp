@@ -8,6 +8,7 @@
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QDir>
@@ -173,12 +174,21 @@ QStringList shownBoxes(forms::ScriptedMessageService& service)
     return lines;
 }
 
-QProcessEnvironment childEnvironment(const QString& faults)
+QProcessEnvironment childEnvironment(const QString& faults, const QString& killAt)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VORLEN_FAULTS"));
+    env.remove(QStringLiteral("QUILLAR_KILL_AT"));
     if (!faults.isEmpty())
         env.insert(QStringLiteral("VORLEN_FAULTS"), faults);
+    if (!killAt.isEmpty()) {
+        env.insert(QStringLiteral("QUILLAR_KILL_AT"), killAt);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLAR_BIN_DIR "/libkillshim.so"));
+        // A sanitised child would refuse a library loaded ahead of its runtime.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                                                       QStringLiteral("verify_asan_link_order=0"));
+    }
     return env;
 }
 
@@ -203,7 +213,7 @@ bool registerEngine(QString& problem)
     return true;
 }
 
-BatchRig::BatchRig(const QString& work, const QString& companyFolder) : m_work(work)
+BatchRig::BatchRig(const QString& work, const QString& companyFolder, bool openAtStart) : m_work(work)
 {
     for (const char* name : {"source", "success", "error"})
         QDir(work).mkpath(QLatin1String(name));
@@ -221,12 +231,8 @@ BatchRig::BatchRig(const QString& work, const QString& companyFolder) : m_work(w
     form.datapath = companyFolder;
     form.password = QStringLiteral("secret");
 
-    journal = std::make_unique<batch::BatchJournal>(QDir(work).filePath(QStringLiteral("batch.journal")));
-    upload = std::make_unique<batch::BatchUpload>(
-        batch::BatchSession{context, batchWindow, files, *journal, security, [this] {
-                                if (pump)
-                                    pump();
-                            }});
+    if (!openAtStart)
+        openUpload();
     mode = std::make_unique<batch::BatchMode>(
         context, batchWindow, batch::BatchTimers{timer1, timer2, timer3}, files, list,
         [this](const QString& name) { return uploader ? uploader(name) : upload->BatchUploadFile(name); });
@@ -235,6 +241,28 @@ BatchRig::BatchRig(const QString& work, const QString& companyFolder) : m_work(w
                              context.state.batch.BatchRunning ? batch::LogFailure::PassedOver
                                                               : batch::LogFailure::Shown);
     };
+    if (openAtStart)
+        mode->starting = [this] {
+            try {
+                return openUpload();
+            } catch (const basic::RuntimeError& e) {
+                forms::MsgBox(e.description(), forms::Critical);
+                return false;
+            }
+        };
+}
+
+bool BatchRig::openUpload()
+{
+    if (upload)
+        return true;
+    journal = std::make_unique<batch::BatchJournal>(QDir(m_work).filePath(QStringLiteral("batch.journal")));
+    upload = std::make_unique<batch::BatchUpload>(
+        batch::BatchSession{context, batchWindow, files, *journal, security, [this] {
+                                if (pump)
+                                    pump();
+                            }});
+    return true;
 }
 
 std::unique_ptr<BatchFixture> BatchFixture::make()

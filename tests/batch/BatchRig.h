@@ -110,8 +110,9 @@ QStringList filesOf(const QString& folder);
 QStringList folderListing(const QList<QPair<QString, QString>>& labelledFolders);
 
 // This process's environment for a child, with the package's faults set to
-// `faults` (none when empty).
-QProcessEnvironment childEnvironment(const QString& faults);
+// `faults` (none when empty) and, when `killAt` is given, the kill shim preloaded
+// to end the child at that system call ("<call>:<n>:<match>[:<when>]", KillShim.c).
+QProcessEnvironment childEnvironment(const QString& faults, const QString& killAt = {});
 
 // Registers the V23 engine into the test's hives (once per process).
 bool registerEngine(QString& problem);
@@ -142,8 +143,11 @@ class BatchRig
 {
 public:
     // `work` holds the folders "source", "success" and "error" (made here) and the
-    // journal; the settings must already be written.
-    explicit BatchRig(const QString& work, const QString& companyFolder);
+    // journal; the settings must already be written. With `openAtStart`, the
+    // journal and the upload are made as the window makes them: at the first
+    // Start, once the source folder is held (a journal that cannot be opened
+    // refuses the Start with a box).
+    explicit BatchRig(const QString& work, const QString& companyFolder, bool openAtStart = false);
 
     void setFolders(const QString& source, const QString& success, const QString& error);
     QString folder(const char* name) const;
@@ -169,6 +173,8 @@ public:
     std::unique_ptr<batch::BatchMode> mode;
 
 private:
+    bool openUpload();
+
     QString m_work;
 };
 

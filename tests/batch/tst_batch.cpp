@@ -2,7 +2,8 @@
 // the status list, the interval and pass rules, Start and Stop, and the uploads of
 // real files into the package stand-in, with the faults batch mode must not have.
 #include "tests/batch/BatchRig.h"
-#include "tests/support/LoweredCapabilities.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/FileModesHonoured.h"
 
 #include "app/mainwindow/batch/BatchSettings.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -24,7 +25,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
 #include <fcntl.h>
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace batchtest;
@@ -54,14 +60,6 @@ struct ListedFileSystem : batch::RealFileSystem
         const QString folder = shell::parentFolder(path), name = shell::fileName(path);
         return folders[folder].contains(name, Qt::CaseInsensitive); // the path helper's rule
     }
-};
-
-// Root reads any file whatever its mode: while this lives the calling thread
-// honours file modes as any other user does.
-class FileModesHonoured : public testsupport::LoweredCapabilities
-{
-public:
-    FileModesHonoured() : LoweredCapabilities({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {}
 };
 
 StatusRow row(const char* name, const char* state, const char* path, const char* date = "05/03/2024 14:07:09")
@@ -249,6 +247,39 @@ private Q_SLOTS:
         QVERIFY(window.mnuFilenew);
     }
 
+    // An error file that cannot be written whole (no room, a file size limit) is
+    // removed: no empty error file is left for the file's errors, and a second try
+    // takes the same name, not a stamped one beside an empty first.
+    void errorFileThatCannotBeWrittenIsRemoved()
+    {
+        QTemporaryDir dir;
+        const testsupport::ChildOutcome outcome = testsupport::runInChild(
+            [&] {
+                ScopedClock clock(March5);
+                FakeMainWindow window;
+                FakeImportLog log;
+                FakeErrorList errors;
+                FakeSettingsForm form;
+                importer::ImportContext context(window, log, errors, form);
+                forms::ScopedScriptedMessages boxes;
+                context.state.batch.ErrorFolder = dir.path();
+                for (int attempt = 0; attempt < 2; ++attempt) {
+                    context.state.batch.BatchErrors = {QStringLiteral("Account not found  row 2 Column 2")};
+                    if (batch::WriteBatchErrorCsv(context, QStringLiteral("orders2024351.csv"), dir.path()))
+                        return 1;
+                }
+                const auto& shown = boxes.service().shown();
+                return shown.size() == 2 && shown[0].title == QLatin1String("Create Error File -Error") &&
+                               shown[0].text.startsWith(QLatin1String("75 File too large: "))
+                           ? 0
+                           : 2;
+            },
+            testsupport::ChildLimits{1});
+        QVERIFY(outcome.exited);
+        QCOMPARE(outcome.code, 0);
+        QCOMPARE(filesOf(dir.path()), QStringList());
+    }
+
     void errorLog_data()
     {
         QTest::addColumn<QString>("value"); // "-" for no value; "%1" stands for the temporary folder
@@ -357,6 +388,9 @@ private Q_SLOTS:
         QTest::newRow("the marker search is case-sensitive")
             << QStringList() << QStringList{"k_errorlog.csv"} << QStringList()
             << std::vector<StatusRow>{row("k_errorlog.csv", "Error(s) Found", "/err/k_errorlog.csv")};
+        QTest::newRow("the program's own part copies are never listed")
+            << QStringList{".a2024351.csv.moving", "b.csv"} << QStringList{".c2024351.csv.moving"}
+            << QStringList() << std::vector<StatusRow>{row("b.csv", "Loaded", "/ok/b.csv")};
         QTest::newRow("two error files of one base name: listed once, first wins")
             << QStringList() << QStringList{"m.csv", "m.txt", "m_ERRORLOG.CSV"} << QStringList()
             << std::vector<StatusRow>{row("m.csv", "Error(s) Found", "/err/m_ERRORLOG.CSV")};
@@ -953,7 +987,8 @@ private Q_SLOTS:
     }
 
     // A file imported whose move fails stays in the source folder; the next pass
-    // does not post it again but files it as interrupted, naming its documents.
+    // does not post it again but files it saying that its filing failed (not that
+    // it was interrupted), naming its documents.
     void moveThatFailsPostsNothingTwice()
     {
         NEEDS_ENGINE();
@@ -981,15 +1016,14 @@ private Q_SLOTS:
         QCOMPARE(filesOf(rig.folder("source")), QStringList());
         QCOMPARE(filesOf(rig.folder("error")), (QStringList{"a202612102.csv", "a202612102_ERRORLOG.CSV"}));
         const int first = posted.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
-        QCOMPARE(
-            readFile(rig.folder("error") + QStringLiteral("/a202612102_ERRORLOG.CSV")),
-            QStringLiteral("\"Error Description 10/12/2026\"\r\n"
-                           "\"The import of this file was interrupted before the file was filed; it was not "
-                           "imported again\"\r\n"
-                           "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
-                .arg(first)
-                .arg(first + 1)
-                .toLatin1());
+        QCOMPARE(readFile(rig.folder("error") + QStringLiteral("/a202612102_ERRORLOG.CSV")),
+                 QStringLiteral("\"Error Description 10/12/2026\"\r\n"
+                                "\"The filing of this file failed; it was not imported again\"\r\n"
+                                "\"Filing failed: Path/File access error\"\r\n"
+                                "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
+                     .arg(first)
+                     .arg(first + 1)
+                     .toLatin1());
         batch::BatchJournal reopened(rig.journal->path());
         QVERIFY(readFile(rig.journal->path()).isEmpty());
     }
@@ -1016,16 +1050,54 @@ private Q_SLOTS:
         const QStringList lines =
             QString::fromLatin1(readFile(rig.folder("error") + QStringLiteral("/bad202612102_ERRORLOG.CSV")))
                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines[1],
-                 QStringLiteral("\"The import of this file was interrupted before the file was filed; "
-                                "it was not imported again\""));
-        QCOMPARE(lines[2], QStringLiteral("\"No document of this file was recorded as posted\""));
-        QVERIFY2(lines[3].startsWith(QStringLiteral("\"Account No NOBODY does not exist")),
-                 qPrintable(lines[3]));
-        QCOMPARE(lines[4],
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1], QStringLiteral("\"The filing of this file failed; it was not imported again\""));
+        QCOMPARE(lines[2], QStringLiteral("\"Filing failed: No such file or directory: ") +
+                               rig.folder("error") + QStringLiteral("/bad202612101.csv\""));
+        QCOMPARE(lines[3], QStringLiteral("\"No document of this file was recorded as posted\""));
+        QVERIFY2(lines[4].startsWith(QStringLiteral("\"Account No NOBODY does not exist")),
+                 qPrintable(lines[4]));
+        QCOMPARE(lines[5],
                  QStringLiteral("\"Unable to import the invoice file as the file has failed validation\""));
         QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+    }
+
+    // A failed file filed while its error file cannot be written (a full disk, a
+    // folder that takes no new file): the journal keeps its filing open, and its
+    // error file is written from the journal before the next file.
+    void errorFileWrittenOnceItCanBe()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        logIntoProgramFolder(*f);
+        writeFile(rig.folder("source") + QStringLiteral("/bad.csv"), "I,NOBODY,01/11/2026,BOLT,1,1.00\r\n");
+        const QString errorFolder = rig.folder("error");
+        const auto lock = [&](bool locked) {
+            return QFile::setPermissions(errorFolder,
+                                         QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                             (locked ? QFileDevice::Permissions() : QFileDevice::WriteOwner));
+        };
+        rig.files.afterMove = [&](const QString&, const QString&) { lock(true); };
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        {
+            testsupport::FileModesHonoured modes;
+            rig.scanTwiceAndPass();
+        }
+        QVERIFY(lock(false));
+        rig.files.afterMove = nullptr;
+        if (filesOf(errorFolder).size() != 1)
+            QSKIP("file modes are not honoured here");
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QCOMPARE(boxes.service().shown()[0].title, QStringLiteral("Create Error File -Error"));
+
+        writeFile(rig.folder("source") + QStringLiteral("/good.csv"), BatchCompany::importFile(1, 1));
+        rig.scanTwiceAndPass();
+        QCOMPARE(filesOf(errorFolder), (QStringList{"bad202612101.csv", "bad202612101_ERRORLOG.CSV"}));
+        const QByteArray errorFile = readFile(errorFolder + QStringLiteral("/bad202612101_ERRORLOG.CSV"));
+        QVERIFY2(errorFile.contains("Account No NOBODY does not exist"), errorFile.constData());
+        QCOMPARE(batch::BatchJournal::compacted(readFile(rig.journal->path())), QByteArray());
     }
 
     // A file that may not be read goes the way of one the import cannot open: it
@@ -1047,7 +1119,7 @@ private Q_SLOTS:
         const QString path = rig.folder("source") + QStringLiteral("/locked.csv");
         writeFile(path, BatchCompany::importFile(1, 2));
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-        FileModesHonoured modes;
+        testsupport::FileModesHonoured modes;
         if (QFile(path).open(QIODevice::ReadOnly))
             QSKIP("a file of mode 000 can be read here");
         forms::ScopedScriptedMessages boxes;
@@ -1132,8 +1204,30 @@ private Q_SLOTS:
         QVERIFY(!journal.unfinished(QStringLiteral("/src/a.csv|h1"))->changed);
         QVERIFY(journal.unfinished(QStringLiteral("/src/v.csv|h3")));
         QVERIFY(!journal.unfinished(QStringLiteral("/src/v.csv|h4")));
-        QVERIFY(!journal.unfinished(QStringLiteral("/src/b.csv|h1")));
+        QVERIFY(!journal.unfinished(QStringLiteral("/src/b.csv|h9")));
         QCOMPARE(journal.moving().size(), size_t(1));
+
+        // The same bytes under another name (the file that vanished came back
+        // renamed): that import, which the file takes over whole.
+        const auto renamed = journal.unfinished(QStringLiteral("/src/w.csv|h3"));
+        QVERIFY(renamed);
+        QCOMPARE(renamed->found, batch::BatchJournal::Found::ByBytes);
+        QCOMPARE(renamed->posted(), QStringList{"Invoice No 5"});
+        journal.adopt(QStringLiteral("/src/w.csv|h3"), renamed->identity, false);
+        QCOMPARE(journal.unfinished(QStringLiteral("/src/w.csv|h3"))->found,
+                 batch::BatchJournal::Found::ByIdentity);
+        QCOMPARE(journal.unfinished(QStringLiteral("/src/v.csv|h3"))->identity,
+                 QStringLiteral("/src/w.csv|h3"));
+        // Sent again while the first stays: both are that import.
+        journal.adopt(QStringLiteral("/src/a2.csv|h1"), QStringLiteral("/src/a.csv|h1"), true);
+        const batch::BatchJournal reopened(path);
+        QCOMPARE(reopened.unfinished(QStringLiteral("/src/a2.csv|h1"))->found,
+                 batch::BatchJournal::Found::ByIdentity);
+        QCOMPARE(reopened.unfinished(QStringLiteral("/src/a.csv|h1"))->found,
+                 batch::BatchJournal::Found::ByIdentity);
+        QCOMPARE(reopened.unfinished(QStringLiteral("/src/w.csv|h3"))->outcomes, QStringList{"Invoice No 5"});
+        QCOMPARE(reopened.unfinished(QStringLiteral("/src/a2.csv|h1"))->target,
+                 QStringLiteral("/err/a1.csv"));
     }
 
     void journalSurvivesReopeningAndTornLines()
@@ -1149,7 +1243,7 @@ private Q_SLOTS:
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::Append));
-        f.write("posted\tid1\tInvoice No 8"); // cut short by a crash: no line end
+        f.write("0123abcd\tposted\tid1\tInvoice No 8"); // cut short by a crash: no line end
         f.close();
         batch::BatchJournal again(path);
         const auto open = again.unfinished(QStringLiteral("id1"));
@@ -1157,8 +1251,144 @@ private Q_SLOTS:
         QCOMPARE(open->source, QStringLiteral("/src/a.csv"));
         QCOMPARE(open->posted(), QStringList{"Invoice No 7"});
         QVERIFY(!again.unfinished(QStringLiteral("id2")));
-        // Reopening kept only what is unfinished.
-        QCOMPARE(readFile(path), QByteArray("begin\tid1\t%2Fsrc%2Fa.csv\nposted\tid1\tInvoice%20No%207\n"));
+        // Reopening kept only what is unfinished, each record with its check.
+        const auto record = [](const QByteArray& text) {
+            return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(8) + '\t' + text +
+                   '\n';
+        };
+        QCOMPARE(readFile(path),
+                 record("begin\tid1\t%2Fsrc%2Fa.csv") + record("posted\tid1\tInvoice%20No%207"));
+    }
+
+    // Every record is whole or absent: a write that fails is cut back, a record
+    // never joins a fragment left before it, a record whose check fails is not
+    // read, and the records of older versions (no check) are still read.
+    void journalRecordsWholeOrAbsent_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // on disk before the journal is written
+        QTest::addColumn<QByteArray>("after");  // added to the file while it is open
+        QTest::addColumn<QStringList>("unfinished");
+        QTest::newRow("a fragment, then a record")
+            << QByteArray() << QByteArray("0123abcd\tposted\tid0\tInv") << QStringList{"id1"};
+        QTest::newRow("a record whose check fails")
+            << QByteArray("00000000\tbegin\tid0\t%2Fsrc%2Fz.csv\n") << QByteArray() << QStringList{"id1"};
+        QTest::newRow("an older version's records")
+            << QByteArray("begin\tid0\t%2Fsrc%2Fz.csv\nposted\tid0\tInvoice%20No%201\n") << QByteArray()
+            << QStringList{"id0", "id1"};
+    }
+    void journalRecordsWholeOrAbsent()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, unfinished);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        writeFile(path, before);
+        {
+            batch::BatchJournal journal(path);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(after);
+            f.close();
+            journal.begin(QStringLiteral("id1"), QStringLiteral("/src/a.csv"));
+        }
+        const batch::BatchJournal again(path);
+        QStringList found;
+        for (const char* id : {"id0", "id1"}) {
+            if (again.unfinished(QLatin1String(id)))
+                found << QLatin1String(id);
+        }
+        QCOMPARE(found, unfinished);
+    }
+
+    // A record that cannot be written (here past a file size limit, as on a full
+    // disk) leaves nothing of itself, and the caller hears of it.
+    void journalWriteThatFailsIsCutBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        {
+            batch::BatchJournal journal(path);
+            journal.begin(QStringLiteral("id0"), QStringLiteral("/src/z.csv"));
+        }
+        const QByteArray kept = readFile(path);
+        const testsupport::ChildOutcome outcome = testsupport::runInChild(
+            [&] {
+                batch::BatchJournal journal(path);
+                try {
+                    journal.begin(QStringLiteral("id1"), QString(200, QLatin1Char('x')));
+                } catch (const basic::RuntimeError& e) {
+                    return e.description().contains(QLatin1String("cannot be written: File too large")) ? 0
+                                                                                                        : 2;
+                }
+                return 1;
+            },
+            testsupport::ChildLimits{rlim_t(kept.size() + 20)});
+        QVERIFY(outcome.exited);
+        QCOMPARE(outcome.code, 0);
+        QCOMPARE(readFile(path), kept);
+    }
+
+    // The journal is opened as the program's own file: a link planted where it or
+    // its rewrite goes, a FIFO or a second name of another file is refused, never
+    // followed, written or waited on.
+    void journalIsOpenedAsTheProgramsOwnFile_data()
+    {
+        QTest::addColumn<QString>("planted"); // what is put in place, and when
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a link where the rewrite goes") << "link at the rewrite" << true;
+        QTest::newRow("a link in place of the journal") << "link at the journal" << false;
+        QTest::newRow("a link put in its place while it is open") << "link later" << true;
+        QTest::newRow("a FIFO in place of the journal") << "fifo" << false;
+        QTest::newRow("a second name of another file") << "hard link" << false;
+    }
+    void journalIsOpenedAsTheProgramsOwnFile()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const QString target = dir.filePath(QStringLiteral("precious.txt"));
+        writeFile(target, "keep");
+        const QByteArray name = QFile::encodeName(path);
+        if (planted == QLatin1String("link at the rewrite"))
+            QVERIFY(QFile::link(target, path + QStringLiteral(".new")));
+        else if (planted == QLatin1String("link at the journal"))
+            QVERIFY(QFile::link(target, path));
+        else if (planted == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (planted == QLatin1String("hard link"))
+            QCOMPARE(::link(QFile::encodeName(target).constData(), name.constData()), 0);
+
+        // A FIFO must not be waited on: if the opening blocks, a writer lets it go.
+        auto opening = std::async(std::launch::async, [&]() -> QString {
+            try {
+                batch::BatchJournal journal(path);
+                if (planted == QLatin1String("link later")) {
+                    QFile::remove(path);
+                    QFile::link(target, path);
+                    journal.begin(QStringLiteral("id1"), QStringLiteral("/src/a.csv"));
+                }
+                return QString();
+            } catch (const basic::RuntimeError& e) {
+                return e.description();
+            }
+        });
+        if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            opening.wait();
+            QFAIL("opening the journal blocked");
+        }
+        const QString refused = opening.get();
+        if (opens && planted != QLatin1String("link later"))
+            QCOMPARE(refused, QString());
+        else
+            QVERIFY2(refused.startsWith(QStringLiteral("The batch journal ") + path), qPrintable(refused));
+        QCOMPARE(readFile(target), QByteArray("keep"));
+        if (opens && planted != QLatin1String("link later"))
+            QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
     }
 };
 

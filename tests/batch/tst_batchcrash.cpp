@@ -1,10 +1,13 @@
 // Batch mode killed while it imports a file: inside the commit of one of its
 // documents, just after a commit and before the import heard of it, after the
-// import committed everything but before the file was moved, and after the move.
-// The next run must not post the file's documents a second time, even when the
-// file grew meanwhile: it files the file into the error folder, its error file
-// naming every document that was or may have been posted.
+// import committed everything but before the file was moved, and after the move;
+// at the system calls of a move onto another disk; after a journal write a full
+// disk cut short. The next run must not post the file's documents a second
+// time, even when the file grew or was renamed meanwhile: it files the file into
+// the error folder, its error file naming every document that was or may have
+// been posted.
 #include "tests/batch/BatchRig.h"
+#include "tests/support/ScratchFileSystems.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <csignal>
 
 using namespace batchtest;
+using batch::BatchJournal;
 
 namespace {
 
@@ -72,13 +76,14 @@ class TestBatchCrash : public QObject
     QString m_problem;
 
     ChildRun runChild(const QString& work, const QString& company, const QString& faults,
-                      const QString& kill = {})
+                      const QString& kill = {}, const QStringList& options = {}, const QString& killAt = {})
     {
         QProcess child;
-        child.setProcessEnvironment(childEnvironment(faults));
+        child.setProcessEnvironment(childEnvironment(faults, killAt));
         QStringList arguments{work, company, m_dir.filePath(QStringLiteral("config"))};
         if (!kill.isEmpty())
             arguments << kill;
+        arguments << options;
         child.start(BinDir + QStringLiteral("/batch_crash_child"), arguments);
         ChildRun run;
         if (!child.waitForFinished(120000)) {
@@ -243,6 +248,211 @@ private Q_SLOTS:
         QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
         QCOMPARE(filesOf(work + QStringLiteral("/success")).size(), 2);
         QCOMPARE(filesOf(work + QStringLiteral("/error")), QStringList());
+    }
+
+    // ---- a move onto another disk, killed at its system calls
+
+    // The success and error folders on another file system: a file is copied there
+    // under a part name, flushed, renamed into place, and only then removed from
+    // the source folder. Killed between the rename and the removal, the file lies
+    // in both folders: the next run finishes the move instead of importing it again.
+    // Killed before the rename, a whole part copy is left: the next run removes it,
+    // and the status list never shows it.
+    void killedInAMoveOntoAnotherDisk_data()
+    {
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<bool>("interruptedFirst"); // a kill before the move, then this one while filing it
+        QTest::addColumn<bool>("partLeft");         // the kill leaves a part copy
+        QTest::newRow("loaded file, at the removal of its source") << "unlink:1:/source/" << false << false;
+        QTest::newRow("interrupted file, at the removal of its source")
+            << "unlink:1:/source/" << true << false;
+        QTest::newRow("loaded file, at the rename of its part copy") << "rename:1:.moving" << false << true;
+        QTest::newRow("loaded file, at the flush of its part copy") << "fsync:1:.moving" << false << true;
+    }
+    void killedInAMoveOntoAnotherDisk()
+    {
+        QFETCH(QString, killAt);
+        QFETCH(bool, interruptedFirst);
+        QFETCH(bool, partLeft);
+        const testsupport::ScratchFileSystem other = testsupport::ScratchFileSystem::other();
+        if (!other.valid())
+            QSKIP(qPrintable(QStringLiteral("no second file system: ") + other.problem));
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString success = other.filePath(QStringLiteral("success"));
+        const QString error = other.filePath(QStringLiteral("error"));
+        QVERIFY(QDir().mkpath(success) && QDir().mkpath(error));
+        const QStringList filing{QStringLiteral("--success"), success, QStringLiteral("--error"), error};
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        writeFile(work + QStringLiteral("/source/orders.csv"), bytes);
+
+        if (interruptedFirst) {
+            const ChildRun first = runChild(work, company, {}, QStringLiteral("--kill-before-move"), filing);
+            QVERIFY2(first.killed(), qPrintable(first.output));
+        }
+        const ChildRun killed = runChild(work, company, {}, {}, filing, killAt);
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList{"orders.csv"});
+        const QString filedInto = interruptedFirst ? error : success;
+        const QStringList left = filesOf(filedInto);
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].startsWith(QLatin1Char('.')) && left[0].endsWith(QLatin1String(".moving")),
+                 partLeft);
+        if (partLeft) {
+            batch::RealFileSystem files;
+            const auto rows =
+                batch::deriveBatchStatus(files, success, error, work + QStringLiteral("/source"));
+            QCOMPARE(rows.size(), size_t(1)); // the pending file alone, not the part copy
+            QCOMPARE(rows[0].name, QStringLiteral("orders.csv"));
+        }
+
+        const ChildRun again = runChild(work, company, {}, {}, filing);
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        // Filed once: where the move was going, or (a part copy left) as interrupted.
+        const bool asInterrupted = interruptedFirst || partLeft;
+        QCOMPARE(filesOf(success).size(), asInterrupted ? 0 : 1);
+        const QStringList filed = filesOf(error);
+        QCOMPARE(filed.size(), asInterrupted ? 2 : 0);
+        if (asInterrupted) {
+            QCOMPARE(readFile(error + QLatin1Char('/') + filed[0]), bytes);
+            const QStringList lines = errorFileLines(error + QLatin1Char('/') + filed[1]);
+            QVERIFY2(lines.size() == 5 &&
+                         lines[1].startsWith(QStringLiteral("\"The import of this file was "
+                                                            "interrupted")) &&
+                         lines[2].startsWith(QStringLiteral("\"Already posted: ")),
+                     qPrintable(lines.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(readFile(success + QLatin1Char('/') + filesOf(success)[0]), bytes);
+        }
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
+    // ---- a full disk
+
+    // The journal's disk is full when a file's import begins: its first record is
+    // cut short. That stops the import before anything is posted, and leaves no
+    // fragment for the next record to join: room again, the next pass's records
+    // are read back whole, so a kill inside its second commit does not have the
+    // file imported again.
+    void journalWriteCutShortByAFullDisk()
+    {
+        testsupport::ScratchFileSystem small = testsupport::ScratchFileSystem::tmpfs("64k");
+        if (!small.valid())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill: ") + small.problem));
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString work = small.filePath(QStringLiteral("work"));
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/source")));
+        const QString journal = work + QStringLiteral("/batch.journal");
+        // An old record kept by the journal, so long that the next one no longer
+        // fits the disk's last free bytes once it is full.
+        const auto seed = [&](int padding) {
+            QFile::remove(journal);
+            batch::BatchJournal j(journal);
+            j.begin(QStringLiteral("/gone/pad.csv|ff"), QString(padding, QLatin1Char('x')));
+            j.vanished(QStringLiteral("/gone/pad.csv|ff"));
+            return int(QFileInfo(journal).size());
+        };
+        const int bare = seed(0);
+        QCOMPARE(seed(4096 - 100 - bare), 4096 - 100);
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        writeFile(source, BatchCompany::importFile(3, 2));
+        const QString filler = small.filePath(QStringLiteral("filler"));
+        const QStringList fill{QStringLiteral("--fill"), filler};
+
+        // The disk full: the file's first record cannot be written.
+        const ChildRun full = runChild(work, company, {}, {}, fill);
+        QVERIFY2(full.succeeded(), qPrintable(full.output));
+        QVERIFY2(full.output.contains(QStringLiteral("cannot be written: No space left on device")),
+                 qPrintable(full.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 0);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList{"orders.csv"});
+        QCOMPARE(QFileInfo(journal).size(), 4096 - 100); // no fragment
+        QVERIFY(QFile::remove(filler));
+
+        // Again in one run: the write fails, room comes back, the next pass is
+        // killed inside its second commit.
+        const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"), {},
+                                         fill + QStringList{QStringLiteral("--passes"), QStringLiteral("2")});
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QJsonArray posted = BatchCompany::posted(company);
+        QCOMPARE(posted.size(), 1);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+        QVERIFY(!lines.isEmpty());
+        lines.removeFirst();
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("\"The import of this file was interrupted before the file "
+                                             "was filed; it was not imported again\""),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0))),
+                              QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1)),
+                              QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2))}));
+    }
+
+    // ---- a file under another name
+
+    // An interrupted file renamed before the next run, or sent again under another
+    // name while it stays: the same bytes are the same import, filed as interrupted
+    // and not posted again.
+    void interruptedFileUnderAnotherName_data()
+    {
+        QTest::addColumn<bool>("originalStays");
+        QTest::newRow("renamed") << false;
+        QTest::newRow("sent again under another name") << true;
+    }
+    void interruptedFileUnderAnotherName()
+    {
+        QFETCH(bool, originalStays);
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QString renamed = work + QStringLiteral("/source/resent.csv");
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        writeFile(source, bytes);
+        const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QJsonArray posted = BatchCompany::posted(company);
+        QCOMPARE(posted.size(), 1);
+        if (originalStays)
+            writeFile(renamed, bytes);
+        else
+            QVERIFY(QFile::rename(source, renamed));
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), originalStays ? 4 : 2);
+        for (const QString& name : filed) {
+            if (!name.contains(QLatin1String("_ERRORLOG")))
+                continue;
+            QStringList lines = errorFileLines(work + QStringLiteral("/error/") + name);
+            QVERIFY(!lines.isEmpty());
+            lines.removeFirst();
+            QStringList expected{
+                QStringLiteral("\"The import of this file was interrupted before the file was "
+                               "filed; it was not imported again\"")};
+            if (name.startsWith(QLatin1String("resent")))
+                expected << QStringLiteral("\"Its import began under the name %1\"").arg(source);
+            expected << QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0)))
+                     << QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1))
+                     << QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2));
+            QCOMPARE(lines, expected);
+        }
     }
 };
 

@@ -1,12 +1,14 @@
 // Batch mode against files that try to trick it: symbolic links, a writer that
 // still holds the file, filing folders inside the source folder, names that
 // differ only in case, hold "\" or are too long to file, a move into a folder
-// that is gone, planted links where an error file or the error log goes, and a
+// that is refused, planted links where an error file or the error log goes, and a
 // scan that must not grow with the error folder.
 #include "tests/batch/BatchRig.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/FileModesHonoured.h"
 #include "tests/support/LoweredCapabilities.h"
 #include "tests/support/OtherUser.h"
+#include "tests/support/ScratchFileSystems.h"
 
 #include "app/mainwindow/batch/ErrorFiles.h"
 
@@ -607,20 +609,77 @@ private Q_SLOTS:
 
     // ---- moves and error files
 
-    void failedMoveNamesTheMissingTarget()
+    // A move the target folder refuses (missing, its mode, a read-only file
+    // system, no room) names the target, not the source, which stays whole; a
+    // refusal of the source's folder names the source. No part copy is left.
+    void failedMoveNamesTheFolderThatRefused_data()
     {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text"); // %1 the target folder, %2 the source, %3 the target
+        QTest::newRow("a missing target folder") << "missing" << 76 << "No such file or directory: %3";
+        QTest::newRow("a target folder that takes no new files")
+            << "target mode" << 75 << "Permission denied: %1";
+        QTest::newRow("a source folder that lets no file go")
+            << "source mode" << 75 << "Permission denied: %2";
+        QTest::newRow("a read-only file system") << "read-only" << 75 << "Read-only file system: %1";
+        QTest::newRow("a full file system") << "full" << 75 << "No space left on device: %1";
+    }
+    void failedMoveNamesTheFolderThatRefused()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(int, number);
+        QFETCH(QString, text);
         QTemporaryDir dir;
-        const QString from = dir.filePath(QStringLiteral("bad.csv"));
-        const QString to = dir.filePath(QStringLiteral("gone/bad2024351.csv"));
-        writeFile(from, "x");
-        try {
-            shell::moveFile(from, to);
-            QFAIL("moved into a missing folder");
-        } catch (const basic::RuntimeError& e) {
-            QCOMPARE(e.number(), basic::err::PathNotFound);
-            QCOMPARE(e.description(), QStringLiteral("No such file or directory: ") + to);
+        std::optional<testsupport::ScratchFileSystem> scratch;
+        QString folder = dir.filePath(QStringLiteral("target"));
+        if (refusal == QLatin1String("read-only") || refusal == QLatin1String("full")) {
+            scratch.emplace(
+                testsupport::ScratchFileSystem::tmpfs("64k", refusal == QLatin1String("read-only")));
+            if (!scratch->valid())
+                QSKIP(qPrintable(scratch->problem));
+            folder = scratch->path();
+            if (refusal == QLatin1String("full"))
+                QVERIFY(testsupport::fillFileSystem(scratch->filePath(QStringLiteral("filler"))));
+        } else if (refusal != QLatin1String("missing")) {
+            QVERIFY(QDir().mkpath(folder));
         }
-        QCOMPARE(readFile(from), QByteArray("x"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("source"))));
+        const QString from = dir.filePath(QStringLiteral("source/bad.csv"));
+        const QString to = folder +
+                           (refusal == QLatin1String("missing") ? QStringLiteral("/gone") : QString()) +
+                           QStringLiteral("/bad2024351.csv");
+        const QByteArray bytes(300000, 'x');
+        writeFile(from, bytes);
+        const QString locked = refusal == QLatin1String("target mode") ? folder
+                               : refusal == QLatin1String("source mode")
+                                   ? dir.filePath(QStringLiteral("source"))
+                                   : QString();
+        if (!locked.isEmpty())
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QString failure;
+        int failed = 0;
+        {
+            testsupport::FileModesHonoured modes;
+            try {
+                shell::moveFile(from, to);
+            } catch (const basic::RuntimeError& e) {
+                failed = e.number();
+                failure = e.description();
+            }
+        }
+        if (!locked.isEmpty())
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
+        if (failure.isEmpty() && !locked.isEmpty())
+            QSKIP("file modes are not honoured here");
+        QCOMPARE(failed, number);
+        QCOMPARE(failure, text.replace(QStringLiteral("%1"), folder)
+                              .replace(QStringLiteral("%2"), from)
+                              .replace(QStringLiteral("%3"), to));
+        QCOMPARE(readFile(from), bytes);
+        if (QFileInfo(folder).isDir())
+            QCOMPARE(filesOf(folder).filter(QStringLiteral(".moving")), QStringList());
     }
 
     void errorFilesNeverFollowAPlantedLink_data()

@@ -7,13 +7,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace batch {
@@ -39,24 +43,47 @@ QString unfield(const QByteArray& bytes)
     return basic::fileNameText(QByteArray::fromPercentEncoding(bytes));
 }
 
+constexpr qsizetype CheckLength = 8;
+
+QByteArray checkOf(QByteArrayView record)
+{
+    return QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().left(CheckLength);
+}
+
+// One record: its check, then kind, identity and value.
 QByteArray line(const char* kind, const QString& identity, const QString& value)
 {
-    return QByteArray(kind) + '\t' + field(identity) + '\t' + field(value) + '\n';
+    const QByteArray record = QByteArray(kind) + '\t' + field(identity) + '\t' + field(value);
+    return checkOf(record) + '\t' + record + '\n';
 }
 
-void writeAll(int fd, const QByteArray& bytes, const QString& path)
+// The journal (or its rewrite) opened as the program's own file, and locked: a
+// second program of the same user may write it too. A journal replaced by the
+// other's rewrite while this waited is opened again.
+shell::FileHandle lockedJournal(const QString& path, int flags)
 {
-    if (!shell::writeAll(fd, bytes))
-        fail(QStringLiteral("written"), path);
-}
-
-void syncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        shell::FileHandle file;
+        try {
+            file = shell::openOwnFile(path, flags);
+        } catch (const basic::RuntimeError& e) {
+            throw basic::RuntimeError(
+                e.number(),
+                QStringLiteral("The batch journal %1 cannot be opened: %2").arg(path, e.description()));
+        }
+        while (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == ENOLCK || errno == EINVAL)
+                return file; // a file system without locks: one program at a time
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() > 10000)
+                fail(QStringLiteral("locked"), path);
+            QThread::msleep(5);
+        }
+        if (shell::isFileAt(file, path))
+            return file;
+        if (waited.elapsed() > 10000)
+            fail(QStringLiteral("locked"), path);
     }
 }
 
@@ -74,13 +101,32 @@ QStringList BatchJournal::Unfinished::posted() const
 
 BatchJournal::BatchJournal(const QString& path) : m_path(path)
 {
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        fail(QStringLiteral("given a folder"), path);
+    // Held until the rewrite has taken the journal's place: no record is added
+    // between the reading and the rename.
+    const shell::FileHandle file = lockedJournal(path, O_RDWR | O_CREAT);
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             fail(QStringLiteral("read"), path);
-        read(file.readAll());
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
     }
+    read(bytes);
     rewrite();
+}
+
+QByteArray BatchJournal::compacted(const QByteArray& journal)
+{
+    BatchJournal reading;
+    reading.read(journal);
+    return reading.lines();
 }
 
 void BatchJournal::read(const QByteArray& bytes)
@@ -88,9 +134,15 @@ void BatchJournal::read(const QByteArray& bytes)
     // Only whole lines count: one cut short by a crash never reached the disk whole.
     const qsizetype end = bytes.lastIndexOf('\n');
     for (const QByteArray& text : bytes.left(end + 1).split('\n')) {
-        const QList<QByteArray> parts = text.split('\t');
-        if (parts.size() != 3)
+        QList<QByteArray> parts = text.split('\t');
+        if (parts.size() == 4) {
+            // A record of its own: the check of the rest of its line first.
+            if (parts[0] != checkOf(QByteArrayView(text).sliced(parts[0].size() + 1)))
+                continue;
+            parts.removeFirst();
+        } else if (parts.size() != 3) {
             continue;
+        }
         const QByteArray& kind = parts[0];
         const QString identity = unfield(parts[1]);
         const QString value = unfield(parts[2]);
@@ -98,6 +150,18 @@ void BatchJournal::read(const QByteArray& bytes)
             Unfinished& entry = m_open[identity] = Unfinished{};
             entry.identity = identity;
             entry.source = value;
+            continue;
+        }
+        if (kind == "renamed" || kind == "copied") {
+            // `identity` is now the import recorded as `value`.
+            const auto original = m_open.find(value);
+            if (original == m_open.end() || value == identity)
+                continue;
+            Unfinished entry = original->second;
+            entry.identity = identity;
+            if (kind == "renamed")
+                m_open.erase(original);
+            m_open[identity] = std::move(entry);
             continue;
         }
         const auto it = m_open.find(identity);
@@ -122,6 +186,8 @@ void BatchJournal::read(const QByteArray& bytes)
         } else if (kind == "moving" || kind == "failing") {
             entry.target = value;
             entry.failing = kind == "failing";
+        } else if (kind == "unfiled") {
+            entry.filingFailed = value;
         } else if (kind == "vanished") {
             entry.vanished = true;
         } else if (kind == "filed") {
@@ -170,11 +236,6 @@ QString BatchJournal::identify(const QString& path)
 
 namespace {
 
-QString pathPart(const QString& identity)
-{
-    return identity.left(identity.lastIndexOf(QLatin1Char('|')));
-}
-
 QByteArray planLine(const QString& identity, const BatchJournal::Planned& document)
 {
     return line("plan", identity,
@@ -212,6 +273,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
         bytes += interruptedLine(identity, entry.changed);
     if (!entry.target.isEmpty())
         bytes += movingLine(identity, entry.target, entry.failing);
+    if (!entry.filingFailed.isEmpty())
+        bytes += line("unfiled", identity, entry.filingFailed);
     if (entry.vanished)
         bytes += line("vanished", identity, QString());
     return bytes;
@@ -224,17 +287,40 @@ QString BatchJournal::pathIdentity(const QString& path)
     return QFileInfo(shell::nativePath(path)).absoluteFilePath() + QLatin1Char('|');
 }
 
+QString BatchJournal::pathOf(const QString& identity)
+{
+    return identity.left(identity.lastIndexOf(QLatin1Char('|')));
+}
+
+QString BatchJournal::digestOf(const QString& identity)
+{
+    const qsizetype bar = identity.lastIndexOf(QLatin1Char('|'));
+    return bar < 0 ? QString() : identity.mid(bar + 1);
+}
+
 std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& identity) const
 {
     const auto it = m_open.find(identity);
     if (it != m_open.end())
         return it->second;
     // The same path, other bytes: a writer added to the file after the interruption.
-    const QString path = pathPart(identity);
+    const QString path = pathOf(identity);
     for (const auto& [recorded, entry] : m_open) {
-        if (!entry.vanished && pathPart(recorded) == path) {
+        if (!entry.vanished && pathOf(recorded) == path) {
             Unfinished found = entry;
             found.changed = true;
+            found.found = Found::ByPath;
+            return found;
+        }
+    }
+    // The same bytes under another name: renamed, or sent again, after the interruption.
+    const QString digest = digestOf(identity);
+    if (digest.isEmpty())
+        return std::nullopt;
+    for (const auto& [recorded, entry] : m_open) {
+        if (digestOf(recorded) == digest) {
+            Unfinished found = entry;
+            found.found = Found::ByBytes;
             return found;
         }
     }
@@ -301,6 +387,25 @@ void BatchJournal::moving(const QString& identity, const QString& target, bool f
     entry.failing = failing;
 }
 
+void BatchJournal::adopt(const QString& identity, const QString& original, bool keepOriginal)
+{
+    const auto it = m_open.find(original);
+    if (it == m_open.end() || identity == original)
+        return;
+    append(line(keepOriginal ? "copied" : "renamed", identity, original), true);
+    Unfinished entry = it->second;
+    entry.identity = identity;
+    if (!keepOriginal)
+        m_open.erase(it);
+    m_open[identity] = std::move(entry);
+}
+
+void BatchJournal::unfiled(const QString& identity, const QString& reason)
+{
+    append(line("unfiled", identity, reason), false);
+    m_open[identity].filingFailed = reason;
+}
+
 void BatchJournal::vanished(const QString& identity)
 {
     append(line("vanished", identity, QString()), false);
@@ -313,49 +418,80 @@ void BatchJournal::filed(const QString& identity, const QString& target)
     m_open.erase(identity);
 }
 
+QByteArray BatchJournal::lines() const
+{
+    QByteArray bytes;
+    for (const auto& [identity, entry] : m_open)
+        bytes += linesOf(entry);
+    return bytes;
+}
+
+// Whole records or none: a write that fails, or whose flush fails, is cut back,
+// and records never join a fragment a kill left at the end (they start a line).
 void BatchJournal::append(const QByteArray& lines, bool flush)
 {
     if (lines.isEmpty() && !flush)
         return;
-    const QByteArray name = QFile::encodeName(m_path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail(QStringLiteral("opened"), m_path);
-    try {
-        writeAll(fd, lines, m_path);
-        if (flush && ::fdatasync(fd) != 0)
-            fail(QStringLiteral("flushed"), m_path);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_APPEND | O_CREAT);
+    const int fd = file.fd();
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        fail(QStringLiteral("written"), m_path);
+    QByteArray bytes;
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        bytes = "\n";
+    bytes += lines;
+    const auto cutBack = [&](const QString& what) {
+        const int error = errno;
+        if (::ftruncate(fd, st.st_size) != 0) {
+            // The next record starts a line of its own, and this one fails its check.
+        }
+        errno = error;
+        fail(what, m_path);
+    };
+    if (!shell::writeAll(fd, bytes))
+        cutBack(QStringLiteral("written"));
+    if (flush && ::fdatasync(fd) != 0)
+        cutBack(QStringLiteral("flushed"));
 }
 
 void BatchJournal::rewrite()
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
-        fail(QStringLiteral("given a folder"), m_path);
-    QByteArray bytes;
-    for (const auto& [identity, entry] : m_open)
-        bytes += linesOf(entry);
+    const QByteArray bytes = lines();
     const QString temporary = m_path + QStringLiteral(".new");
-    const int fd =
-        ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Whatever a crash or anyone else left there goes (a link itself, never its target).
+    if (!shell::removeFile(temporary))
         fail(QStringLiteral("rewritten"), temporary);
+    shell::FileHandle file;
     try {
-        writeAll(fd, bytes, temporary);
-        if (::fsync(fd) != 0)
-            fail(QStringLiteral("flushed"), temporary);
-    } catch (...) {
-        ::close(fd);
-        throw;
+        file = shell::openOwnFile(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    } catch (const basic::RuntimeError& e) {
+        throw basic::RuntimeError(
+            e.number(),
+            QStringLiteral("The batch journal %1 cannot be rewritten: %2").arg(temporary, e.description()));
     }
-    ::close(fd);
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_path).constData()) != 0)
-        fail(QStringLiteral("rewritten"), m_path);
-    syncFolderOf(m_path);
+    const auto failAndRemove = [&](const QString& what) {
+        const int error = errno;
+        shell::removeFile(temporary);
+        errno = error;
+        fail(what, temporary);
+    };
+    if (!shell::writeAll(file.fd(), bytes))
+        failAndRemove(QStringLiteral("written"));
+    if (::fsync(file.fd()) != 0)
+        failAndRemove(QStringLiteral("flushed"));
+    try {
+        shell::replaceFile(temporary, m_path);
+    } catch (const basic::RuntimeError& e) {
+        shell::removeFile(temporary);
+        throw basic::RuntimeError(
+            e.number(),
+            QStringLiteral("The batch journal %1 cannot be rewritten: %2").arg(m_path, e.description()));
+    }
+    shell::syncFolderOf(m_path);
 }
 
 } // namespace batch

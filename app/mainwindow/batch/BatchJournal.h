@@ -16,10 +16,16 @@
 // again with an import begun and never filed (a crash, a kill, a move that
 // failed) is not imported again.
 //
-// The journal is a text file of lines "kind <TAB> identity <TAB> value", each
-// field percent-encoded, appended one line at a time. A line cut short by a crash
-// is ignored. Opening it rewrites it with only the files still unfinished, so it
-// stays small.
+// The journal is a text file of records, one a line: "check <TAB> kind <TAB>
+// identity <TAB> value", each field percent-encoded, the check the first eight hex
+// digits of the SHA-256 of the rest of the line. A record is whole or absent: one
+// cut short (a crash, a full disk) fails its check, a failed write is cut back, and
+// a record never joins a fragment left before it (it starts a line of its own).
+// Lines of three fields without a check are records of older versions. Opening the
+// journal rewrites it with only the files still unfinished, so it stays small. It
+// is opened as the program's own files are (no links, no blocking, an ordinary
+// file only), and each write, and the rewrite, holds a lock on it, so that two
+// programs of one user can share it.
 namespace batch {
 
 class BatchJournal
@@ -33,9 +39,17 @@ public:
         QString account;
     };
 
+    // How a file was found to be an unfinished import.
+    enum class Found
+    {
+        ByIdentity, // the same path, the same bytes
+        ByPath,     // the same path, other bytes (`changed` is set)
+        ByBytes,    // the same bytes under another path: renamed or copied
+    };
+
     struct Unfinished
     {
-        QString identity;             // as recorded: the file's path and bytes when its import began
+        QString identity;             // as recorded: the file's path and bytes (see adopt)
         QString source;               // the file's path when its import began
         std::vector<Planned> planned; // empty when the pass that commits never began
         QStringList outcomes;         // per document in order: its number when committed, else ""
@@ -45,6 +59,8 @@ public:
         bool interrupted = false;     // the target is the filing of an interrupted import
         bool changed = false;         // the file changed after the interruption
         bool vanished = false;        // the file went away while it was imported
+        QString filingFailed;         // why its move failed, when it failed without a kill
+        Found found = Found::ByIdentity;
 
         QStringList posted() const; // the committed documents
         // Some document committed, or one whose commit began without an outcome.
@@ -55,8 +71,13 @@ public:
     };
 
     // Reads (and compacts) the journal at `path`; a missing file is an empty
-    // journal. Raises basic::RuntimeError when it cannot be read or rewritten.
+    // journal. Raises basic::RuntimeError when it cannot be read or rewritten (a
+    // link, a FIFO or anything but an ordinary file in its place included).
     explicit BatchJournal(const QString& path);
+
+    // The journal that reading `journal` leaves: the records of the unfinished
+    // files only, each whole and checked. What opening writes back.
+    static QByteArray compacted(const QByteArray& journal);
 
     // "<configuration folder>/quillar/batch.journal", beside the user hive.
     static QString defaultPath();
@@ -66,12 +87,21 @@ public:
     static QString identify(const QString& path);
     // The identity of a file that may not be read: its resolved path alone.
     static QString pathIdentity(const QString& path);
+    // The parts of an identity: the path, and the bytes' digest ("" for a path alone).
+    static QString pathOf(const QString& identity);
+    static QString digestOf(const QString& identity);
 
     // The unfinished import of this file: recorded with the same identity, or
     // else begun at the same path and not gone away since (whatever its bytes are
-    // now: `changed` is then set). A file that went away keeps its record only for
-    // the same bytes coming back.
+    // now: `changed` is then set), or else one of the same bytes under another
+    // name (renamed, or sent again). A file that went away keeps its record only
+    // for the same bytes coming back.
     std::optional<Unfinished> unfinished(const QString& identity) const;
+
+    // Makes `identity` (a file of the same bytes as the unfinished `original`) that
+    // import: its record moves to the new identity, or, with `keepOriginal` (the
+    // original file is still there too), is copied to it. One record: whole or absent.
+    void adopt(const QString& identity, const QString& original, bool keepOriginal);
 
     // The unfinished imports whose file was being moved.
     std::vector<Unfinished> moving() const;
@@ -89,13 +119,17 @@ public:
     void errors(const QString& identity, const QStringList& entries);
     void interrupted(const QString& identity, bool changed);
     void moving(const QString& identity, const QString& target, bool failing);
+    // The move failed (no kill): `reason` says why.
+    void unfiled(const QString& identity, const QString& reason);
     void vanished(const QString& identity);
     void filed(const QString& identity, const QString& target);
 
     const QString& path() const { return m_path; }
 
 private:
+    BatchJournal() = default; // a reading in memory alone (compacted)
     void read(const QByteArray& bytes);
+    QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
     void rewrite();
 

@@ -40,6 +40,17 @@ void RealFileSystem::moveFile(const QString& from, const QString& to)
     shell::moveFile(from, to);
 }
 
+bool RealFileSystem::removeFile(const QString& path)
+{
+    const QString native = shell::nativeFilePath(path);
+    bool removed = false;
+    if (!shell::removeFile(native, &removed))
+        return false;
+    if (removed)
+        shell::syncFolderOf(native);
+    return true;
+}
+
 basic::ObjectRef KeptDoSecurity::doSecurity()
 {
     if (!m_object)

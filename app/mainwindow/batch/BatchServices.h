@@ -84,6 +84,9 @@ public:
     virtual bool folderExists(const QString& path) = 0;
     // Raises basic::RuntimeError when the file cannot be moved.
     virtual void moveFile(const QString& from, const QString& to) = 0;
+    // Removes a file of the program's own, and flushes its folder; true when no
+    // file of that name is left.
+    virtual bool removeFile(const QString& path) = 0;
 };
 
 class RealFileSystem : public BatchFileSystem
@@ -95,6 +98,7 @@ public:
     bool fileExists(const QString& path) override;
     bool folderExists(const QString& path) override;
     void moveFile(const QString& from, const QString& to) override;
+    bool removeFile(const QString& path) override;
 };
 
 // The DoSecurity object of the Keelbox library: created on first use and kept

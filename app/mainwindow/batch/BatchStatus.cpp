@@ -156,7 +156,7 @@ public:
             Known& k = it->second;
             if (k.seen == m_scan)
                 continue; // a name listed twice
-            if (!k.companion) { // a companion is paired by its name alone
+            if (!k.companion && !k.partCopy) { // a companion is paired by its name alone
                 const std::optional<int64_t> created = reading.createdNs(i);
                 if (!created)
                     continue; // gone since it was listed
@@ -183,6 +183,7 @@ private:
     struct Known
     {
         bool companion = false;
+        bool partCopy = false; // the program's own copy in the making: never listed
         bool dated = false;
         int64_t created = 0;
         uint64_t seen = 0;
@@ -197,6 +198,7 @@ private:
     {
         Known k;
         k.row.name = basic::fileNameText(bytes.data(), qsizetype(bytes.size()));
+        k.partCopy = shell::isPartFileName(k.row.name);
         if (!m_errorFolder) {
             k.row.state = stateText(status::Loaded);
             k.row.path = joinPath(m_folder, k.row.name);
@@ -233,7 +235,7 @@ private:
         for (const Known* k : m_order)
             names.insert(k->lower);
         for (Known* k : m_order) {
-            if (k->companion)
+            if (k->companion || k->partCopy)
                 continue;
             if (names.contains(k->rowsKey)) {
                 k->row.state = stateText(status::PartiallyLoaded);
@@ -253,7 +255,7 @@ private:
         m_rows.clear();
         m_rows.reserve(m_order.size());
         for (const Known* k : m_order) {
-            if (!k->companion)
+            if (!k->companion && !k->partCopy)
                 m_rows.push_back(k->row);
         }
     }

@@ -102,9 +102,15 @@ BatchUpload::BatchUpload(BatchSession session) : m(std::move(session))
 // not. The file's own errors follow.
 QStringList BatchUpload::interruptedLines(const BatchJournal::Unfinished& entry)
 {
-    QStringList lines{
-        QStringLiteral("The import of this file was interrupted before the file was filed; it was "
-                       "not imported again")};
+    QStringList lines;
+    if (entry.filingFailed.isEmpty())
+        lines << QStringLiteral("The import of this file was interrupted before the file was filed; it was "
+                                "not imported again");
+    else
+        lines << QStringLiteral("The filing of this file failed; it was not imported again")
+              << QStringLiteral("Filing failed: ") + entry.filingFailed;
+    if (shell::fileName(BatchJournal::pathOf(entry.identity)) != shell::fileName(entry.source))
+        lines << QStringLiteral("Its import began under the name ") + entry.source;
     if (entry.changed)
         lines << QStringLiteral("The file changed after the interruption; what it holds now was not "
                                 "imported");
@@ -145,8 +151,11 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         window.setNoErrorFoundIMG(true, true);
         window.setAnimation1Visible(false);
 
-        repairFilings();
         const QString source = filePath(basic::Trim(batch.SourceFolder), fileName);
+        if (repairFilings() && !m.files.fileExists(source)) {
+            finishFile(); // this file's move was finished: it is filed
+            return false;
+        }
         QString identity;
         if (m.files.fileExists(source)) {
             try {
@@ -159,11 +168,20 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 unreadable = true;
                 identity = BatchJournal::pathIdentity(source);
             }
+            auto unfinished = m.journal.unfinished(identity);
+            if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
+                // The bytes of an unfinished import under another name: that import.
+                // Its record stays for a file still at its own path (sent again).
+                m.journal.adopt(identity, unfinished->identity,
+                                m.files.fileExists(BatchJournal::pathOf(unfinished->identity)));
+                unfinished = m.journal.unfinished(identity);
+            }
             // A record found by the path alone whose file was moved away (its filing
             // is repaired at the next try) belongs to a file that is gone.
-            const auto unfinished = m.journal.unfinished(identity);
             if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
                                 m.files.fileExists(unfinished->target))) {
+                if (!unfinished->changed)
+                    adoptCopies(*unfinished, source);
                 fileInterrupted(fileName, *unfinished);
                 return false;
             }
@@ -219,9 +237,11 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 m.journal.errors(identity, nonEmpty(batch.BatchErrors));
             }
             const QString name = fileInto(fileName, target, identity, !imported);
-            if (!imported)
-                WriteBatchErrorCsv(context, name, basic::Trim(batch.ErrorFolder));
-            if (!identity.isEmpty())
+            // An error file that could not be written is written from the journal
+            // before the next file (repairFilings).
+            const bool written =
+                imported || WriteBatchErrorCsv(context, name, basic::Trim(batch.ErrorFolder));
+            if (!identity.isEmpty() && written)
                 m.journal.filed(identity, joinPath(target, name));
         } else if (!identity.isEmpty()) {
             const auto entry = m.journal.unfinished(identity);
@@ -326,7 +346,19 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
     }
     if (!identity.isEmpty())
         m.journal.moving(identity, joinPath(target, name), failing);
-    m.files.moveFile(batch.CurrentFilePath, filePath(target, name));
+    try {
+        m.files.moveFile(batch.CurrentFilePath, filePath(target, name));
+    } catch (const basic::RuntimeError& e) {
+        // Not a kill: the file is later filed saying that its filing failed.
+        if (!identity.isEmpty()) {
+            try {
+                m.journal.unfiled(identity, e.description());
+            } catch (const basic::RuntimeError&) {
+                // Then it reads as interrupted.
+            }
+        }
+        throw;
+    }
     return name;
 }
 
@@ -366,13 +398,29 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
 
 // A file moved by a run that ended before it was recorded as filed: a failed
 // one gets the error file it may lack, from what the journal kept. One whose
-// move never happened is found again in the source folder.
-void BatchUpload::repairFilings()
+// move never happened is found again in the source folder, and the part copy a
+// move onto another disk left goes. One copied onto another disk whose source is
+// still there with the same bytes (killed between the copy's rename and the
+// unlink) is moved to the end: the source goes, and it is not imported again.
+bool BatchUpload::repairFilings()
 {
+    bool removedSources = false;
+    const QString sourceFolder = basic::Trim(m.context.state.batch.SourceFolder);
     for (const BatchJournal::Unfinished& entry : m.journal.moving()) {
-        if (!m.files.fileExists(entry.target))
+        // Only the files of the folder this mode holds: another program of the
+        // same user may be moving the files of its own folder right now.
+        if (!shell::sameFolder(shell::parentFolder(BatchJournal::pathOf(entry.identity)), sourceFolder))
             continue;
         try {
+            if (!m.files.fileExists(entry.target)) {
+                m.files.removeFile(shell::partFilePath(entry.target));
+                continue;
+            }
+            if (sourceLeftBehind(entry)) {
+                if (!m.files.removeFile(BatchJournal::pathOf(entry.identity)))
+                    continue; // tried again before the next file
+                removedSources = true;
+            }
             const QString folder = shell::parentFolder(entry.target);
             const QString errorFile =
                 errorFileName(m.context.state.batch.ErrorFolder, folder, shell::fileName(entry.target));
@@ -384,6 +432,42 @@ void BatchUpload::repairFilings()
             // Tried again before the next file.
         }
     }
+    return removedSources;
+}
+
+// Other files of the source folder with the bytes of the unfinished import now
+// filed from `source` (sent again under another name) are that import too: its
+// record is copied to each, so that none of them is imported once it is filed.
+void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QString& source)
+{
+    const auto self = m.files.fileEntry(source);
+    if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
+        return;
+    for (const shell::FileEntry& f : m.files.listFiles(basic::Trim(m.context.state.batch.SourceFolder))) {
+        if (f.size != self->size || f.path == self->path)
+            continue;
+        try {
+            const QString identity = BatchJournal::identify(f.path);
+            if (BatchJournal::digestOf(identity) != BatchJournal::digestOf(entry.identity))
+                continue;
+            const auto known = m.journal.unfinished(identity);
+            if (!known || known->found == BatchJournal::Found::ByBytes) // no record of its own
+                m.journal.adopt(identity, entry.identity, true);
+        } catch (const basic::RuntimeError&) {
+            // Not readable: not known to be a copy.
+        }
+    }
+}
+
+// Whether the file being moved is still at its source with the bytes the target
+// has too: the copy landed, the source's removal did not happen.
+bool BatchUpload::sourceLeftBehind(const BatchJournal::Unfinished& entry)
+{
+    const QString source = BatchJournal::pathOf(entry.identity);
+    const QString digest = BatchJournal::digestOf(entry.identity);
+    return !digest.isEmpty() && m.files.fileExists(source) &&
+           BatchJournal::digestOf(BatchJournal::identify(source)) == digest &&
+           BatchJournal::digestOf(BatchJournal::identify(entry.target)) == digest;
 }
 
 void BatchUpload::finishFile()

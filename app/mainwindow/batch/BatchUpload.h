@@ -64,9 +64,11 @@ public:
     // Each planned document of the file: posted, may have been posted or not posted.
     static QStringList documentLines(const BatchJournal::Unfinished& entry);
 
-    // A file moved whose filing was not recorded: a failed one gets its missing
-    // error file from the journal, and the filing is recorded.
-    void repairFilings();
+    // A file moved whose filing was not recorded: a move onto another disk is
+    // finished (its source removed), a failed one gets its missing error file from
+    // the journal, and the filing is recorded; a move that never finished loses
+    // its part copy. True when a source was removed.
+    bool repairFilings();
 
 private:
     bool loginWorks();
@@ -75,6 +77,8 @@ private:
     void fileInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
     void fileTooLong(const QString& fileName, const QString& source, int nameMax);
     void finishFile();
+    bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
+    void adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
 
     BatchSession m;
     std::set<QString> m_loggedUnreadable; // unreadable files already written to the error log

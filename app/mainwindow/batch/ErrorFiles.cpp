@@ -45,19 +45,23 @@ QString quoted(const QString& text)
                               QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path);
 }
 
-// Writes the lines, each quoted and ended by CR LF, and closes the file.
-void writeLinesAndClose(int fd, const QStringList& lines, const QString& path)
+// Writes the lines, each quoted and ended by CR LF, and closes the file. A file
+// made for them (`made`) that could not be written whole is removed, so that no
+// empty or cut error file is taken for the file's errors.
+void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, bool made = false)
 {
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += basic::toWindows1252(quoted(basic::readableFileName(line))) + "\r\n";
-    if (!shell::writeAll(fd, bytes)) {
-        const int error = errno;
-        ::close(fd);
-        fail(error, path);
-    }
-    if (::close(fd) != 0)
-        fail(errno, path);
+    const bool written = shell::writeAll(fd, bytes);
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    if (written && closed)
+        return;
+    if (made)
+        shell::removeFile(path);
+    fail(written ? closeError : writeError, path);
 }
 
 // Creates the error file afresh: never through a link and never over anything
@@ -107,12 +111,12 @@ void writeErrorFileLines(importer::ImportContext& context, const QString& fileNa
     const int fd = createErrorFile(context, fileName, folder, name);
     writeLinesAndClose(
         fd, QStringList{QStringLiteral("Error Description ") + basic::formatDate(basic::Today())} + lines,
-        name);
+        name, true);
 }
 
 } // namespace
 
-void WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileName, const QString& folder)
+bool WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileName, const QString& folder)
 {
     auto& batch = context.state.batch;
     try {
@@ -124,10 +128,12 @@ void WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileNam
         writeErrorFileLines(context, fileName, folder, entries);
         batch.BatchErrors.clear();
         context.mainWindow.setMnuFilenewEnabled(false);
+        return true;
     } catch (const basic::RuntimeError& e) {
         forms::MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description() +
                           QStringLiteral("Please Try Again."),
                       forms::Critical, QStringLiteral("Create Error File -Error"));
+        return false;
     }
 }
 

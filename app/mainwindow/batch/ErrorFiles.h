@@ -20,11 +20,13 @@ class DoSecurityProvider;
 // heading "Error Description <date>", then each non-empty entry of the batch error
 // list; then the list is emptied and mnuFilenew disabled. A missing error folder
 // is created (one level). Any other failure shows "Create Error File -Error" and
-// leaves the list as it was.
-void WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileName, const QString& folder);
+// leaves the list as it was; an error file that could not be written whole is
+// removed. True when it was written.
+bool WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileName, const QString& folder);
 
 // The same file with lines of the caller's own after the heading, for a file whose
-// import was interrupted; the batch error list is left alone. Raises on failure.
+// import was interrupted; the batch error list is left alone. Raises on failure,
+// leaving no part of the file.
 void writeErrorFile(importer::ImportContext& context, const QString& fileName, const QString& folder,
                     const QStringList& lines);
 
