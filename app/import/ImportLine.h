@@ -33,10 +33,12 @@ bool headingLineSkipped();
 // as soon as it is read that far, so a file of one endless line never fills memory.
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 
-// Opens the import file for reading. A byte-order mark at its start (a spreadsheet's
-// "CSV UTF-8" export has one) is passed over, so no check and no field sees it.
-// A batch import refuses a link (`refuseLinks`): batch mode never follows one.
-// Lines are bounded by MaxImportLineLength.
+// Opens the import file for reading, decoded by the rule every reader of an import
+// file follows (basic::TextEncodingRule: UTF-8 when marked or valid UTF-8 with a
+// character beyond ASCII, else Windows-1252). A byte-order mark at its start is
+// passed over, so no check and no field sees it. A batch import refuses a link
+// (`refuseLinks`): batch mode never follows one. Lines are bounded by
+// MaxImportLineLength (bytes, so never more characters).
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks = false);
 // No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing.
 bool importFileIsEmpty(const QString& path);

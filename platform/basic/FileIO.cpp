@@ -2,6 +2,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
+#include "platform/basic/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,12 @@ struct SequentialFile::Impl
     int64_t bufferStart = 0; // file offset of buffer[0]
     bool afterComma = false;
     qsizetype lineLimit = 0; // 0: lines of any length
+    TextEncoding encoding = TextEncoding::Windows1252;
+
+    QString decode(const QByteArray& bytes) const
+    {
+        return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+    }
 
     int64_t pos() const { return bufferStart + bufferPos; }
 
@@ -247,6 +254,7 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
     m->bufferStart = 0;
     m->afterComma = false;
     m->lineLimit = 0;
+    m->encoding = TextEncoding::Windows1252;
     OpenFiles& open = openFiles();
     std::lock_guard lock(open.mutex);
     auto& entry = open.files[key];
@@ -334,7 +342,7 @@ QString SequentialFile::readLine(qsizetype keep, bool stopWhenCut, bool& cut)
             cut = true;
             line.append(data + m->bufferPos, room);
             if (stopWhenCut)
-                return fromWindows1252(line);
+                return m->decode(line);
         } else if (!cut) {
             line.append(data + m->bufferPos, i - m->bufferPos);
         }
@@ -344,7 +352,7 @@ QString SequentialFile::readLine(qsizetype keep, bool stopWhenCut, bool& cut)
             break;
         }
     }
-    return fromWindows1252(line);
+    return m->decode(line);
 }
 
 bool SequentialFile::skipByteOrderMark()
@@ -352,10 +360,40 @@ bool SequentialFile::skipByteOrderMark()
     requireOpen(m->file);
     if (m->mode != OpenMode::Input)
         throw RuntimeError(err::BadFileMode);
-    if (m->pos() != 0 || !m->fill() || !m->buffer.startsWith("\xEF\xBB\xBF"))
+    if (m->pos() != 0 || !m->fill() || !m->buffer.startsWith(Utf8ByteOrderMark))
         return false;
-    m->bufferPos = 3;
+    m->bufferPos = Utf8ByteOrderMark.size();
     return true;
+}
+
+TextEncoding SequentialFile::decodeByContent()
+{
+    requireOpen(m->file);
+    if (m->mode != OpenMode::Input)
+        throw RuntimeError(err::BadFileMode);
+    if (m->pos() != 0)
+        throw RuntimeError(err::InvalidProcedureCall);
+    if (m->file.isSequential()) {
+        // What is read cannot be read again: only a mark can say UTF-8.
+        m->encoding = m->fill() && m->buffer.startsWith(Utf8ByteOrderMark) ? TextEncoding::Utf8
+                                                                           : TextEncoding::Windows1252;
+    } else {
+        TextEncodingRule rule;
+        QByteArray piece(kBufferSize, Qt::Uninitialized);
+        qint64 got = 0;
+        if (!m->file.seek(0))
+            fail(err::PathFileAccessError, m->file.fileName());
+        while ((got = m->file.read(piece.data(), kBufferSize)) > 0)
+            rule.feed(QByteArrayView(piece.constData(), qsizetype(got)));
+        if (got < 0 || !m->file.seek(0))
+            fail(err::PathFileAccessError, m->file.fileName());
+        m->buffer.clear();
+        m->bufferPos = 0;
+        m->bufferStart = 0;
+        m->encoding = rule.result();
+    }
+    skipByteOrderMark();
+    return m->encoding;
 }
 
 QString SequentialFile::inputItem()
@@ -411,7 +449,7 @@ QString SequentialFile::inputItem()
             --n;
         item.truncate(n);
     }
-    return fromWindows1252(item);
+    return m->decode(item);
 }
 
 void SequentialFile::print(const QString& text)
@@ -497,7 +535,9 @@ int64_t FileLen(const QString& path)
     return info.size();
 }
 
-QString readTextFile(const QString& path)
+namespace {
+
+QByteArray readWholeFile(const QString& path)
 {
     const QString resolved = resolvePath(path);
     if (QFileInfo(resolved).isDir())
@@ -508,7 +548,19 @@ QString readTextFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(err::PathFileAccessError, path);
-    return fromWindows1252(bytes);
+    return bytes;
+}
+
+} // namespace
+
+QString readTextFile(const QString& path)
+{
+    return fromWindows1252(readWholeFile(path));
+}
+
+QString readTextFileByContent(const QString& path)
+{
+    return decodeTextFile(readWholeFile(path));
 }
 
 QString commitWhole(QSaveFile& file, const QByteArray& bytes)
