@@ -146,7 +146,7 @@ std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool 
     auto file = std::make_unique<basic::SequentialFile>();
     file->open(path, basic::OpenMode::Input, refuseLinks ? basic::Links::Refuse : basic::Links::Follow);
     file->setLineLimit(MaxImportLineLength);
-    file->decodeByContent();
+    file->decodeByContent(MaxImportLines + 1);
     return file;
 }
 

@@ -45,6 +45,9 @@ std::optional<OpenQuotedCell> quotedCellLeftOpen(const QString& line, bool start
 // here, so that their rows never disagree.
 bool headingLineSkipped();
 
+// The most lines an import file may hold; stage one reads one more to refuse it.
+constexpr int32_t MaxImportLines = 32000;
+
 // The longest line of an import file: a longer one raises 14 (out of string space)
 // as soon as it is read that far, so a file of one endless line never fills memory.
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;

@@ -24,7 +24,6 @@ namespace importer {
 
 namespace {
 
-constexpr int32_t MaxFileLines = 32000;
 constexpr int32_t MaxDocumentLines = 1000;
 
 QString num(int32_t n)
@@ -155,7 +154,7 @@ private:
             const QString first = file->lineInput();
             firstLineCommas = countCommas(first);
             firstLineBroken = quotedCellLeftOpen(first, false).has_value();
-            while (!file->eof() && counter < MaxFileLines + 1) {
+            while (!file->eof() && counter < MaxImportLines + 1) {
                 m_window.setLblStatus(QStringLiteral("Stage One - Reading File. Record ") + num(counter));
                 const QString text = file->lineInput();
                 m_window.setTxtLineNo(num(counter));
@@ -165,7 +164,7 @@ private:
             file->close();
         }
         pass.CurrentStep = QStringLiteral("LineCountChk");
-        if (counter > MaxFileLines) {
+        if (counter > MaxImportLines) {
             importMessage(
                 m_context,
                 QStringLiteral("Quillar will not import files greater than 32,000 lines, please split "

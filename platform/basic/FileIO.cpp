@@ -366,7 +366,45 @@ bool SequentialFile::skipByteOrderMark()
     return true;
 }
 
-TextEncoding SequentialFile::decodeByContent()
+namespace {
+
+// How much of a piece the encoding rule may judge: the bytes up to the end of the
+// `maxLines`-th line, or up to a line longer than `lineLimit`; false once that
+// bound is reached. `lines` and `lineLength` carry over from piece to piece.
+struct ReadableBytes
+{
+    int64_t maxLines = 0;   // 0: every line
+    qsizetype lineLimit = 0; // 0: lines of any length
+    int64_t lines = 0;
+    qsizetype lineLength = 0;
+    bool afterCr = false;
+
+    bool take(QByteArrayView piece, qsizetype& length)
+    {
+        for (length = 0; length < piece.size(); ++length) {
+            const char c = piece[length];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue; // the LF of a CR LF ends no second line
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                lineLength = 0;
+                if (maxLines > 0 && ++lines >= maxLines) {
+                    ++length;
+                    return false;
+                }
+            } else if (lineLimit > 0 && ++lineLength > lineLimit) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TextEncoding SequentialFile::decodeByContent(int64_t maxLines)
 {
     requireOpen(m->file);
     if (m->mode != OpenMode::Input)
@@ -379,12 +417,19 @@ TextEncoding SequentialFile::decodeByContent()
                                                                            : TextEncoding::Windows1252;
     } else {
         TextEncodingRule rule;
+        ReadableBytes readable{maxLines, m->lineLimit};
         QByteArray piece(kBufferSize, Qt::Uninitialized);
         qint64 got = 0;
         if (!m->file.seek(0))
             fail(err::PathFileAccessError, m->file.fileName());
-        while ((got = m->file.read(piece.data(), kBufferSize)) > 0)
-            rule.feed(QByteArrayView(piece.constData(), qsizetype(got)));
+        bool more = true;
+        while (more && (got = m->file.read(piece.data(), kBufferSize)) > 0) {
+            qsizetype length = 0;
+            more = readable.take(QByteArrayView(piece.constData(), qsizetype(got)), length);
+            rule.feed(QByteArrayView(piece.constData(), length));
+        }
+        if (!more)
+            rule.stopAtBound();
         if (got < 0 || !m->file.seek(0))
             fail(err::PathFileAccessError, m->file.fileName());
         m->buffer.clear();

@@ -55,8 +55,11 @@ public:
     // Input only, before the first read: reads the file through once (a buffer at a
     // time) to choose its encoding by TextEncodingRule, passes over a UTF-8
     // byte-order mark, and decodes every later line and item in that encoding.
+    // The rule judges what a reader can read: the first `maxLines` lines (0: all),
+    // and no further than a line longer than the line limit, where lineInput
+    // stops; so a file is never read further than its readers would read it.
     // A file that cannot be read twice (a pipe) is UTF-8 only when it has the mark.
-    TextEncoding decodeByContent();
+    TextEncoding decodeByContent(int64_t maxLines = 0);
     // Print #: writes the text and CR LF.
     void printLine(const QString& text);
     // Print # without the line end.

@@ -24,6 +24,9 @@ class TextEncodingRule
 {
 public:
     void feed(QByteArrayView bytes);
+    // What was fed ends short of the file, at a bound of the reader's: a sequence
+    // the bound cut off is no fault of the file.
+    void stopAtBound() { m_pending.clear(); }
     TextEncoding result() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/basic/TextEncoding.h"
+#include "tests/support/BytesRead.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -137,6 +138,63 @@ private Q_SLOTS:
         QCOMPARE(readTextFileByContent(path).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts),
                  lines);
         QCOMPARE(decodeTextFile(bytes), readTextFileByContent(path));
+    }
+
+    // The rule judges only what a reader can read: the first lines, and no further
+    // than a line too long for the line limit (reading it raises 14).
+    void judgesWhatTheReadersRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lineLimit");
+        QTest::addColumn<TextEncoding>("encoding");
+        const auto utf8 = TextEncoding::Utf8;
+        const auto ansi = TextEncoding::Windows1252;
+        const QByteArray lines = Utf8Line + "\r\nI,ACME01\r\n\xE9\r\n";
+        QTest::addRow("every line") << lines << 0 << 0 << ansi;
+        QTest::addRow("a byte after the last line read") << lines << 2 << 0 << utf8;
+        QTest::addRow("the byte on the last line read") << lines << 3 << 0 << ansi;
+        QTest::addRow("CR LF ends one line") << Utf8Line + "\r\n\xE9" << 2 << 0 << ansi;
+        QTest::addRow("CR and LF alone end a line each") << Utf8Line + "\r\r\xE9" << 2 << 0 << utf8;
+        QTest::addRow("a line past the limit")
+            << Utf8Line + "\r\n" + QByteArray(40, 'a') + "\xE9" << 0 << 30 << utf8;
+        QTest::addRow("the limit cuts a sequence")
+            << QByteArray("R\xC3\xA9" "f\r\nabc\xC3\xA9") << 0 << 4 << utf8;
+        QTest::addRow("a line as long as the limit") << QByteArray("abc\xE9") << 0 << 4 << ansi;
+    }
+
+    void judgesWhatTheReadersRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, maxLines);
+        QFETCH(int, lineLimit);
+        QFETCH(TextEncoding, encoding);
+        QTemporaryDir dir;
+        SequentialFile f;
+        f.open(write(dir, bytes), OpenMode::Input);
+        f.setLineLimit(lineLimit);
+        QCOMPARE(f.decodeByContent(maxLines), encoding);
+    }
+
+    void anOversizedFileIsNotReadThrough()
+    {
+        // 1 GiB without a line end (a sparse file: nothing on the disk): the choice
+        // reads to the line limit, as the first read of a line would, not the file.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.csv"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30));
+        }
+        if (testsupport::bytesReadByThisProcess() < 0)
+            QSKIP("/proc/self/io is not readable here");
+        SequentialFile f;
+        f.open(path, OpenMode::Input);
+        f.setLineLimit(1024 * 1024);
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        f.decodeByContent(32001);
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        QVERIFY2(read < 8 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     }
 
     void withoutTheChoiceAFileIsWindows1252()

@@ -4,6 +4,7 @@
 #include "app/import/StageOne.h"
 
 #include "platform/forms/MessageService.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/ChildRun.h"
 
 #include <QFile>
@@ -128,6 +129,26 @@ private Q_SLOTS:
             QCOMPARE(boxes.service().shown()[0].title, title);
             QCOMPARE(boxes.service().shown()[0].icon(), 0);
         }
+    }
+
+    // Choosing the file's encoding reads no further than the line count does: a file
+    // of 32,001 lines and then 40 MiB more is refused after its first lines only.
+    void oversizedFileIsNotReadThrough()
+    {
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        h.writeLayout(StandardColumns, GroupByAccount);
+        const QByteArray more = line("C001", 1) + "\r\n";
+        h.writeImport(sameAccount(32001) + more.repeated((40 << 20) / more.size()));
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        if (before < 0)
+            QSKIP("/proc/self/io is not readable here");
+        run(h);
+        QVERIFY(!h.context.state.pass.StageOneCompleted);
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QVERIFY(boxes.service().shown()[0].text.startsWith(QLatin1String("Quillar will not import files greater")));
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        QVERIFY2(read < (int64_t(16) << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     }
 
     void exactly32000LinesPass()
