@@ -12,12 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         auto file = importer::openImportFile(path, true);
         importer::LineFieldArray fields{};
+        bool insideCell = false;
         while (!file->eof()) {
             const QString line = file->lineInput();
             if (line.size() > importer::MaxImportLineLength)
                 fuzzing::fail("a line longer than the bound was held");
             importer::splitImportLine(line, fields);
             (void)importer::countCommas(line);
+            const auto open = importer::quotedCellLeftOpen(line, insideCell);
+            if (open && open->text.size() > line.size())
+                fuzzing::fail("an open cell longer than its line");
+            insideCell = open.has_value();
         }
     } catch (const basic::RuntimeError&) {
         // The reader's own error: what the import reports for such a file.

@@ -93,6 +93,49 @@ int32_t countCommas(const QString& line)
     return int32_t(line.count(QLatin1Char(',')));
 }
 
+std::optional<OpenQuotedCell> quotedCellLeftOpen(const QString& line, bool startsInside)
+{
+    enum class At { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    At at = startsInside ? At::Quoted : At::FieldStart;
+    OpenQuotedCell cell;
+    int32_t commas = 0;
+    for (const QChar c : line) {
+        switch (at) {
+        case At::FieldStart:
+            if (c == QLatin1Char('"')) {
+                at = At::Quoted;
+                cell = {commas + 1, QString()};
+            } else if (c != QLatin1Char(' ') && c != QLatin1Char(',')) {
+                at = At::Unquoted;
+            }
+            break;
+        case At::Unquoted:
+            if (c == QLatin1Char(','))
+                at = At::FieldStart;
+            break;
+        case At::Quoted:
+            if (c == QLatin1Char('"'))
+                at = At::QuoteInQuoted;
+            else
+                cell.text += c;
+            break;
+        case At::QuoteInQuoted:
+            if (c == QLatin1Char('"')) {
+                at = At::Quoted; // "" inside a quoted cell
+                cell.text += c;
+            } else {
+                at = c == QLatin1Char(',') ? At::FieldStart : At::Unquoted;
+            }
+            break;
+        }
+        if (c == QLatin1Char(','))
+            ++commas;
+    }
+    if (at != At::Quoted)
+        return std::nullopt;
+    return cell;
+}
+
 bool headingLineSkipped()
 {
     return basic::Val(settings::readSetting(QStringLiteral("ImportHeaders"), QStringLiteral("0"))) == 1;
@@ -103,7 +146,7 @@ std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool 
     auto file = std::make_unique<basic::SequentialFile>();
     file->open(path, basic::OpenMode::Input, refuseLinks ? basic::Links::Refuse : basic::Links::Follow);
     file->setLineLimit(MaxImportLineLength);
-    file->skipByteOrderMark();
+    file->decodeByContent(MaxImportLines + 1);
     return file;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The one reader of import-file lines and the one maker of document keys, shared
 // by both stages so that they see the same fields and the same document breaks.
@@ -24,19 +25,39 @@ void splitImportLine(const QString& line, LineFieldArray& fields);
 // Every comma of the line, inside double quotes too.
 int32_t countCommas(const QString& line);
 
+// A cell that a line leaves open: it starts with a double quote, as a spreadsheet
+// writes a cell holding a line break, and the line ends before its closing quote.
+struct OpenQuotedCell
+{
+    int32_t column = 0; // as the line is split: 1 + the commas before the quote
+    QString text;       // what the line holds of the cell, "" read as one quote
+};
+// Follows a spreadsheet's quoting through one line: a cell that starts with a
+// double quote (after blanks) runs to the next lone one, across line ends too,
+// and "" inside it is one quote; a quote anywhere else is only a character.
+// `startsInside`: an earlier line left a cell open. The cell still open at the
+// end of the line, if any (its column 0 when it was opened on an earlier line).
+// Only the per-line check asks: the fields are split as splitImportLine says.
+std::optional<OpenQuotedCell> quotedCellLeftOpen(const QString& line, bool startsInside);
+
 // Whether the first line of the import file is a heading line that both stages skip
 // (setting "ImportHeaders" read as a number: "1" and "01" skip it). Both stages ask
 // here, so that their rows never disagree.
 bool headingLineSkipped();
 
+// The most lines an import file may hold; stage one reads one more to refuse it.
+constexpr int32_t MaxImportLines = 32000;
+
 // The longest line of an import file: a longer one raises 14 (out of string space)
 // as soon as it is read that far, so a file of one endless line never fills memory.
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 
-// Opens the import file for reading. A byte-order mark at its start (a spreadsheet's
-// "CSV UTF-8" export has one) is passed over, so no check and no field sees it.
-// A batch import refuses a link (`refuseLinks`): batch mode never follows one.
-// Lines are bounded by MaxImportLineLength.
+// Opens the import file for reading, decoded by the rule every reader of an import
+// file follows (basic::TextEncodingRule: UTF-8 when marked or valid UTF-8 with a
+// character beyond ASCII, else Windows-1252). A byte-order mark at its start is
+// passed over, so no check and no field sees it. A batch import refuses a link
+// (`refuseLinks`): batch mode never follows one. Lines are bounded by
+// MaxImportLineLength (bytes, so never more characters).
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks = false);
 // No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing.
 bool importFileIsEmpty(const QString& path);

@@ -15,6 +15,7 @@
 #include "platform/basic/Conversions.h"
 #include "platform/basic/FileIO.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/basic/Strings.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <new>
@@ -23,7 +24,6 @@ namespace importer {
 
 namespace {
 
-constexpr int32_t MaxFileLines = 32000;
 constexpr int32_t MaxDocumentLines = 1000;
 
 QString num(int32_t n)
@@ -149,11 +149,14 @@ private:
 
         layout.ExpectedCommas = int16_t(layout.LastCol - 1);
         int32_t firstLineCommas = 0;
+        bool firstLineBroken = false;
         int32_t counter = 1;
         {
             const auto file = openImportFile(path, batch());
-            firstLineCommas = countCommas(file->lineInput());
-            while (!file->eof() && counter < MaxFileLines + 1) {
+            const QString first = file->lineInput();
+            firstLineCommas = countCommas(first);
+            firstLineBroken = quotedCellLeftOpen(first, false).has_value();
+            while (!file->eof() && counter < MaxImportLines + 1) {
                 m_window.setLblStatus(QStringLiteral("Stage One - Reading File. Record ") + num(counter));
                 const QString text = file->lineInput();
                 m_window.setTxtLineNo(num(counter));
@@ -163,7 +166,7 @@ private:
             file->close();
         }
         pass.CurrentStep = QStringLiteral("LineCountChk");
-        if (counter > MaxFileLines) {
+        if (counter > MaxImportLines) {
             importMessage(
                 m_context,
                 QStringLiteral("Quillar will not import files greater than 32,000 lines, please split "
@@ -183,7 +186,9 @@ private:
             return false;
         }
         pass.ErrCount = 0;
-        if (firstLineCommas != layout.ExpectedCommas) {
+        // A first line that a line break inside a quoted cell cut short (a heading
+        // title wrapped in its cell) is named as such by the per-line check below.
+        if (firstLineCommas != layout.ExpectedCommas && !firstLineBroken) {
             importMessage(
                 m_context,
                 QStringLiteral("File is not in the correct format , commas found ") +
@@ -195,18 +200,22 @@ private:
             return false;
         }
 
-        if (settings::readSetting(QStringLiteral("CheckFileFormat"), QStringLiteral("0")) ==
-                QLatin1String("1") &&
-            !checkEveryLine(path))
-            return false;
-        return true;
+        const bool everyCount =
+            settings::readSetting(QStringLiteral("CheckFileFormat"), QStringLiteral("0")) == QLatin1String("1");
+        return checkEveryLine(path, everyCount);
     }
 
-    // The per-line comma check; false when a line failed and the stage stopped.
-    bool checkEveryLine(const QString& path)
+    // The per-line check; false when a line failed and the stage stopped. It runs
+    // whatever "CheckFileFormat" says: a line with more commas than the layout
+    // (a decimal comma, a thousands separator) would otherwise lose its last
+    // field and shift a value into the wrong column, and a line break inside a
+    // quoted cell would split the record. Fewer commas are refused only with
+    // `everyCount` (the setting "1"): such a line leaves trailing fields empty.
+    bool checkEveryLine(const QString& path, bool everyCount)
     {
         const int32_t expected = m_state.layout.ExpectedCommas;
         bool allGood = true;
+        bool insideCell = false;
         const auto file = openImportFile(path, batch());
         int32_t& row = m_state.line.Row;
         row = 0;
@@ -218,7 +227,19 @@ private:
             const int32_t commas = countCommas(text);
             m_window.setLblStatus(QStringLiteral("Stage One - Validating File Structure. Record ") +
                                   num(row));
-            if (commas != expected) {
+            // The lines a broken record goes on in are named by its first line only.
+            const bool continued = insideCell;
+            const std::optional<OpenQuotedCell> open = quotedCellLeftOpen(text, continued);
+            insideCell = open.has_value();
+            if (continued)
+                continue;
+            if (open) {
+                recordError(m_context,
+                            QStringLiteral("Line  ") + num(row) +
+                                QStringLiteral(" has a line break inside a quoted cell"),
+                            row, open->column, basic::Trim(open->text));
+                allGood = false;
+            } else if (commas > expected || (everyCount && commas != expected)) {
                 recordError(m_context,
                             QStringLiteral("Line  ") + num(row) + QStringLiteral(" has ") + num(commas) +
                                 QStringLiteral(" Commas, should have ") + num(expected) +

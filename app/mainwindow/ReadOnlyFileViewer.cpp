@@ -24,7 +24,7 @@ ReadOnlyFileViewer* ReadOnlyFileViewer::showFile(const QString& path, int line, 
 {
     QString text;
     try {
-        text = basic::readTextFile(path);
+        text = basic::readTextFileByContent(path);
     } catch (const basic::RuntimeError& e) {
         forms::MsgBox(QStringLiteral("Unable to open the import file ") + path + QStringLiteral(": ") +
                           e.description(),

@@ -3,6 +3,7 @@
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
+#include "platform/basic/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,12 @@ struct SequentialFile::Impl
     int64_t bufferStart = 0; // file offset of buffer[0]
     bool afterComma = false;
     qsizetype lineLimit = 0; // 0: lines of any length
+    TextEncoding encoding = TextEncoding::Windows1252;
+
+    QString decode(const QByteArray& bytes) const
+    {
+        return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+    }
 
     int64_t pos() const { return bufferStart + bufferPos; }
 
@@ -272,6 +279,7 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
     m->bufferStart = 0;
     m->afterComma = false;
     m->lineLimit = 0;
+    m->encoding = TextEncoding::Windows1252;
     OpenFiles& open = openFiles();
     std::lock_guard lock(open.mutex);
     auto& entry = open.files[key];
@@ -359,7 +367,7 @@ QString SequentialFile::readLine(qsizetype keep, bool stopWhenCut, bool& cut)
             cut = true;
             line.append(data + m->bufferPos, room);
             if (stopWhenCut)
-                return fromWindows1252(line);
+                return m->decode(line);
         } else if (!cut) {
             line.append(data + m->bufferPos, i - m->bufferPos);
         }
@@ -369,7 +377,7 @@ QString SequentialFile::readLine(qsizetype keep, bool stopWhenCut, bool& cut)
             break;
         }
     }
-    return fromWindows1252(line);
+    return m->decode(line);
 }
 
 bool SequentialFile::skipByteOrderMark()
@@ -377,10 +385,85 @@ bool SequentialFile::skipByteOrderMark()
     requireOpen(m->file);
     if (m->mode != OpenMode::Input)
         throw RuntimeError(err::BadFileMode);
-    if (m->pos() != 0 || !m->fill() || !m->buffer.startsWith("\xEF\xBB\xBF"))
+    if (m->pos() != 0 || !m->fill() || !m->buffer.startsWith(Utf8ByteOrderMark))
         return false;
-    m->bufferPos = 3;
+    m->bufferPos = Utf8ByteOrderMark.size();
     return true;
+}
+
+namespace {
+
+// How much of a piece the encoding rule may judge: the bytes up to the end of the
+// `maxLines`-th line, or up to a line longer than `lineLimit`; false once that
+// bound is reached. `lines` and `lineLength` carry over from piece to piece.
+struct ReadableBytes
+{
+    int64_t maxLines = 0;   // 0: every line
+    qsizetype lineLimit = 0; // 0: lines of any length
+    int64_t lines = 0;
+    qsizetype lineLength = 0;
+    bool afterCr = false;
+
+    bool take(QByteArrayView piece, qsizetype& length)
+    {
+        for (length = 0; length < piece.size(); ++length) {
+            const char c = piece[length];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue; // the LF of a CR LF ends no second line
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                lineLength = 0;
+                if (maxLines > 0 && ++lines >= maxLines) {
+                    ++length;
+                    return false;
+                }
+            } else if (lineLimit > 0 && ++lineLength > lineLimit) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TextEncoding SequentialFile::decodeByContent(int64_t maxLines)
+{
+    requireOpen(m->file);
+    if (m->mode != OpenMode::Input)
+        throw RuntimeError(err::BadFileMode);
+    if (m->pos() != 0)
+        throw RuntimeError(err::InvalidProcedureCall);
+    if (m->file.isSequential()) {
+        // What is read cannot be read again: only a mark can say UTF-8.
+        m->encoding = m->fill() && m->buffer.startsWith(Utf8ByteOrderMark) ? TextEncoding::Utf8
+                                                                           : TextEncoding::Windows1252;
+    } else {
+        TextEncodingRule rule;
+        ReadableBytes readable{maxLines, m->lineLimit};
+        QByteArray piece(kBufferSize, Qt::Uninitialized);
+        qint64 got = 0;
+        if (!m->file.seek(0))
+            fail(err::PathFileAccessError, m->file.fileName());
+        bool more = true;
+        while (more && (got = m->file.read(piece.data(), kBufferSize)) > 0) {
+            qsizetype length = 0;
+            more = readable.take(QByteArrayView(piece.constData(), qsizetype(got)), length);
+            rule.feed(QByteArrayView(piece.constData(), length));
+        }
+        if (!more)
+            rule.stopAtBound();
+        if (got < 0 || !m->file.seek(0))
+            fail(err::PathFileAccessError, m->file.fileName());
+        m->buffer.clear();
+        m->bufferPos = 0;
+        m->bufferStart = 0;
+        m->encoding = rule.result();
+    }
+    skipByteOrderMark();
+    return m->encoding;
 }
 
 QString SequentialFile::inputItem()
@@ -436,7 +519,7 @@ QString SequentialFile::inputItem()
             --n;
         item.truncate(n);
     }
-    return fromWindows1252(item);
+    return m->decode(item);
 }
 
 void SequentialFile::print(const QString& text)
@@ -524,7 +607,9 @@ int64_t FileLen(const QString& path)
     return int64_t(st.st_size);
 }
 
-QString readTextFile(const QString& path)
+namespace {
+
+QByteArray readWholeFile(const QString& path)
 {
     const QString resolved = resolvePath(path);
     if (QFileInfo(resolved).isDir())
@@ -535,7 +620,19 @@ QString readTextFile(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(err::PathFileAccessError, path);
-    return fromWindows1252(bytes);
+    return bytes;
+}
+
+} // namespace
+
+QString readTextFile(const QString& path)
+{
+    return fromWindows1252(readWholeFile(path));
+}
+
+QString readTextFileByContent(const QString& path)
+{
+    return decodeTextFile(readWholeFile(path));
 }
 
 QString commitWhole(QSaveFile& file, const QByteArray& bytes)

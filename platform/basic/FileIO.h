@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/basic/TextEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,8 @@
 class QSaveFile;
 
 // Sequential and binary file access as the system's routines use it. Text is
-// single-byte Windows-1252. Errors are RuntimeError: 53 file not found, 76 path
+// single-byte Windows-1252, except where a file written outside the program is
+// read by its content (decodeByContent, readTextFileByContent). Errors are RuntimeError: 53 file not found, 76 path
 // not found, 75 access denied, 62 input past end of file, 52 bad file number.
 namespace basic {
 
@@ -49,6 +52,14 @@ public:
     // Input only, before the first read: passes over a UTF-8 byte-order mark (EF BB
     // BF) at the start of the file; true when there was one.
     bool skipByteOrderMark();
+    // Input only, before the first read: reads the file through once (a buffer at a
+    // time) to choose its encoding by TextEncodingRule, passes over a UTF-8
+    // byte-order mark, and decodes every later line and item in that encoding.
+    // The rule judges what a reader can read: the first `maxLines` lines (0: all),
+    // and no further than a line longer than the line limit, where lineInput
+    // stops; so a file is never read further than its readers would read it.
+    // A file that cannot be read twice (a pipe) is UTF-8 only when it has the mark.
+    TextEncoding decodeByContent(int64_t maxLines = 0);
     // Print #: writes the text and CR LF.
     void printLine(const QString& text);
     // Print # without the line end.
@@ -92,6 +103,9 @@ void setDriveRootLookup(DriveRootLookup lookup);
 int64_t FileLen(const QString& path);
 // Reads a whole file as Windows-1252 text; 53 when missing.
 QString readTextFile(const QString& path);
+// Reads a whole file written outside the program (an import file) as the import
+// reads it: decoded by TextEncodingRule, a UTF-8 byte-order mark passed over.
+QString readTextFileByContent(const QString& path);
 // Writes text as Windows-1252 through a temporary file and a rename, so that a
 // failed write leaves the old file whole. A failed write is 75 with the system's
 // reason in the description ("Path/File access error (File too large)").

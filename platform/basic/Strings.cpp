@@ -83,6 +83,18 @@ QString Mid(const QString& s, int32_t start, int32_t length)
 
 int32_t Len(const QString& s) { return int32_t(s.size()); }
 
+qsizetype characterCount(QStringView s)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return s.size() - pairs;
+}
+
 int32_t InStr(int32_t start, const QString& haystack, const QString& needle, bool textCompare)
 {
     if (start < 1)

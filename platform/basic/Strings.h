@@ -14,6 +14,9 @@ QString Left(const QString& s, int32_t length);   // length < 0 raises 5
 QString Right(const QString& s, int32_t length);
 QString Mid(const QString& s, int32_t start, int32_t length = -1); // start < 1 raises 5
 int32_t Len(const QString& s);
+// The characters a text holds, as a reader counts them: one for a character outside
+// the Basic Multilingual Plane too, which Len counts as two (two UTF-16 units).
+qsizetype characterCount(QStringView s);
 // InStr(start, haystack, needle): 1-based position or 0; start < 1 raises 5.
 int32_t InStr(int32_t start, const QString& haystack, const QString& needle, bool textCompare = false);
 inline int32_t InStr(const QString& haystack, const QString& needle) { return InStr(1, haystack, needle); }

@@ -4,6 +4,7 @@
 #include "app/import/StageOne.h"
 
 #include "platform/forms/MessageService.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/ChildRun.h"
 
 #include <QFile>
@@ -130,6 +131,26 @@ private Q_SLOTS:
         }
     }
 
+    // Choosing the file's encoding reads no further than the line count does: a file
+    // of 32,001 lines and then 40 MiB more is refused after its first lines only.
+    void oversizedFileIsNotReadThrough()
+    {
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        h.writeLayout(StandardColumns, GroupByAccount);
+        const QByteArray more = line("C001", 1) + "\r\n";
+        h.writeImport(sameAccount(32001) + more.repeated((40 << 20) / more.size()));
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        if (before < 0)
+            QSKIP("/proc/self/io is not readable here");
+        run(h);
+        QVERIFY(!h.context.state.pass.StageOneCompleted);
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QVERIFY(boxes.service().shown()[0].text.startsWith(QLatin1String("Quillar will not import files greater")));
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        QVERIFY2(read < (int64_t(16) << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+
     void exactly32000LinesPass()
     {
         forms::ScopedScriptedMessages boxes;
@@ -216,6 +237,136 @@ private Q_SLOTS:
         QVERIFY(h.context.state.pass.StageOneCompleted);
         QCOMPARE(h.log.text, QString());
         QCOMPARE(h.context.state.line.TotalRows, 11);
+    }
+
+    // The per-line check runs whatever "CheckFileFormat" says for lines with more
+    // commas than the layout: their surplus field would fall off the end and shift
+    // a value into the wrong column. Fewer commas are refused with the setting only.
+    void surplusCommasRefusedWhateverTheSetting_data()
+    {
+        QTest::addColumn<QString>("setting"); // "(none)": not in the store
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries"); // "row|column|value|message"
+
+        const QByteArray decimalComma = sameAccount(1) + "I,C001,01/12/2026,\"39,5\"\r\n" + sameAccount(2);
+        const QByteArray thousands = sameAccount(4) + "I,C001,01/12/2026,\"1,234.50\"\r\n";
+        const QByteArray fewer = sameAccount(2) + "I,C001,01/12/2026\r\n";
+        const QString surplus2 = QStringLiteral("2|0||Line  2 has 4 Commas, should have 3 for a 4 column file");
+        const QString surplus5 = QStringLiteral("5|0||Line  5 has 4 Commas, should have 3 for a 4 column file");
+        const QString fewer3 = QStringLiteral("3|0||Line  3 has 2 Commas, should have 3 for a 4 column file");
+        for (const char* setting : {"(none)", "0", "1"}) {
+            QTest::addRow("decimal comma on line 2, setting %s", setting)
+                << QString::fromLatin1(setting) << decimalComma << QStringList{surplus2};
+            QTest::addRow("thousands separator on line 5, setting %s", setting)
+                << QString::fromLatin1(setting) << thousands << QStringList{surplus5};
+        }
+        QTest::addRow("fewer commas pass without the setting") << "0" << fewer << QStringList{};
+        QTest::addRow("fewer commas pass when it is not set") << "(none)" << fewer << QStringList{};
+        QTest::addRow("fewer commas refused with the setting") << "1" << fewer << QStringList{fewer3};
+        QTest::addRow("every line right") << "0" << sameAccount(6) << QStringList{};
+    }
+
+    void surplusCommasRefusedWhateverTheSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        if (setting != QLatin1String("(none)"))
+            h.setSetting(QStringLiteral("CheckFileFormat"), setting);
+        h.writeLayout(StandardColumns, GroupByAccount);
+        h.writeImport(file);
+        run(h);
+
+        QStringList seen;
+        QString log;
+        for (const auto& row : h.errors.rows) {
+            seen << row.lineNo + '|' + row.column + '|' + row.value + '|' + row.description;
+            log += row.description + QStringLiteral("\r\n");
+        }
+        QCOMPARE(seen, entries);
+        QCOMPARE(h.log.text, log);
+        QCOMPARE(h.context.state.pass.StageOneCompleted, entries.isEmpty());
+        if (entries.isEmpty()) {
+            QVERIFY(boxes.service().shown().empty());
+            QCOMPARE(h.errors.modalShown, 0);
+        } else {
+            // The flow of the per-line check: its box, the list, no connection.
+            QCOMPARE(boxes.service().shown().size(), size_t(1));
+            QCOMPARE(boxes.service().shown()[0].title, QStringLiteral("Line Columns"));
+            QCOMPARE(h.errors.modalShown, 1);
+            QCOMPARE(h.package.count(QStringLiteral("Workspaces.Add")), 0);
+            QVERIFY(h.window.errorsFoundVisible);
+        }
+    }
+
+    // A cell that holds a line break is written in quotes across two lines; the
+    // record's first line names it, instead of the field errors of two halves.
+    void lineBreakInsideQuotedCell_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries"); // "row|column|value|message"
+
+        const QString broken = QStringLiteral("Line  %1 has a line break inside a quoted cell");
+        const auto entry = [&](int row, int column, const QString& value) {
+            return QStringLiteral("%1|%2|%3|").arg(row).arg(column).arg(value) + broken.arg(row);
+        };
+        for (const char* setting : {"0", "1"}) {
+            QTest::addRow("order number broken on line 3, setting %s", setting)
+                << QString::fromLatin1(setting)
+                << sameAccount(2) + "I,C001,01/12/2026,\"BH-208\r\nurgent\"\r\n" + sameAccount(2)
+                << QStringList{entry(3, 4, "BH-208")};
+        }
+        QTest::addRow("a cell over three lines is named once")
+            << "1" << sameAccount(1) + "I,C001,\"01/12\r\n\r\n2026\",7\r\n" + sameAccount(1)
+            << QStringList{entry(2, 3, "01/12")};
+        QTest::addRow("lines after the cell are checked again")
+            << "0"
+            << "I,C001,\"a\nb\",1\r\n" + sameAccount(1) + "I,C001,01/12/2026,\"2,5\"\r\n"
+            << QStringList{entry(1, 3, "a"),
+                           "4|0||Line  4 has 4 Commas, should have 3 for a 4 column file"};
+        QTest::addRow("doubled quotes inside the cell")
+            << "0" << QByteArray("I,C001,\"12\"\" pipe, \"\"x\r\ny\"\"\",1\r\n")
+            << QStringList{entry(1, 3, "12\" pipe, \"x")};
+        QTest::addRow("a heading title wrapped in its cell")
+            << "0" << QByteArray("Type,\"Account\r\nRef\",Date,Order\r\n") + sameAccount(1)
+            << QStringList{entry(1, 2, "Account")};
+        QTest::addRow("a quote left open on the last line")
+            << "0" << sameAccount(1) + "I,C001,01/12/2026,\"7" << QStringList{entry(2, 4, "7")};
+        QTest::addRow("a quote inside an unquoted value is no cell")
+            << "0" << sameAccount(1) + "I,C001,12\" pipe,7\r\n" + sameAccount(1) << QStringList{};
+        QTest::addRow("text after a closed cell")
+            << "0" << sameAccount(1) + "I,C001,\"12\" pipe,7\r\n" + sameAccount(1) << QStringList{};
+        QTest::addRow("quoted cells closed on their line")
+            << "1" << QByteArray("\"I\",\"C001\",\"01/12/2026\",\"7\"\r\n\"I\",\"C001\",\"\",\"\"\r\n")
+            << QStringList{};
+    }
+
+    void lineBreakInsideQuotedCell()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        h.setSetting(QStringLiteral("CheckFileFormat"), setting);
+        h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
+        h.writeLayout(StandardColumns, GroupByAccount);
+        h.writeImport(file);
+        run(h);
+
+        QStringList seen;
+        for (const auto& row : h.errors.rows)
+            seen << row.lineNo + '|' + row.column + '|' + row.value + '|' + row.description;
+        QCOMPARE(seen, entries);
+        QCOMPARE(h.context.state.pass.StageOneCompleted, entries.isEmpty());
+        if (!entries.isEmpty()) {
+            QCOMPARE(boxes.service().shown().size(), size_t(1));
+            QCOMPARE(boxes.service().shown()[0].title, QStringLiteral("Line Columns"));
+            QCOMPARE(h.package.count(QStringLiteral("Workspaces.Add")), 0);
+        }
     }
 
     void grouping_data()

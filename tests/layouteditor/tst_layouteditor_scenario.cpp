@@ -9,11 +9,9 @@
 
 #include "app/import/VorlenConnection.h"
 
-#include "platform/automation/ClassRegistry.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,16 +32,6 @@ bool copyWithoutLayout(const QString& from, const QString& to)
     return true;
 }
 
-bool registerEngine(const QString& version)
-{
-    const QString bin = scenarios::programFolder();
-    QProcess regsvr;
-    regsvr.start(bin + QLatin1Char('/') + QLatin1String(automation::RegistrationToolName),
-                 {bin + QStringLiteral("/vdo/") + importer::engineLibraryFor(version), QStringLiteral("/s")});
-    return regsvr.waitForFinished(60000) && regsvr.exitStatus() == QProcess::NormalExit &&
-           regsvr.exitCode() == 0;
-}
-
 } // namespace
 
 class TestLayoutEditorScenario : public QObject
@@ -56,7 +44,8 @@ private Q_SLOTS:
         if (!QFile::exists(scenarios::programFolder() + QStringLiteral("/vdo/") +
                            importer::engineLibraryFor(QStringLiteral("V23"))))
             QSKIP("the package stand-in's engine is not built");
-        QVERIFY(registerEngine(QStringLiteral("V23")));
+        const QString problem = scenarios::registerEngine(QStringLiteral("V23"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void importOnEditorLayout_data()

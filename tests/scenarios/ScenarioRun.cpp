@@ -320,6 +320,18 @@ QString programFolder()
     return QStringLiteral(QUILLAR_BIN_DIR);
 }
 
+QString registerEngine(const QString& versionCode)
+{
+    const QString bin = programFolder();
+    const QString library = importer::engineLibraryFor(versionCode);
+    QProcess regsvr;
+    regsvr.start(bin + QLatin1Char('/') + QLatin1String(automation::RegistrationToolName),
+                 {bin + QStringLiteral("/vdo/") + library, QStringLiteral("/s")});
+    if (regsvr.waitForFinished(60000) && regsvr.exitStatus() == QProcess::NormalExit && regsvr.exitCode() == 0)
+        return {};
+    return QStringLiteral("regsvr %1 failed: %2").arg(library, QString::fromLocal8Bit(regsvr.readAllStandardError()));
+}
+
 Outcome runScenario(const Scenario& scenario, const QString& work)
 {
     Outcome outcome;

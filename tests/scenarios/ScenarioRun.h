@@ -39,4 +39,9 @@ Outcome runScenario(const Scenario& scenario, const QString& work);
 // The folder of the engine libraries and of the tools the import starts.
 QString programFolder();
 
+// Registers the package engine of a version code ("V23") as the package's
+// installer would, with the registration tool of programFolder(). An empty text
+// when it is registered, otherwise what went wrong.
+QString registerEngine(const QString& versionCode);
+
 } // namespace scenarios

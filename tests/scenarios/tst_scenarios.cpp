@@ -7,11 +7,9 @@
 
 #include "app/import/VorlenConnection.h"
 
-#include "platform/automation/ClassRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,14 +58,8 @@ private Q_SLOTS:
         // before the program runs (the oldest is created before the program's own
         // registration command).
         for (int version = 10; version <= 23; ++version) {
-            const QString library = importer::engineLibraryFor(QStringLiteral("V%1").arg(version));
-            QProcess regsvr;
-            regsvr.start(bin + QLatin1Char('/') + QLatin1String(automation::RegistrationToolName),
-                         {bin + QStringLiteral("/vdo/") + library, QStringLiteral("/s")});
-            QVERIFY2(regsvr.waitForFinished(60000) && regsvr.exitStatus() == QProcess::NormalExit &&
-                         regsvr.exitCode() == 0,
-                     qPrintable(QStringLiteral("regsvr %1 failed: %2")
-                                    .arg(library, QString::fromLocal8Bit(regsvr.readAllStandardError()))));
+            const QString problem = registerEngine(QStringLiteral("V%1").arg(version));
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
     }
 

@@ -930,6 +930,34 @@ private Q_SLOTS:
         QCOMPARE(viewer->markedText(), marked);
     }
 
+    // The viewer shows the import file as the import reads it: by the same
+    // encoding rule, so the error's value is found on its line.
+    void viewerReadsTheFileAsTheImportDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray utf8 = "I,C002,01/12/2026,R\xC3\xA9" "f-M\xC3\xBC" "ller,2,10\r\n";
+        QTest::addRow("UTF-8 without a mark") << "I,C001,01/12/2026,P1,2,10\r\n" + utf8;
+        QTest::addRow("UTF-8 with a mark") << "\xEF\xBB\xBFI,C001,01/12/2026,P1,2,10\r\n" + utf8;
+        QTest::addRow("Windows-1252")
+            << QByteArray("I,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9" "f-M\xFC" "ller,2,10\r\n");
+    }
+
+    void viewerReadsTheFileAsTheImportDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+        Fixture::write(path, bytes);
+        std::unique_ptr<mainwindow::ReadOnlyFileViewer> viewer(
+            mainwindow::ReadOnlyFileViewer::showFile(path, 2, QStringLiteral("R\u00e9f-M\u00fcller")));
+        QVERIFY(viewer);
+        viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+        QCOMPARE(viewer->currentLine(), 2);
+        QCOMPARE(viewer->markedText(), QStringLiteral("R\u00e9f-M\u00fcller"));
+        QCOMPARE(viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtFile"))->toPlainText(),
+                 QStringLiteral("I,C001,01/12/2026,P1,2,10\nI,C002,01/12/2026,R\u00e9f-M\u00fcller,2,10"));
+    }
+
     void viewerOfMissingFileTellsTheUser()
     {
         forms::ScopedScriptedMessages boxes;

@@ -190,7 +190,7 @@ void FieldCheckRun::fail(const QString& message, int slot)
 void FieldCheckRun::failLength(int slot, int limit, const char* prefix)
 {
     const QString v = value(slot);
-    if (v.size() > limit)
+    if (basic::characterCount(v) > limit)
         fail(lit(prefix) + v + rowColumn(slot), slot);
 }
 
@@ -350,7 +350,7 @@ void FieldCheckRun::checkAccountAndProduct()
     m_owner.m_accountRef = value(AccountReference);
     const QString account = m_owner.m_accountRef;
     m_owner.m_customerFound = false;
-    if (account.size() > 8) {
+    if (basic::characterCount(account) > 8) {
         recordError(m_context,
                     QStringLiteral("Account No ") + account + QStringLiteral(" greater than 8 characters") +
                         onRowColumn(AccountReference),
@@ -372,7 +372,7 @@ void FieldCheckRun::checkAccountAndProduct()
     const QString rowCol = row() + QStringLiteral(" column ") + QString::number(c);
     m_owner.m_productFound = false;
     m_owner.m_recordFound = true;
-    if (code.size() > 30) {
+    if (basic::characterCount(code) > 30) {
         recordError(m_context,
                     QStringLiteral("Stock Code ") + code +
                         QStringLiteral(" is greater than 30 characters.  Row ") + rowCol,
@@ -522,7 +522,7 @@ void FieldCheckRun::checkCodesDatesAndRanges()
     step("38");
     if (mapped(GlobalNominalCode)) {
         const QString code = value(GlobalNominalCode);
-        if (code.size() <= 8) {
+        if (basic::characterCount(code) <= 8) {
             m_owner.m_recordFound = find(m_state.package.NominalRec, "ACCOUNT_REF", code);
             if (!m_owner.m_recordFound)
                 fail(QStringLiteral("NL Account No ") + code + QStringLiteral(" does not exist") +
@@ -695,7 +695,7 @@ void FieldCheckRun::checkLineCodes()
     if (mapped(ItemNominalCode) &&
         !(value(ItemNominalCode).isEmpty() && basic::Trim(value(ProductCode)) == QLatin1String("M"))) {
         const QString code = value(ItemNominalCode);
-        if (code.size() > 8) {
+        if (basic::characterCount(code) > 8) {
             fail(QStringLiteral("Item Nominal Code Invalid. cannot be longer than 8 characters") + code +
                      rowColumn(ItemNominalCode),
                  ItemNominalCode);

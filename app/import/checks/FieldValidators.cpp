@@ -5,6 +5,7 @@
 
 #include "platform/automation/Object.h"
 #include "platform/basic/Conversions.h"
+#include "platform/basic/Strings.h"
 
 #include <array>
 
@@ -74,7 +75,7 @@ void FieldCheckRun::ValidateCarriageFields()
     step("val 49cnc");
     const QString nominal = value(CarrNomCode);
     if (!nominal.isEmpty()) {
-        if (nominal.size() > 8) {
+        if (basic::characterCount(nominal) > 8) {
             fail(QStringLiteral("Carriage Nominal Code cannot be longer than 8 characters ") + nominal +
                      rowColumn(CarrNomCode),
                  CarrNomCode);
@@ -104,7 +105,7 @@ void FieldCheckRun::ValidateBankAccount()
     if (!mapped(BankAccount))
         return;
     const QString account = value(BankAccount);
-    if (account.size() > 8) {
+    if (basic::characterCount(account) > 8) {
         fail(QStringLiteral("Bank Nominal Code cannot be longer than 8 characters ") + account +
                  rowColumn(BankAccount),
              BankAccount);

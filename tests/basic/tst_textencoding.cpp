@@ -1,0 +1,239 @@
+// The rule by which a file written outside the program is read, and the readers
+// that follow it: a spreadsheet's UTF-8 export must read as the sheet shows it,
+// every other file as Windows-1252, as before.
+#include "platform/basic/FileIO.h"
+#include "platform/basic/RuntimeError.h"
+#include "platform/basic/Strings.h"
+#include "platform/basic/TextEncoding.h"
+#include "tests/support/BytesRead.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace basic;
+
+Q_DECLARE_METATYPE(basic::TextEncoding)
+
+namespace {
+
+const QByteArray Mark("\xEF\xBB\xBF");
+// "Réf-Müller,£39.50" as a spreadsheet on Linux writes it (UTF-8, no mark)...
+const QByteArray Utf8Line("R\xC3\xA9" "f-M\xC3\xBC" "ller,\xC2\xA3" "39.50");
+// ...and as a Windows export writes it.
+const QByteArray AnsiLine("R\xE9" "f-M\xFC" "ller,\xA3" "39.50");
+const QString Shown = QStringLiteral("R\u00e9f-M\u00fcller,\u00a339.50");
+
+// 64 KiB of ASCII, so that what follows lies past the readers' first buffer.
+QByteArray asciiPages()
+{
+    return QByteArray(64 * 1024 + 7, 'a') + "\r\n";
+}
+
+QString write(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("import.csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestTextEncoding : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rule_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        const auto utf8 = TextEncoding::Utf8;
+        const auto ansi = TextEncoding::Windows1252;
+        QTest::addRow("empty") << QByteArray() << ansi;
+        QTest::addRow("ASCII only") << QByteArray("I,ACME01,2,12.50\r\n") << ansi;
+        QTest::addRow("UTF-8 without a mark") << Utf8Line << utf8;
+        QTest::addRow("UTF-8 with a mark") << Mark + Utf8Line << utf8;
+        QTest::addRow("a mark and ASCII") << Mark + "I,ACME01" << utf8;
+        QTest::addRow("only a mark") << Mark << utf8;
+        QTest::addRow("a mark rules invalid bytes too") << Mark + AnsiLine << utf8;
+        QTest::addRow("Windows-1252 accents") << AnsiLine << ansi;
+        QTest::addRow("Windows-1252 pound after UTF-8") << Utf8Line + "\r\n\xA3" "5" << ansi;
+        QTest::addRow("a sequence cut off at the end") << QByteArray("R\xC3\xA9" "f \xE2\x82") << ansi;
+        QTest::addRow("overlong encoding") << QByteArray("a\xC0\x80") << ansi;
+        QTest::addRow("encoded surrogate") << QByteArray("a\xED\xA0\x80") << ansi;
+        QTest::addRow("beyond U+10FFFF") << QByteArray("a\xF4\x90\x80\x80") << ansi;
+        QTest::addRow("four-byte character") << QByteArray("a\xF0\x9F\x98\x80") << utf8;
+        QTest::addRow("two bytes of a mark") << QByteArray("\xEF\xBB") << ansi;
+        QTest::addRow("invalid bytes past the first buffer") << Utf8Line + asciiPages() + "\xE9" << ansi;
+        QTest::addRow("the only accent past the first buffer") << asciiPages() + Utf8Line << utf8;
+    }
+
+    void rule()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QCOMPARE(textEncodingOf(bytes), encoding);
+        // Fed in pieces cut anywhere, a sequence across two pieces included, the
+        // rule says the same.
+        for (qsizetype cut = 0; cut <= std::min<qsizetype>(bytes.size(), 40); ++cut) {
+            TextEncodingRule rule;
+            rule.feed(QByteArrayView(bytes).first(cut));
+            rule.feed(QByteArrayView(bytes).sliced(cut));
+            QCOMPARE(rule.result(), encoding);
+        }
+        TextEncodingRule byteByByte;
+        for (const char c : bytes.left(200))
+            byteByByte.feed(QByteArrayView(&c, 1));
+        if (bytes.size() <= 200)
+            QCOMPARE(byteByByte.result(), encoding);
+    }
+
+    void sequentialFileReadsByContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("items");
+        const QString first = QStringLiteral("R\u00e9f-M\u00fcller");
+        const QString second = QStringLiteral("\u00a339.50");
+        QTest::addRow("UTF-8 without a mark") << Utf8Line + "\r\n" << QStringList{Shown} << QStringList{first, second};
+        QTest::addRow("UTF-8 with a mark") << Mark + Utf8Line << QStringList{Shown} << QStringList{first, second};
+        QTest::addRow("Windows-1252") << AnsiLine + "\n" << QStringList{Shown} << QStringList{first, second};
+        QTest::addRow("only a mark") << Mark << QStringList{} << QStringList{};
+        QTest::addRow("mark, Windows-1252 bytes after it")
+            << Mark + "\xE9" << QStringList{QStringLiteral("\ufffd")} << QStringList{QStringLiteral("\ufffd")};
+        const QString page = QString::fromLatin1(asciiPages().chopped(2));
+        QTest::addRow("UTF-8 past the first buffer")
+            << asciiPages() + Utf8Line << QStringList{page, Shown} << QStringList{page, first, second};
+    }
+
+    void sequentialFileReadsByContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, items);
+        QTemporaryDir dir;
+        const QString path = write(dir, bytes);
+
+        SequentialFile byLine;
+        byLine.open(path, OpenMode::Input);
+        QVERIFY(!byLine.eof() || lines.isEmpty()); // a look ahead before the choice changes nothing
+        byLine.decodeByContent();
+        QStringList read;
+        while (!byLine.eof())
+            read << byLine.lineInput();
+        QCOMPARE(read, lines);
+
+        SequentialFile byItem;
+        byItem.open(path, OpenMode::Input);
+        byItem.decodeByContent();
+        read.clear();
+        while (!byItem.eof())
+            read << byItem.inputItem();
+        QCOMPARE(read, items);
+
+        // The viewers read the whole file by the same rule.
+        QCOMPARE(readTextFileByContent(path).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts),
+                 lines);
+        QCOMPARE(decodeTextFile(bytes), readTextFileByContent(path));
+    }
+
+    // The rule judges only what a reader can read: the first lines, and no further
+    // than a line too long for the line limit (reading it raises 14).
+    void judgesWhatTheReadersRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lineLimit");
+        QTest::addColumn<TextEncoding>("encoding");
+        const auto utf8 = TextEncoding::Utf8;
+        const auto ansi = TextEncoding::Windows1252;
+        const QByteArray lines = Utf8Line + "\r\nI,ACME01\r\n\xE9\r\n";
+        QTest::addRow("every line") << lines << 0 << 0 << ansi;
+        QTest::addRow("a byte after the last line read") << lines << 2 << 0 << utf8;
+        QTest::addRow("the byte on the last line read") << lines << 3 << 0 << ansi;
+        QTest::addRow("CR LF ends one line") << Utf8Line + "\r\n\xE9" << 2 << 0 << ansi;
+        QTest::addRow("CR and LF alone end a line each") << Utf8Line + "\r\r\xE9" << 2 << 0 << utf8;
+        QTest::addRow("a line past the limit")
+            << Utf8Line + "\r\n" + QByteArray(40, 'a') + "\xE9" << 0 << 30 << utf8;
+        QTest::addRow("the limit cuts a sequence")
+            << QByteArray("R\xC3\xA9" "f\r\nabc\xC3\xA9") << 0 << 4 << utf8;
+        QTest::addRow("a line as long as the limit") << QByteArray("abc\xE9") << 0 << 4 << ansi;
+    }
+
+    void judgesWhatTheReadersRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, maxLines);
+        QFETCH(int, lineLimit);
+        QFETCH(TextEncoding, encoding);
+        QTemporaryDir dir;
+        SequentialFile f;
+        f.open(write(dir, bytes), OpenMode::Input);
+        f.setLineLimit(lineLimit);
+        QCOMPARE(f.decodeByContent(maxLines), encoding);
+    }
+
+    void anOversizedFileIsNotReadThrough()
+    {
+        // 1 GiB without a line end (a sparse file: nothing on the disk): the choice
+        // reads to the line limit, as the first read of a line would, not the file.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.csv"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30));
+        }
+        if (testsupport::bytesReadByThisProcess() < 0)
+            QSKIP("/proc/self/io is not readable here");
+        SequentialFile f;
+        f.open(path, OpenMode::Input);
+        f.setLineLimit(1024 * 1024);
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        f.decodeByContent(32001);
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        QVERIFY2(read < 8 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+
+    void withoutTheChoiceAFileIsWindows1252()
+    {
+        // The layout files and the program's own files keep their one code page.
+        QTemporaryDir dir;
+        const QString path = write(dir, Utf8Line);
+        SequentialFile f;
+        f.open(path, OpenMode::Input);
+        QCOMPARE(f.lineInput(), fromWindows1252(Utf8Line));
+        QCOMPARE(readTextFile(path), fromWindows1252(Utf8Line));
+    }
+
+    void choiceOnlyBeforeTheFirstRead()
+    {
+        QTemporaryDir dir;
+        SequentialFile f;
+        f.open(write(dir, Utf8Line + "\r\n" + Utf8Line), OpenMode::Input);
+        (void)f.lineInput();
+        QVERIFY_THROWS_EXCEPTION(basic::RuntimeError, f.decodeByContent());
+    }
+
+    void characterCount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addRow("empty") << QString() << 0;
+        QTest::addRow("accents") << QStringLiteral("R\u00e9f-M\u00fcller") << 10;
+        QTest::addRow("outside the BMP counts once") << QStringLiteral("PO\U0001F600-7") << 5;
+        QTest::addRow("a lone surrogate counts once") << QString(QChar(0xD83D)) + QStringLiteral("x") << 2;
+    }
+
+    void characterCount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QCOMPARE(basic::characterCount(text), qsizetype(count));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTextEncoding)
+#include "tst_textencoding.moc"
