@@ -120,6 +120,13 @@ struct Loaded
     std::optional<basic::RuntimeError> error;
 };
 
+void addRows()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("list") << false;
+    QTest::newRow("grid") << true;
+}
+
 } // namespace
 
 class TestStoredDesigns : public QObject
@@ -129,6 +136,8 @@ class TestStoredDesigns : public QObject
 private Q_SLOTS:
     void oneDamagedValueStaysInItsProperty_data();
     void oneDamagedValueStaysInItsProperty();
+    void severalDamagedValuesOneError_data() { addRows(); }
+    void severalDamagedValuesOneError();
     void damagedControlStaysInItsControl_data();
     void damagedControlStaysInItsControl();
 };
@@ -209,6 +218,28 @@ void TestStoredDesigns::oneDamagedValueStaysInItsProperty()
     QCOMPARE(saved.toText(), y.site->save().toText());
     const Loaded again(grid, saved);
     QVERIFY(!again.error);
+}
+
+// Three values damaged: each takes its default, and the one error raised (the first
+// met, its number kept) names the other two.
+void TestStoredDesigns::severalDamagedValuesOneError()
+{
+    QFETCH(bool, grid);
+    PropertyBag damaged = designOf(grid);
+    damaged.write(QStringLiteral("Enabled"), QStringLiteral("abc"));
+    damaged.write(QStringLiteral("Columns"), QStringLiteral("not binary"));
+    damaged.write(QStringLiteral("OLEDropMode"), Variant::null());
+    const Loaded x(grid, damaged);
+    QVERIFY(x.error);
+    QCOMPARE(x.error->number(), basic::err::TypeMismatch);
+    const QString d = x.error->description();
+    QVERIFY2(d.startsWith(QStringLiteral("The stored value of \"Enabled\" cannot be used")), qPrintable(d));
+    QVERIFY2(d.contains(QStringLiteral("\"Columns\", \"OLEDropMode\"")), qPrintable(d));
+    QVERIFY(x.control().window());
+    QCOMPARE(x.control().columns()->count(), 1);
+    QCOMPARE(x.site->object()->get(QStringLiteral("Enabled")), Variant(true));
+    QCOMPARE(x.site->object()->get(QStringLiteral("OLEDragMode")), Variant(int16_t(1)));
+    QCOMPARE(x.site->object()->get(QStringLiteral("OLEDropMode")), Variant(int16_t(0)));
 }
 
 void TestStoredDesigns::damagedControlStaysInItsControl_data()
