@@ -176,6 +176,11 @@ bool readLegacyLayout(const Reader& r, std::vector<ColumnSettings>& out, QString
 
 } // namespace
 
+QString damagedColumnsBlock(const QString& why)
+{
+    return damaged(why);
+}
+
 QByteArray writeColumnsBlock(const std::vector<ColumnSettings>& columns, QString* error)
 {
     int64_t total = ColumnsHeaderSize;

@@ -27,6 +27,9 @@ inline constexpr int32_t MaxPopupColumns = 0xFFFF;
 // more than the block can store (more than MaxPopupColumns popup columns).
 QByteArray writeColumnsBlock(const std::vector<ColumnSettings>& columns, QString* error = nullptr);
 
+// The message that refuses a stored block, naming what is wrong with it.
+QString damagedColumnsBlock(const QString& why);
+
 // Reads a block in either layout into `columns` (replaced only on success). An empty
 // block gives no columns. False, with a message naming what does not fit, for a
 // block that is damaged.

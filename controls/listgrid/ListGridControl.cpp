@@ -1,6 +1,7 @@
 #include "controls/listgrid/ListGridControl.h"
 
 #include "controls/listgrid/Columns.h"
+#include "controls/listgrid/ColumnsBlock.h"
 #include "controls/listgrid/DropTarget.h"
 #include "controls/listgrid/Items.h"
 #include "controls/listgrid/LibraryState.h"
@@ -132,14 +133,13 @@ void ListGridControl::initProperties()
 void ListGridControl::readProperties(const PropertyBag& bag)
 {
     PropertyExchange px(const_cast<PropertyBag&>(bag), PropertyExchange::Direction::Load, PersistVersion);
-    m_refusedColumns.reset();
     exchangeStock(px);
     exchange(px);
     createWindow();
-    // A damaged "Columns" block is reported once the control is whole: with its
-    // window, one default column and every other property read.
-    if (auto refused = std::exchange(m_refusedColumns, std::nullopt))
-        throw *refused;
+    // A stored value that could not be used (a damaged "Columns" block, a text where
+    // a number belongs) is reported once the control is whole: with its window, the
+    // default for what was damaged and every other property read.
+    px.finish();
 }
 
 void ListGridControl::writeProperties(PropertyBag& bag) const
@@ -188,11 +188,15 @@ void ListGridControl::exchangeColumns(PropertyExchange& px)
 {
     QByteArray block;
     if (px.isLoading()) {
-        px.exchangeBinary(QStringLiteral("Columns"), block);
+        const QString name = QStringLiteral("Columns");
         try {
+            if (!px.exchangeBinary(name, block))
+                throw basic::RuntimeError(
+                    basic::err::InvalidPropertyValue,
+                    damagedColumnsBlock(QStringLiteral("it is stored as a value, not as a block")), name);
             m_columns->load(block);
         } catch (const basic::RuntimeError& e) {
-            m_refusedColumns = e;
+            px.keep(e, name);
             m_columns->load({});
         }
     } else {

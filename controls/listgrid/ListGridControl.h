@@ -237,9 +237,6 @@ protected:
     std::unique_ptr<DropData> m_incoming;
     int32_t m_dropEffect = 0;
 
-    // The refusal of a damaged "Columns" block while the properties are read.
-    std::optional<basic::RuntimeError> m_refusedColumns;
-
     bool m_frozen = false;
     bool m_initialised = false;
     bool m_refreshed = false;

@@ -7,46 +7,20 @@
 namespace usercontrols {
 
 using basic::Variant;
-using controlframework::PropertyBag;
-
-forms::OleColor readColor(const PropertyBag& bag, const QString& name, forms::OleColor def)
-{
-    return controlframework::toOleColor(bag.read(name, controlframework::fromOleColor(def)));
-}
-
-QString readText(const PropertyBag& bag, const QString& name, const QString& def)
-{
-    return basic::CStr(bag.read(name, def));
-}
-
-bool readBool(const PropertyBag& bag, const QString& name, bool def)
-{
-    return basic::CBool(bag.read(name, def));
-}
-
-int32_t readLong(const PropertyBag& bag, const QString& name, int32_t def)
-{
-    return basic::CLng(bag.read(name, def));
-}
-
-int16_t readInteger(const PropertyBag& bag, const QString& name, int16_t def)
-{
-    return basic::CInt(bag.read(name, def));
-}
-
-controlframework::FontInfo readFont(const PropertyBag& bag, const QString& name, const controlframework::FontInfo& def)
-{
-    if (!bag.contains(name))
-        return def;
-    if (const auto font = controlframework::fontOf(bag.read(name)))
-        return *font;
-    throw basic::RuntimeError(basic::err::TypeMismatch, QStringLiteral("The stored %1 is no font").arg(name));
-}
 
 void checkOptionNumber(int32_t number, int32_t count)
 {
     if (number < 1 || number > count)
         throw basic::RuntimeError(basic::err::SubscriptOutOfRange, basic::errorDescription(basic::err::SubscriptOutOfRange));
+}
+
+int32_t optionCount(int32_t options, int32_t held)
+{
+    if (options > held)
+        throw basic::RuntimeError(
+            basic::err::SubscriptOutOfRange,
+            QStringLiteral("Options must lie between 0 and %1: the control holds %1 options").arg(held));
+    return options < 0 ? 1 : options;
 }
 
 Variant& argument(automation::Args& args, size_t index)
@@ -82,10 +56,10 @@ controlframework::FontInfo assignedFont(const Variant& value)
     return *font;
 }
 
-void fireEvent(controlframework::Control& control, automation::DispId id, const QString& name)
+bool fireEvent(controlframework::Control& control, automation::DispId id, const QString& name)
 {
     automation::Args none;
-    control.raiseEvent(id, name, none);
+    return control.raiseEvent(id, name, none);
 }
 
 } // namespace usercontrols

@@ -3,6 +3,7 @@
 #include "platform/automation/Object.h"
 #include "platform/controlframework/Control.h"
 #include "platform/controlframework/PropertyBag.h"
+#include "platform/controlframework/PropertyReader.h"
 
 #include <QPoint>
 #include <QString>
@@ -11,29 +12,19 @@
 #include <functional>
 #include <span>
 
-// What several controls of the library share: typed reads of the property bag,
-// the options' stored form, argument checks and the hand cursor's hot spots.
+// What several controls of the library share: the options' stored form, argument
+// checks and the hand cursor's hot spots.
 namespace usercontrols {
-
-// ReadProperty with a default, converted as the control's field takes it.
-forms::OleColor readColor(const controlframework::PropertyBag& bag, const QString& name, forms::OleColor def);
-QString readText(const controlframework::PropertyBag& bag, const QString& name, const QString& def);
-bool readBool(const controlframework::PropertyBag& bag, const QString& name, bool def);
-int32_t readLong(const controlframework::PropertyBag& bag, const QString& name, int32_t def);
-int16_t readInteger(const controlframework::PropertyBag& bag, const QString& name, int16_t def);
-// The font stored under `name`, else `def`; 13 for a stored value that is no font.
-controlframework::FontInfo readFont(const controlframework::PropertyBag& bag, const QString& name,
-                                    const controlframework::FontInfo& def);
 
 // The options' stored form: "Option1Caption", "Option1ID", "Option2Caption", ...
 // (read and write defaults "Option" followed by the number, and the number).
 template <class Item>
-void readItems(const controlframework::PropertyBag& bag, std::span<Item> items)
+void readItems(controlframework::PropertyReader& reader, std::span<Item> items)
 {
     for (size_t i = 0; i < items.size(); ++i) {
         const QString n = QStringLiteral("Option") + QString::number(i + 1);
-        items[i].sCaption = readText(bag, n + QStringLiteral("Caption"), n);
-        items[i].lID = readLong(bag, n + QStringLiteral("ID"), int32_t(i + 1));
+        items[i].sCaption = reader.readText(n + QStringLiteral("Caption"), n);
+        items[i].lID = reader.readLong(n + QStringLiteral("ID"), int32_t(i + 1));
     }
 }
 template <class Item>
@@ -48,6 +39,11 @@ void writeItems(controlframework::PropertyBag& bag, std::span<const Item> items)
 
 // Raises 9 (subscript out of range) unless 1 <= number <= count.
 void checkOptionNumber(int32_t number, int32_t count);
+
+// The Options value a control holding `held` options stores: a negative number
+// becomes 1; above `held` raises 9 (no more can show, and a layout that counts
+// them would overflow), and nothing changes.
+int32_t optionCount(int32_t options, int32_t held);
 
 // SetOption's record part: option `option` (1-based, 9 outside the items, and then
 // nothing changes) takes the caption and the ID.
@@ -77,7 +73,8 @@ basic::Variant labelFontObject(controlframework::Control& control, const control
 // The font a Font put assigns; 13 for a value that is no font object.
 controlframework::FontInfo assignedFont(const basic::Variant& value);
 
-// Raises an event without arguments.
-void fireEvent(controlframework::Control& control, automation::DispId id, const QString& name);
+// Raises an event without arguments; false when the host released the control in
+// its handler (Control::raiseEvent), and the caller then touches nothing more of it.
+bool fireEvent(controlframework::Control& control, automation::DispId id, const QString& name);
 
 } // namespace usercontrols

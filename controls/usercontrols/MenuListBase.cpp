@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace usercontrols {
 
 using automation::Args;
@@ -163,13 +165,17 @@ void MenuListBase::initTitleAndColours()
     setListItemAltColor(255);
 }
 
-void MenuListBase::readTitleAndColours(const controlframework::PropertyBag& bag)
+void MenuListBase::readTitleAndColours(controlframework::PropertyReader& reader)
 {
-    setCaption(readText(bag, QStringLiteral("Caption"), QStringLiteral("Menu List")));
-    setTitleColor(readColor(bag, QStringLiteral("TitleColor"), 0));
-    setListColor(readColor(bag, QStringLiteral("ListColor"), 0xFFFFFF));
-    setListItemColor(readColor(bag, QStringLiteral("ListItemColor"), 0));
-    setListItemAltColor(readColor(bag, QStringLiteral("ListItemAltColor"), 255));
+    reader.applyText(QStringLiteral("Caption"), QStringLiteral("Menu List"),
+                     std::bind_front(&MenuListBase::setCaption, this));
+    reader.applyColor(QStringLiteral("TitleColor"), 0, std::bind_front(&MenuListBase::setTitleColor, this));
+    reader.applyColor(QStringLiteral("ListColor"), 0xFFFFFF,
+                      [this](forms::OleColor color) { setListColor(color); });
+    reader.applyColor(QStringLiteral("ListItemColor"), 0,
+                      std::bind_front(&MenuListBase::setListItemColor, this));
+    reader.applyColor(QStringLiteral("ListItemAltColor"), 255,
+                      std::bind_front(&MenuListBase::setListItemAltColor, this));
 }
 
 void MenuListBase::writeTitleAndColours(controlframework::PropertyBag& bag) const
@@ -191,12 +197,16 @@ void MenuListBase::initItems()
     }
 }
 
-void MenuListBase::raiseOptionClicked(int32_t& id)
+bool MenuListBase::raiseOptionClicked(int32_t& id)
 {
     Args args{Variant(id)};
-    raiseEvent(menulist::event::OptionClicked, QStringLiteral("OptionClicked"), args);
+    // `id` may be an item of this control: nothing is written into a control its
+    // host released in the handler.
+    if (!raiseEvent(menulist::event::OptionClicked, QStringLiteral("OptionClicked"), args))
+        return false;
     if (!args.empty())
         id = basic::CLng(args[0]);
+    return true;
 }
 
 } // namespace usercontrols

@@ -6,6 +6,7 @@
 #include "platform/basic/Conversions.h"
 #include "platform/controlframework/Control.h"
 #include "platform/controlframework/ControlSite.h"
+#include "platform/controlframework/PropertyReader.h"
 
 #include <QString>
 
@@ -62,14 +63,15 @@ protected:
     // before is deselected, and the scan stops once both happened. False (and
     // nothing changed) when the first wanted item met is the selected one.
     bool selectWhere(const std::function<bool(size_t index)>& wanted);
-    // OptionClicked with `id` by reference.
-    void raiseOptionClicked(int32_t& id);
+    // OptionClicked with `id` by reference; false when the host released the
+    // control in its handler (and `id` is then left alone).
+    bool raiseOptionClicked(int32_t& id);
 
     // Caption, TitleColor, ListColor, ListItemColor and ListItemAltColor, in this
     // order: InitProperties' values through the setters, read from the bag through
     // them, and written.
     void initTitleAndColours();
-    void readTitleAndColours(const controlframework::PropertyBag& bag);
+    void readTitleAndColours(controlframework::PropertyReader& reader);
     void writeTitleAndColours(controlframework::PropertyBag& bag) const;
     // Items 1 to n of a newly placed control: ID i, "Menu Option i", no marks.
     void initItems();

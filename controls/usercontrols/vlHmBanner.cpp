@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace usercontrols {
 
@@ -146,14 +147,23 @@ void vlHmBanner::initProperties()
 
 void vlHmBanner::readProperties(const controlframework::PropertyBag& bag)
 {
-    setCaption(readText(bag, QStringLiteral("Caption"), QStringLiteral("Caption")));
-    setSubCaption(readText(bag, QStringLiteral("SubCaption"), QStringLiteral("SubCaption")));
-    setSubCaptionVisible(basic::CBool(bag.read(QStringLiteral("SubCaptionVisible"), QStringLiteral("True"))));
-    setBackColorProperty(readColor(bag, QStringLiteral("BackColor"), 0));
-    setForeColor(readColor(bag, QStringLiteral("ForeColor"), 0xFFFFFF));
-    setBorderColor(readColor(bag, QStringLiteral("BorderColor"), 0));
-    setBorderWidth(readInteger(bag, QStringLiteral("BorderWidth"), 1));
-    setLockBorderColor(basic::CBool(bag.read(QStringLiteral("LockBorderColor"), QStringLiteral("True"))));
+    controlframework::PropertyReader reader(bag);
+    reader.applyText(QStringLiteral("Caption"), QStringLiteral("Caption"),
+                     std::bind_front(&vlHmBanner::setCaption, this));
+    reader.applyText(QStringLiteral("SubCaption"), QStringLiteral("SubCaption"),
+                     std::bind_front(&vlHmBanner::setSubCaption, this));
+    // Read default the text "True", taken as True.
+    reader.applyBool(QStringLiteral("SubCaptionVisible"), true,
+                     std::bind_front(&vlHmBanner::setSubCaptionVisible, this));
+    reader.applyColor(QStringLiteral("BackColor"), 0,
+                      std::bind_front(&vlHmBanner::setBackColorProperty, this));
+    reader.applyColor(QStringLiteral("ForeColor"), 0xFFFFFF,
+                      std::bind_front(&vlHmBanner::setForeColor, this));
+    reader.applyColor(QStringLiteral("BorderColor"), 0, std::bind_front(&vlHmBanner::setBorderColor, this));
+    reader.applyInteger(QStringLiteral("BorderWidth"), 1, std::bind_front(&vlHmBanner::setBorderWidth, this));
+    reader.applyBool(QStringLiteral("LockBorderColor"), true,
+                     std::bind_front(&vlHmBanner::setLockBorderColor, this));
+    reader.finish();
 }
 
 void vlHmBanner::writeProperties(controlframework::PropertyBag& bag) const

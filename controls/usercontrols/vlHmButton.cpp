@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace usercontrols {
 
 using automation::Args;
@@ -172,13 +174,21 @@ void vlHmButton::initProperties()
 
 void vlHmButton::readProperties(const controlframework::PropertyBag& bag)
 {
-    setCaption(readText(bag, QStringLiteral("Caption"), host().ambientDisplayName()));
-    setBackColorProperty(readColor(bag, QStringLiteral("BackColor"), 0xE0E0E0));
-    setForeColor(readColor(bag, QStringLiteral("ForeColor"), 0x80000008));
-    setBorderColor(readColor(bag, QStringLiteral("BorderColor"), 0x80000008));
-    setClickColor(readColor(bag, QStringLiteral("ClickColor"), 0x808080));
-    setHoverColor(readColor(bag, QStringLiteral("HoverColor"), 0xC0C0C0));
-    setEnabled(readBool(bag, QStringLiteral("Enabled"), true));
+    controlframework::PropertyReader reader(bag);
+    reader.applyText(QStringLiteral("Caption"), host().ambientDisplayName(),
+                     std::bind_front(&vlHmButton::setCaption, this));
+    reader.applyColor(QStringLiteral("BackColor"), 0xE0E0E0,
+                      std::bind_front(&vlHmButton::setBackColorProperty, this));
+    reader.applyColor(QStringLiteral("ForeColor"), 0x80000008,
+                      std::bind_front(&vlHmButton::setForeColor, this));
+    reader.applyColor(QStringLiteral("BorderColor"), 0x80000008,
+                      std::bind_front(&vlHmButton::setBorderColor, this));
+    reader.applyColor(QStringLiteral("ClickColor"), 0x808080,
+                      std::bind_front(&vlHmButton::setClickColor, this));
+    reader.applyColor(QStringLiteral("HoverColor"), 0xC0C0C0,
+                      std::bind_front(&vlHmButton::setHoverColor, this));
+    reader.applyBool(QStringLiteral("Enabled"), true, std::bind_front(&vlHmButton::setEnabled, this));
+    reader.finish();
 }
 
 void vlHmButton::writeProperties(controlframework::PropertyBag& bag) const
@@ -269,7 +279,10 @@ void vlHmButton::clickSequence()
     m_shpBtn.setFillColor(m_clickColor);
     if (QWidget* w = widget(); w && w->isVisible())
         w->repaint();
-    fireEvent(*this, button::event::Click, QStringLiteral("Click"));
+    // A host may release the button in its handler (a Close button that unloads its
+    // form): then nothing of it is touched any more.
+    if (!fireEvent(*this, button::event::Click, QStringLiteral("Click")))
+        return;
     forms::Sleep(ClickHoldMs);
     m_hover = false;
     refresh();

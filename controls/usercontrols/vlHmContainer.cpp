@@ -118,14 +118,15 @@ void vlHmContainer::initProperties()
 
 void vlHmContainer::readProperties(const controlframework::PropertyBag& bag)
 {
-    forms::OleColor back = readColor(bag, QStringLiteral("BackColor"), 0xE0E0E0);
-    setBackColorProperty(back);
-    forms::OleColor border = readColor(bag, QStringLiteral("BorderColor"), 0);
-    setBorderColor(border);
-    int32_t style = readInteger(bag, QStringLiteral("BorderStyle"), 0);
-    setBorderStyle(style);
-    int16_t width = readInteger(bag, QStringLiteral("BorderWidth"), 1);
-    setBorderWidth(width);
+    // The setters take their values by reference.
+    controlframework::PropertyReader reader(bag);
+    reader.applyColor(QStringLiteral("BackColor"), 0xE0E0E0,
+                      [this](forms::OleColor back) { setBackColorProperty(back); });
+    reader.applyColor(QStringLiteral("BorderColor"), 0,
+                      [this](forms::OleColor border) { setBorderColor(border); });
+    reader.applyInteger(QStringLiteral("BorderStyle"), 0, [this](int32_t style) { setBorderStyle(style); });
+    reader.applyInteger(QStringLiteral("BorderWidth"), 1, [this](int16_t width) { setBorderWidth(width); });
+    reader.finish();
 }
 
 void vlHmContainer::writeProperties(controlframework::PropertyBag& bag) const

@@ -3,11 +3,13 @@
 #include "controls/usercontrols/Identities.h"
 #include "controls/usercontrols/MemberIds.h"
 #include "platform/basic/Conversions.h"
+#include "platform/controlframework/PropertyReader.h"
 
 #include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace usercontrols {
 
@@ -143,10 +145,14 @@ void vlHmFrame::initProperties()
 
 void vlHmFrame::readProperties(const controlframework::PropertyBag& bag)
 {
-    setCaption(basic::CStr(bag.read(QStringLiteral("Caption"), host().ambientDisplayName())));
-    setTitleColor(toOleColor(bag.read(QStringLiteral("TitleColor"), int32_t(0))));
-    setBackColorProperty(toOleColor(bag.read(QStringLiteral("BackColor"), int32_t(0xFFFFFF))));
-    setLargeFont(basic::CBool(bag.read(QStringLiteral("LargeFont"), false)));
+    controlframework::PropertyReader reader(bag);
+    reader.applyText(QStringLiteral("Caption"), host().ambientDisplayName(),
+                     std::bind_front(&vlHmFrame::setCaption, this));
+    reader.applyColor(QStringLiteral("TitleColor"), 0, std::bind_front(&vlHmFrame::setTitleColor, this));
+    reader.applyColor(QStringLiteral("BackColor"), 0xFFFFFF,
+                      std::bind_front(&vlHmFrame::setBackColorProperty, this));
+    reader.applyBool(QStringLiteral("LargeFont"), false, std::bind_front(&vlHmFrame::setLargeFont, this));
+    reader.finish();
 }
 
 void vlHmFrame::writeProperties(controlframework::PropertyBag& bag) const

@@ -63,8 +63,8 @@ vlHmLinkLabel::vlHmLinkLabel(Lines lines)
         m_lblCaption.setAutoSize(true);
     }
     m_lblCaption.onChange = [this] {
-        sizeToCaption();
-        fireEvent(*this, linklabel::event::Change, QStringLiteral("Change"));
+        if (sizeToCaption())
+            fireEvent(*this, linklabel::event::Change, QStringLiteral("Change"));
     };
     m_lblCaption.onMouseMove = [this] {
         if (m_selected || m_busy || !m_hover)
@@ -267,32 +267,36 @@ void vlHmLinkLabel::refresh()
     m_busy = false;
 }
 
-void vlHmLinkLabel::sizeToCaption()
+bool vlHmLinkLabel::sizeToCaption()
 {
     m_busy = true;
     if (!m_lblCaption.isVisible())
         m_lblCaption.setVisible(true);
     setExtent(m_lblCaption.width(), m_lblCaption.height());
     m_busy = false;
-    fireEvent(*this, linklabel::event::Resize, QStringLiteral("Resize"));
+    return fireEvent(*this, linklabel::event::Resize, QStringLiteral("Resize"));
 }
 
-void vlHmLinkLabel::jumpUnlessCancelled()
+bool vlHmLinkLabel::jumpUnlessCancelled()
 {
     Args cancel{Variant(false)};
-    raiseEvent(linklabel::event::HyperJump, QStringLiteral("HyperJump"), cancel);
+    if (!raiseEvent(linklabel::event::HyperJump, QStringLiteral("HyperJump"), cancel))
+        return false;
     if (!cancel.empty() && basic::CBool(cancel[0]))
-        return;
+        return true;
     hyperJump(m_url);
+    return true;
 }
 
+// A host may release the control in HyperJump or Click (a link that closes its
+// form): the click then stops there and touches nothing more of it.
 void vlHmLinkLabel::captionDropped()
 {
     if (m_selected)
         return;
     m_busy = true;
-    jumpUnlessCancelled();
-    fireEvent(*this, linklabel::event::Click, QStringLiteral("Click"));
+    if (!jumpUnlessCancelled() || !fireEvent(*this, linklabel::event::Click, QStringLiteral("Click")))
+        return;
     m_busy = false;
     m_hoverFlag = false;
     refresh();
@@ -301,7 +305,8 @@ void vlHmLinkLabel::captionDropped()
 void vlHmLinkLabel::captionClicked()
 {
     m_busy = true;
-    jumpUnlessCancelled();
+    if (!jumpUnlessCancelled())
+        return;
     m_busy = false;
     fireEvent(*this, linklabel::event::Click, QStringLiteral("Click"));
 }
@@ -341,22 +346,24 @@ QString vlHmLinkLabel::readCaptionDefault() const
 
 void vlHmLinkLabel::readProperties(const controlframework::PropertyBag& bag)
 {
-    m_backColor = readColor(bag, QStringLiteral("BackColor"), 0x8000000F);
-    m_foreColor = readColor(bag, QStringLiteral("ForeColor"), 0x80000012);
-    m_hover = readBool(bag, QStringLiteral("Hover"), true);
-    m_url = readText(bag, QStringLiteral("URL"), QString());
+    controlframework::PropertyReader reader(bag);
+    m_backColor = reader.readColor(QStringLiteral("BackColor"), 0x8000000F);
+    m_foreColor = reader.readColor(QStringLiteral("ForeColor"), 0x80000012);
+    m_hover = reader.readBool(QStringLiteral("Hover"), true);
+    m_url = reader.readText(QStringLiteral("URL"), QString());
     m_busy = true;
-    m_lblCaption.setCaption(readText(bag, QStringLiteral("Caption"), readCaptionDefault()));
-    m_lblCaption.setFont(readFont(bag, QStringLiteral("Font"), host().ambientFont()));
+    m_lblCaption.setCaption(reader.readText(QStringLiteral("Caption"), readCaptionDefault()));
+    m_lblCaption.setFont(reader.readFont(QStringLiteral("Font"), host().ambientFont()));
     if (m_lines == Lines::Multi)
         m_lblCaption.setWordWrap(true);
     setBackColor(m_backColor);
     // Applied directly: neither the 0-or-1 check nor a change notice.
-    setOpaque(readInteger(bag, QStringLiteral("BackStyle"), 1) != 0);
-    m_enabled = readBool(bag, QStringLiteral("Enabled"), true);
+    setOpaque(reader.readInteger(QStringLiteral("BackStyle"), 1) != 0);
+    m_enabled = reader.readBool(QStringLiteral("Enabled"), true);
     widget()->setEnabled(m_enabled);
     m_busy = false;
     sizeToCaption();
+    reader.finish();
 }
 
 void vlHmLinkLabel::writeProperties(controlframework::PropertyBag& bag) const

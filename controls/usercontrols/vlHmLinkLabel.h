@@ -70,12 +70,15 @@ protected:
     explicit vlHmLinkLabel(Lines lines);
 
 private:
-    void sizeToCaption();
+    // Takes the caption's size and raises Resize; false when the host released the
+    // control in its handler.
+    bool sizeToCaption();
     void fontChanged(const controlframework::FontInfo& font);
     void captionDropped();
     void captionClicked();
-    // Raises HyperJump and, unless cancelled, opens the URL (its result is not used).
-    void jumpUnlessCancelled();
+    // Raises HyperJump and, unless cancelled, opens the URL (its result is not used);
+    // false when the host released the control in its handler.
+    bool jumpUnlessCancelled();
     QString readCaptionDefault() const;
 
     automation::LibraryLock m_lock;

@@ -4,6 +4,8 @@
 #include "controls/usercontrols/MemberIds.h"
 #include "platform/basic/Conversions.h"
 
+#include <functional>
+
 namespace usercontrols {
 
 using automation::Args;
@@ -80,7 +82,7 @@ void vlHmMenuList::setListColor(forms::OleColor color)
 
 void vlHmMenuList::setOptions(int32_t options)
 {
-    m_options = options < 0 ? 1 : options;
+    m_options = optionCount(options, MaxOptions);
     drawOptions();
     propertyChanged(QStringLiteral("Options"));
 }
@@ -148,11 +150,13 @@ void vlHmMenuList::initProperties()
 
 void vlHmMenuList::readProperties(const controlframework::PropertyBag& bag)
 {
-    readItems(bag, std::span<udtMenuListItem>(m_items));
+    controlframework::PropertyReader reader(bag);
+    readItems(reader, std::span<udtMenuListItem>(m_items));
     m_items[0].bSelected = true;
-    setOptions(readLong(bag, QStringLiteral("Options"), 1));
-    readTitleAndColours(bag);
-    setAutoSize(readBool(bag, QStringLiteral("AutoSize"), true));
+    reader.applyLong(QStringLiteral("Options"), 1, std::bind_front(&vlHmMenuList::setOptions, this));
+    readTitleAndColours(reader);
+    reader.applyBool(QStringLiteral("AutoSize"), true, std::bind_front(&vlHmMenuList::setAutoSize, this));
+    reader.finish();
 }
 
 void vlHmMenuList::writeProperties(controlframework::PropertyBag& bag) const

@@ -28,7 +28,7 @@ public:
     void setAutoSize(bool autoSize);
     void setListColor(forms::OleColor color) override;
     int32_t options() const { return m_options; }
-    // A negative number becomes 1; above 12 all twelve show.
+    // A negative number becomes 1; above 12 raises 9 and changes nothing.
     void setOptions(int32_t options);
     // 9 unless 1 <= option <= 12.
     void setOption(int32_t option, const QString& caption, int32_t id);

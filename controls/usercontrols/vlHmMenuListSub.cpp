@@ -129,8 +129,10 @@ void vlHmMenuListSub::initProperties()
 
 void vlHmMenuListSub::readProperties(const controlframework::PropertyBag& bag)
 {
-    readItems(bag, std::span<udtMenuListItem>(m_items));
-    readTitleAndColours(bag);
+    controlframework::PropertyReader reader(bag);
+    readItems(reader, std::span<udtMenuListItem>(m_items));
+    readTitleAndColours(reader);
+    reader.finish();
 }
 
 void vlHmMenuListSub::writeProperties(controlframework::PropertyBag& bag) const

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace usercontrols {
 
 using automation::Args;
@@ -153,7 +155,7 @@ void vlHmOptionList::setCaption(const QString& caption)
 
 void vlHmOptionList::setOptions(int32_t options)
 {
-    m_options = options < 0 ? 1 : options;
+    m_options = optionCount(options, MaxOptions);
     drawOptions();
     propertyChanged(QStringLiteral("Options"));
 }
@@ -204,7 +206,9 @@ void vlHmOptionList::optionClicked(size_t i)
 {
     // The handler's lOptionID is the item's ID itself.
     Args id{Variant(m_items[i].lID)};
-    raiseEvent(optionlist::event::OptionClicked, QStringLiteral("OptionClicked"), id);
+    // Nothing is written back into a control its host released in the handler.
+    if (!raiseEvent(optionlist::event::OptionClicked, QStringLiteral("OptionClicked"), id))
+        return;
     if (!id.empty())
         m_items[i].lID = basic::CLng(id[0]);
 }
@@ -233,13 +237,19 @@ void vlHmOptionList::initProperties()
 
 void vlHmOptionList::readProperties(const controlframework::PropertyBag& bag)
 {
-    readItems(bag, std::span<udtOptionListItem>(m_items));
-    setOptions(readLong(bag, QStringLiteral("Options"), 4));
-    setCaption(readText(bag, QStringLiteral("Caption"), QStringLiteral("Menu List")));
-    setBorderColor(readColor(bag, QStringLiteral("BorderColor"), 0));
-    setListColor(readColor(bag, QStringLiteral("ListColor"), 0xE0E0E0));
-    setListItemColor(readColor(bag, QStringLiteral("ListItemColor"), 0));
-    setAutoSize(readBool(bag, QStringLiteral("AutoSize"), true));
+    controlframework::PropertyReader reader(bag);
+    readItems(reader, std::span<udtOptionListItem>(m_items));
+    reader.applyLong(QStringLiteral("Options"), 4, std::bind_front(&vlHmOptionList::setOptions, this));
+    reader.applyText(QStringLiteral("Caption"), QStringLiteral("Menu List"),
+                     std::bind_front(&vlHmOptionList::setCaption, this));
+    reader.applyColor(QStringLiteral("BorderColor"), 0,
+                      std::bind_front(&vlHmOptionList::setBorderColor, this));
+    reader.applyColor(QStringLiteral("ListColor"), 0xE0E0E0,
+                      std::bind_front(&vlHmOptionList::setListColor, this));
+    reader.applyColor(QStringLiteral("ListItemColor"), 0,
+                      std::bind_front(&vlHmOptionList::setListItemColor, this));
+    reader.applyBool(QStringLiteral("AutoSize"), true, std::bind_front(&vlHmOptionList::setAutoSize, this));
+    reader.finish();
 }
 
 void vlHmOptionList::writeProperties(controlframework::PropertyBag& bag) const

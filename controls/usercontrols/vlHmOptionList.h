@@ -43,7 +43,7 @@ public:
     const QString& caption() const { return m_caption; }
     void setCaption(const QString& caption);
     int32_t options() const { return m_options; }
-    // A negative number becomes 1; above 8 all eight show.
+    // A negative number becomes 1; above 8 raises 9 and changes nothing.
     void setOptions(int32_t options);
     // 9 unless 1 <= option <= 8.
     void setOption(int32_t option, const QString& caption, int32_t id);

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace usercontrols {
 
@@ -220,16 +221,20 @@ void vlHmWarnMsg::initProperties()
 
 void vlHmWarnMsg::readProperties(const controlframework::PropertyBag& bag)
 {
-    setBackColorProperty(readColor(bag, QStringLiteral("BackColor"), 0x8000000F));
-    setForeColor(readColor(bag, QStringLiteral("ForeColor"), 0x80000012));
-    m_lblCaption.setFont(readFont(bag, QStringLiteral("Font"), host().ambientFont()));
-    setBackStyle(readInteger(bag, QStringLiteral("BackStyle"), 1));
+    controlframework::PropertyReader reader(bag);
+    reader.applyColor(QStringLiteral("BackColor"), 0x8000000F,
+                      std::bind_front(&vlHmWarnMsg::setBackColorProperty, this));
+    reader.applyColor(QStringLiteral("ForeColor"), 0x80000012,
+                      std::bind_front(&vlHmWarnMsg::setForeColor, this));
+    m_lblCaption.setFont(reader.readFont(QStringLiteral("Font"), host().ambientFont()));
+    reader.applyInteger(QStringLiteral("BackStyle"), 1, std::bind_front(&vlHmWarnMsg::setBackStyle, this));
     arrange();
     // At run time the strip starts empty; in a designer it shows what it is.
     if (host().ambientUserMode())
         hideMessage();
     else
         showMessage(int32_t(WarnIconStyles::Information), host().ambientDisplayName());
+    reader.finish();
 }
 
 void vlHmWarnMsg::writeProperties(controlframework::PropertyBag& bag) const

@@ -126,10 +126,42 @@ void Control::propertyChanged(const QString& name)
         m_host->propertyChanged(name);
 }
 
-void Control::raiseEvent(automation::DispId id, const QString& name, automation::Args& args)
+void Control::releaseHost()
 {
+    m_host = nullptr;
+}
+
+namespace {
+
+// Holds a control released by its host inside one of its own events until the event
+// loop runs again (deleteLater), so that the control's code that raised the event, and
+// the widget event it runs in, return through a whole object.
+class KeptUntilIdle : public QObject
+{
+public:
+    explicit KeptUntilIdle(std::shared_ptr<automation::Object> object) : m_object(std::move(object)) {}
+
+private:
+    std::shared_ptr<automation::Object> m_object;
+};
+
+} // namespace
+
+bool Control::raiseEvent(automation::DispId id, const QString& name, automation::Args& args)
+{
+    if (!m_host)
+        return false;
+    std::shared_ptr<automation::Object> self = weak_from_this().lock();
+    m_host->raiseEvent(id, name, args);
     if (m_host)
-        m_host->raiseEvent(id, name, args);
+        return true;
+    // The host released the control in its handler (as unloading the form that holds
+    // it does): it is gone for the host, and ends once the event is over.
+    if (m_widget)
+        m_widget->hide();
+    if (self)
+        (new KeptUntilIdle(std::move(self)))->deleteLater();
+    return false;
 }
 
 void Control::setExtent(int32_t width, int32_t height)

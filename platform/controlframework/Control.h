@@ -117,7 +117,12 @@ public:
     ControlHost& host() const;
     bool hasHost() const { return m_host != nullptr; }
     void propertyChanged(const QString& name);
-    void raiseEvent(automation::DispId id, const QString& name, automation::Args& args);
+    // RaiseEvent. False when the host released the control in its handler (or had
+    // before): the control is then kept alive until the event loop runs again, and
+    // the caller returns at once, touching nothing more of it.
+    bool raiseEvent(automation::DispId id, const QString& name, automation::Args& args);
+    // The site ends: the control has no host from here on.
+    void releaseHost();
 
     // The element being dragged, or nullptr.
     Element* dragSource() const { return m_dragSource; }

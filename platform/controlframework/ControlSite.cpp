@@ -139,6 +139,7 @@ ControlSite::~ControlSite()
         } catch (const basic::RuntimeError&) {
             // Terminate runs from a destructor; there is no caller left to tell.
         }
+        m_control->releaseHost();
     }
 }
 
@@ -314,8 +315,10 @@ void ControlSite::propertyChanged(const QString& name)
 
 void ControlSite::raiseEvent(DispId id, const QString& name, Args& args)
 {
-    if (onEvent)
-        onEvent(id, name, args);
+    // The handler may end this site (the host releases the control): it runs from a
+    // copy, and nothing of the site is touched after it.
+    if (const auto handler = onEvent)
+        handler(id, name, args);
 }
 
 } // namespace controlframework

@@ -14,16 +14,17 @@ const QString VersionName = QStringLiteral("_Version");
 PropertyExchange::PropertyExchange(PropertyBag& bag, Direction direction, uint32_t version)
     : m_bag(bag), m_direction(direction), m_version(version)
 {
-    if (isLoading())
-        m_version = toOleColor(bag.read(VersionName, int32_t(0)));
-    else
+    if (isLoading()) {
+        m_reader.emplace(bag);
+        m_version = m_reader->readColor(VersionName, 0);
+    } else
         m_bag.write(VersionName, int32_t(version));
 }
 
 void PropertyExchange::exchange(const QString& name, bool& value, bool defaultValue)
 {
     if (isLoading())
-        value = basic::CBool(m_bag.read(name, defaultValue));
+        value = m_reader->readBool(name, defaultValue);
     else
         m_bag.write(name, value, defaultValue);
 }
@@ -31,7 +32,7 @@ void PropertyExchange::exchange(const QString& name, bool& value, bool defaultVa
 void PropertyExchange::exchange(const QString& name, int16_t& value, int16_t defaultValue)
 {
     if (isLoading())
-        value = basic::CInt(m_bag.read(name, defaultValue));
+        value = m_reader->readInteger(name, defaultValue);
     else
         m_bag.write(name, value, defaultValue);
 }
@@ -39,7 +40,7 @@ void PropertyExchange::exchange(const QString& name, int16_t& value, int16_t def
 void PropertyExchange::exchange(const QString& name, int32_t& value, int32_t defaultValue)
 {
     if (isLoading())
-        value = basic::CLng(m_bag.read(name, defaultValue));
+        value = m_reader->readLong(name, defaultValue);
     else
         m_bag.write(name, value, defaultValue);
 }
@@ -47,7 +48,7 @@ void PropertyExchange::exchange(const QString& name, int32_t& value, int32_t def
 void PropertyExchange::exchange(const QString& name, forms::OleColor& value, forms::OleColor defaultValue)
 {
     if (isLoading())
-        value = toOleColor(m_bag.read(name, fromOleColor(defaultValue)));
+        value = m_reader->readColor(name, defaultValue);
     else
         m_bag.write(name, fromOleColor(value), fromOleColor(defaultValue));
 }
@@ -55,7 +56,7 @@ void PropertyExchange::exchange(const QString& name, forms::OleColor& value, for
 void PropertyExchange::exchange(const QString& name, QString& value, const QString& defaultValue)
 {
     if (isLoading())
-        value = basic::CStr(m_bag.read(name, defaultValue));
+        value = m_reader->readText(name, defaultValue);
     else
         m_bag.write(name, value, defaultValue);
 }
@@ -63,19 +64,34 @@ void PropertyExchange::exchange(const QString& name, QString& value, const QStri
 void PropertyExchange::exchange(const QString& name, FontInfo& value, const FontInfo& defaultValue)
 {
     if (isLoading())
-        value = fontOf(m_bag.read(name)).value_or(defaultValue);
+        value = m_reader->readFont(name, defaultValue);
     else
         m_bag.write(name, makeFont(value), makeFont(defaultValue));
 }
 
-void PropertyExchange::exchangeBinary(const QString& name, QByteArray& data)
+bool PropertyExchange::exchangeBinary(const QString& name, QByteArray& data)
 {
-    if (isLoading()) {
-        if (const auto stored = m_bag.readBinary(name))
-            data = *stored;
-    } else {
+    if (!isLoading()) {
         m_bag.writeBinary(name, data);
+        return true;
     }
+    if (const auto stored = m_bag.readBinary(name)) {
+        data = *stored;
+        return true;
+    }
+    return !m_bag.contains(name);
+}
+
+void PropertyExchange::keep(const basic::RuntimeError& error, const QString& name)
+{
+    if (m_reader)
+        m_reader->keep(error, name);
+}
+
+void PropertyExchange::finish()
+{
+    if (m_reader)
+        m_reader->finish();
 }
 
 } // namespace controlframework

@@ -2,12 +2,14 @@
 
 #include "platform/controlframework/Font.h"
 #include "platform/controlframework/PropertyBag.h"
+#include "platform/controlframework/PropertyReader.h"
 #include "platform/forms/OleColor.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Property exchange: one routine that both loads and saves a control's properties
 // through a property bag, each value with one default (read when the bag lacks it,
@@ -41,13 +43,22 @@ public:
     void exchange(const QString& name, QString& value, const QString& defaultValue);
     // A font, stored as a font object.
     void exchange(const QString& name, FontInfo& value, const FontInfo& defaultValue);
-    // A binary block: loading leaves `data` as it was when the bag lacks the name.
-    void exchangeBinary(const QString& name, QByteArray& data);
+    // A binary block: loading leaves `data` as it was when the bag lacks the name,
+    // and gives false (leaving `data` alone) when the bag holds a value of another
+    // kind under it (a text, a number), for the control to refuse as it refuses a
+    // damaged block; saving gives true.
+    bool exchangeBinary(const QString& name, QByteArray& data);
+
+    // Loading: an error found otherwise (a damaged block), kept with the others.
+    void keep(const basic::RuntimeError& error, const QString& name);
+    // Loading: raises the first error kept, once.
+    void finish();
 
 private:
     PropertyBag& m_bag;
     Direction m_direction;
     uint32_t m_version;
+    std::optional<PropertyReader> m_reader;
 };
 
 } // namespace controlframework

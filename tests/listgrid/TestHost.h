@@ -106,3 +106,4 @@ int runGridCtrlTests(int argc, char** argv);
 int runDragDropTests(int argc, char** argv);
 int runComboBoxTests(int argc, char** argv);
 int runBothControlsTests(int argc, char** argv);
+int runStoredDesignsTests(int argc, char** argv);

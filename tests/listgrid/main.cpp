@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     failed += runDragDropTests(argc, argv);
     failed += runComboBoxTests(argc, argv);
     failed += runBothControlsTests(argc, argv);
+    failed += runStoredDesignsTests(argc, argv);
     return failed;
 }

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 
+#include <optional>
+
 namespace listgrid {
 
 using automation::Args;
@@ -197,23 +199,50 @@ QJsonObject ContainerForm::saveDesign() const
     return QJsonObject{{QStringLiteral("controls"), controls}};
 }
 
-void ContainerForm::loadDesign(const QJsonObject& design, const std::function<automation::ObjectRef(const QString&)>& make)
+std::vector<ContainerForm::DesignError>
+ContainerForm::loadDesign(const QJsonObject& design,
+                          const std::function<automation::ObjectRef(const QString&)>& make)
 {
+    std::vector<DesignError> errors;
     for (const auto& value : design.value(QStringLiteral("controls")).toArray()) {
         const QJsonObject c = value.toObject();
-        QString error;
-        const auto bag = controlframework::PropertyBag::fromText(c.value(QStringLiteral("properties")).toString(), &error);
-        if (!bag)
-            throw basic::RuntimeError(380, QStringLiteral("The stored design of %1 is damaged: %2")
-                                               .arg(c.value(QStringLiteral("name")).toString(), error));
-        const QString progId = c.value(QStringLiteral("progId")).toString();
-        FormControlSite& s = addControl(make ? make(progId) : automation::createObject(progId), progId,
-                                        c.value(QStringLiteral("name")).toString(),
-                                        c.value(QStringLiteral("tabIndex")).toInt());
-        s.load(*bag);
-        s.move(c.value(QStringLiteral("left")).toInt(), c.value(QStringLiteral("top")).toInt(),
-               c.value(QStringLiteral("width")).toInt(), c.value(QStringLiteral("height")).toInt());
+        try {
+            loadControl(c, make);
+        } catch (const basic::RuntimeError& e) {
+            errors.push_back({c.value(QStringLiteral("name")).toString(), e});
+        }
     }
+    return errors;
+}
+
+void ContainerForm::loadControl(const QJsonObject& c,
+                                const std::function<automation::ObjectRef(const QString&)>& make)
+{
+    const QString name = c.value(QStringLiteral("name")).toString();
+    const QString progId = c.value(QStringLiteral("progId")).toString();
+    FormControlSite& s = addControl(make ? make(progId) : automation::createObject(progId), progId, name,
+                                    c.value(QStringLiteral("tabIndex")).toInt());
+    // The control stands where the design puts it whatever its properties hold.
+    std::optional<basic::RuntimeError> refused;
+    QString error;
+    const auto bag =
+        controlframework::PropertyBag::fromText(c.value(QStringLiteral("properties")).toString(), &error);
+    try {
+        if (bag) {
+            s.load(*bag);
+        } else {
+            s.initNew();
+            refused = basic::RuntimeError(
+                basic::err::InvalidPropertyValue,
+                QStringLiteral("The stored design of %1 is damaged: %2").arg(name, error));
+        }
+    } catch (const basic::RuntimeError& e) {
+        refused = e;
+    }
+    s.move(c.value(QStringLiteral("left")).toInt(), c.value(QStringLiteral("top")).toInt(),
+           c.value(QStringLiteral("width")).toInt(), c.value(QStringLiteral("height")).toInt());
+    if (refused)
+        throw *refused;
 }
 
 } // namespace listgrid

@@ -3,6 +3,7 @@
 #include "controls/listgrid/ContainerHelpers.h"
 
 #include "platform/automation/Object.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/controlframework/ControlSite.h"
 
 #include <QJsonObject>
@@ -62,14 +63,29 @@ public:
 
     // The design: for each control its ProgID, place, tab index and properties.
     QJsonObject saveDesign() const;
+
+    // What went wrong with one control of a design.
+    struct DesignError
+    {
+        QString control;
+        basic::RuntimeError error;
+    };
     // Places the controls of a saved design (after the objects they bind to), each
     // made by `make` from its ProgID (by the registered library when none is given).
-    void loadDesign(const QJsonObject& design,
-                    const std::function<automation::ObjectRef(const QString& progId)>& make = {});
+    // One control's damage stays in that control: a control whose stored properties
+    // raise an error is placed all the same, with what it could read (one whose
+    // properties are no property bag at all as newly placed), a control that cannot
+    // be made is left out, and every other control is loaded. Gives the errors,
+    // control by control, in the design's order.
+    std::vector<DesignError>
+    loadDesign(const QJsonObject& design,
+               const std::function<automation::ObjectRef(const QString& progId)>& make = {});
 
 private:
     struct Entry;
     Entry& addEntry(const QString& name, int32_t tabIndex);
+    void loadControl(const QJsonObject& stored,
+                     const std::function<automation::ObjectRef(const QString&)>& make);
     std::vector<std::unique_ptr<Entry>> m_entries;
 };
 

@@ -102,7 +102,10 @@ int main(int argc, char** argv)
         auto* caption = new QLabel(QStringLiteral("Customers of the company, list above and grid below"), &form);
         caption->setGeometry(10, 6, 560, 20);
         form.addObject(QStringLiteral("datCustomers"), data, QLatin1String(vldata::DataControlClassId));
-        form.loadDesign(design);
+        // A damaged control stays on the form as far as it could be read.
+        for (const auto& [control, e] : form.loadDesign(design))
+            std::fprintf(stderr, "listgrid_container: %s: %s\n", qPrintable(control),
+                         qPrintable(e.description()));
         form.show();
         for (const QString& name : {QStringLiteral("lstCustomers"), QStringLiteral("grdCustomers")})
             form.site(name)->setVisible(true);
