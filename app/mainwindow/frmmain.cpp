@@ -307,7 +307,7 @@ void frmmain::formLoad()
     QString progress;
     try {
         progress = QStringLiteral("Before source path");
-        loadBatchSettings(progress);
+        batch::loadBatchSettings(context(), [&progress](const QString& reached) { progress = reached; });
         progress = QStringLiteral("Before get vorlen version");
         importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
                                                    QStringLiteral("\\accdata"));
@@ -335,39 +335,6 @@ void frmmain::formLoad()
         MsgBox(progress + QStringLiteral(":") + QString::fromLocal8Bit(e.what()), forms::OKOnly,
                QStringLiteral("mAIN LOAD"));
     }
-}
-
-// The batch part of the load: the folders from the settings form's boxes, then from
-// the store, the interval and whether batch mode is offered. Each step leaves its
-// progress text, which an error message quotes.
-void frmmain::loadBatchSettings(QString& progress)
-{
-    importer::BatchState& batch = context().state.batch;
-    importer::SettingsFormView& settingsForm = context().settingsForm;
-    const auto read = [](const char* key, const char* defaultValue = "") {
-        return settings::readSetting(lit(key), lit(defaultValue));
-    };
-
-    batch.SourceFolder = settingsForm.textSourcePath();
-    progress = QStringLiteral("source path  ") + batch.SourceFolder;
-    batch.SuccessFolder = settingsForm.textSuccessPath();
-    progress = QStringLiteral("sucesspath ") + batch.SuccessFolder;
-    batch.ErrorFolder = settingsForm.textErrorLogPath();
-    progress = QStringLiteral("errorpath ") + batch.ErrorFolder;
-    batch.FilingCounter = 0;
-
-    progress = QStringLiteral("check strdatapath ") + read("VorlenDataPath");
-    progress = QStringLiteral("Successpath  ") + read("BatchSuccessPath");
-    batch.ErrorFolder = read("BatchErrorlogPath");
-    progress = QStringLiteral("errorpath  ") + batch.ErrorFolder;
-    batch.SourceFolder = read("BatchSourcePath");
-    progress = QStringLiteral("sourcpath ") + batch.SourceFolder;
-    const QString interval = read("BatchInterval");
-    batch.BatchIntervalMs = batch::batchIntervalFrom(interval);
-    progress = QStringLiteral("interval ") + interval;
-    const QString enabled = read("BatchUpdateEnabled", "0");
-    batch.BatchModeEnabled = basic::CLng(Variant(enabled));
-    progress = QStringLiteral("Batchuploadenabled   ") + enabled;
 }
 
 void frmmain::formUnload()

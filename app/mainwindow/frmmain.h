@@ -157,7 +157,6 @@ private:
     void buildStatusBar();
     void buildHistoryFrame();
     void showClock();
-    void loadBatchSettings(QString& progress);
     bool closeAfterBatchFile();
     // The import does not yield to the event loop: the display is painted (and the
     // clip moved on a frame) at most every few hundredths of a second, so that it
