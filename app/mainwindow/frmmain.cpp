@@ -862,3 +862,13 @@ void frmmain::setLblVersion(const QString& caption)
 {
     m_ui->lblVersion->setText(caption);
 }
+
+void frmmain::setLblTarnbyVersion(const QString& caption)
+{
+    m_ui->lblTarnbyVersion->setText(caption);
+}
+
+void frmmain::setLblUserloggedin(const QString& caption)
+{
+    m_ui->LblUserloggedin->setText(caption);
+}

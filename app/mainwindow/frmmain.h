@@ -142,6 +142,8 @@ public:
     void setLblconame(const QString& caption) override;
     QString lblVersion() const override;
     void setLblVersion(const QString& caption) override;
+    void setLblTarnbyVersion(const QString& caption) override;
+    void setLblUserloggedin(const QString& caption) override;
 
 protected:
     void formLoad() override;

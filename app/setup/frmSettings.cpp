@@ -261,6 +261,10 @@ void frmSettings::setCbxCustomerPricing(int value)
 {
     forms::setCheckBoxValue(*m_ui->CbxCustomerPricing, value);
 }
+void frmSettings::setTxtConfigPath(const QString& text)
+{
+    m_ui->TxtConfigPath->setText(text);
+}
 
 // ---- Public methods ----
 
