@@ -88,15 +88,6 @@ QString lit(const char* text)
     return QString::fromLatin1(text);
 }
 
-// The versions whose companies price by customer.
-bool pricesByCustomer(const QString& versionCode)
-{
-    for (int v = 12; v <= 23; ++v)
-        if (versionCode == QStringLiteral("V%1").arg(v))
-            return true;
-    return false;
-}
-
 // A small round lamp for the indicator images.
 QPixmap lamp(const QColor& colour)
 {
@@ -312,7 +303,7 @@ void frmmain::formLoad()
         importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
                                                    QStringLiteral("\\accdata"));
         importer::SettingsFormView& settingsForm = context().settingsForm;
-        if (pricesByCustomer(m_ui->LblCorvelVersion->text())) {
+        if (importer::versionCodeIn(m_ui->LblCorvelVersion->text(), 12, 23)) { // priced by customer
             settingsForm.setCbxCustomerPricingVisible(true);
             // The settings form was loaded by the batch step above, while this
             // window's version label was still blank, so its own rule hid and
