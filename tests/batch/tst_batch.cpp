@@ -134,6 +134,8 @@ private Q_SLOTS:
                                                       << "a.b20243514793.csv";
         QTest::newRow("base name trimmed") << " pay .csv" << March5 << 4 << "pay2024354.csv"
                                            << "pay20243514794.csv";
+        QTest::newRow("a hidden .csv keeps its dot, not an empty base name")
+            << ".csv" << March5 << 5 << ".csv2024355.csv" << ".csv20243514795.csv";
         QTest::newRow("15 January unpadded") << "x.csv" << QDateTime(QDate(2024, 1, 15), QTime(0, 0, 5)) << 7
                                              << "x2024115"
                                                 "7.csv"
