@@ -674,7 +674,7 @@ void frmmain::paintProgress()
         showPendingProgressLater();
         return;
     }
-    paintProgressNow(PaintStatusOnly);
+    paintProgressNow(PaintImportArea);
 }
 
 // What a paced routine sets between paints is shown once the event loop runs again:
@@ -699,18 +699,13 @@ void frmmain::paintProgressNow(PaintArea area)
         return;
     if (m_ui->Animation1->isPlaying())
         m_ui->Animation1->step();
-    // Between boxes a tick changes the two line boxes, the status and the clip: only
-    // they are painted. The progress bar paints itself whenever its look changes;
-    // painting it, the rest of the window and the backgrounds at every tick cost most
-    // of the window's extra time. What else changed is painted when the event loop
-    // runs again.
-    if (area == PaintStatusOnly) {
-        QRegion changed;
-        for (QWidget* w : std::initializer_list<QWidget*>{m_ui->TxtLineNo, m_ui->TxtCurrentLine, m_ui->lblStatus,
-                                                          m_ui->Animation1})
-            if (w->isVisible())
-                changed += QRect(w->mapTo(m_ui->importArea, QPoint()), w->size());
-        m_ui->importArea->repaint(changed);
+    // Between boxes a tick paints the import area, where the import shows its
+    // progress, and nothing else: the rest of the window waits for the event loop.
+    // The progress bar is left out, as it paints itself whenever its look changes.
+    if (area == PaintImportArea) {
+        QWidget* bar = m_ui->ValidationProgressBar;
+        m_ui->importArea->repaint(QRegion(m_ui->importArea->rect()) -
+                                  QRect(bar->mapTo(m_ui->importArea, QPoint()), bar->size()));
     } else {
         repaint();
     }

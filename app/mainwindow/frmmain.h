@@ -164,7 +164,7 @@ private:
     // clip moved on a frame) at most every few hundredths of a second, so that it
     // stays current without slowing the import down.
     void paintProgress();
-    enum PaintArea { PaintStatusOnly, PaintWhole };
+    enum PaintArea { PaintImportArea, PaintWhole };
     void paintProgressNow(PaintArea area);
     void showPendingProgressLater();
     importer::ImportContext& context() const;
