@@ -48,6 +48,11 @@ public:
     // The package edition ("Ferriby", "Aldwick", ...), as the connection shows it.
     virtual QString lblVersion() const = 0;
     virtual void setLblVersion(const QString& caption) = 0;
+
+    // What the login form sets at start-up (the import sets neither): the program's
+    // version caption and the user logged in. A window without them ignores them.
+    virtual void setLblTarnbyVersion(const QString&) {}
+    virtual void setLblUserloggedin(const QString&) {}
 };
 
 } // namespace importer

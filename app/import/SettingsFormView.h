@@ -34,6 +34,9 @@ public:
     // ignores it.
     virtual void setCbxCustomerPricingVisible(bool) {}
     virtual void setCbxCustomerPricing(int) {}
+    // The templates folder box, as the login sets it when it has just made and
+    // stored the configuration folder; a form without the box ignores it.
+    virtual void setTxtConfigPath(const QString&) {}
 };
 
 } // namespace importer

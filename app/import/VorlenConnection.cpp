@@ -24,11 +24,7 @@ const QString WorkspaceName = QStringLiteral("Quillar");
 
 int engineNumber(const QString& versionCode)
 {
-    if (versionCode.size() != 3 || !versionCode.startsWith(QLatin1Char('V')))
-        return 0;
-    bool ok = false;
-    const int n = versionCode.mid(1).toInt(&ok);
-    return (ok && n >= 10 && n <= 23 && versionCode.at(1).isDigit()) ? n : 0;
+    return versionCodeIn(versionCode, 10, 23) ? versionCode.mid(1).toInt() : 0;
 }
 
 QString descriptionOf(const basic::RuntimeError& e)
@@ -59,6 +55,14 @@ void dropWorkspace(ImportContext& context)
 }
 
 } // namespace
+
+bool versionCodeIn(const QString& versionCode, int from, int to)
+{
+    for (int major = from; major <= to; ++major)
+        if (versionCode == QStringLiteral("V%1").arg(major))
+            return true;
+    return false;
+}
 
 std::optional<QString> versionCodeFor(const QString& dataVersion)
 {
@@ -94,12 +98,7 @@ QString engineClassFor(const QString& versionCode)
 
 bool hasLockDownDate(const QString& versionCode)
 {
-    static const char* const codes[] = {"V18", "V19", "V20", "V21", "V22", "V23"};
-    for (const char* code : codes) {
-        if (versionCode == QLatin1String(code))
-            return true;
-    }
-    return false;
+    return versionCodeIn(versionCode, 18, 23);
 }
 
 bool ConnectToVorlen(ImportContext& context)

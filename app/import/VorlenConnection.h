@@ -9,6 +9,11 @@ namespace importer {
 
 class ImportContext;
 
+// Whether a version code is one of "V<from>" to "V<to>", compared as exact text as
+// the import compares the main window's label ("V10" to "V23" have an engine, "V12"
+// to "V23" price by customer, "V18" to "V23" have the closed-ledger date).
+bool versionCodeIn(const QString& versionCode, int from, int to);
+
 // The version code shown for a company's data version ("23.1" gives "V23", "9.0"
 // "V9"); the not-recognised caption for empty text; nullopt when the caption stays.
 std::optional<QString> versionCodeFor(const QString& dataVersion);

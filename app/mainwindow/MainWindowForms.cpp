@@ -13,6 +13,10 @@ void registerForms(session::ProgramSession& s)
     s.mainWindow().form.install(session::defaultInstanceOf<importer::MainWindowView, frmmain>());
     s.importLog().form.install(session::defaultInstanceOf<importer::ImportLogView, frmErrors>());
     s.errorList().form.install(session::defaultInstanceOf<importer::ErrorListView, FrmErrlog>());
+    session::ProgramForms& forms = s.programForms();
+    forms.install("frmmain", session::defaultInstanceEntry<frmmain>());
+    forms.install("frmErrors", session::defaultInstanceEntry<frmErrors>());
+    forms.install("FrmErrlog", session::defaultInstanceEntry<FrmErrlog>());
 }
 
 } // namespace mainwindow

@@ -8,8 +8,8 @@ class ProgramSession;
 // error files, the log viewers and the password change.
 namespace mainwindow {
 
-// Installs this library's forms into the session's views (frmmain, frmErrors,
-// FrmErrlog); main() calls it once the session is made.
+// Installs this library's forms (frmmain, frmErrors, FrmErrlog) into the session's
+// views and its forms by name; main() calls it once the session is made.
 void registerForms(session::ProgramSession& session);
 
 } // namespace mainwindow

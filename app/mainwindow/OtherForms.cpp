@@ -1,64 +1,62 @@
 #include "app/mainwindow/OtherForms.h"
 
-#include "app/mainwindow/FrmErrlog.h"
-#include "app/mainwindow/frmErrors.h"
-#include "app/setup/FrmFileStructure.h"
-#include "app/setup/frmAbout.h"
-#include "app/setup/frmDirPath.h"
-#include "app/setup/frmLogin.h"
-#include "app/setup/frmSettings.h"
-#include "app/setup/frmSplash.h"
+#include "app/session/ProgramSession.h"
 
-#include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
+#include "platform/forms/Form.h"
+
+#include <initializer_list>
 
 namespace mainwindow::otherforms {
 
-using forms::DefaultInstance;
+namespace {
+
+session::ProgramForms& programForms()
+{
+    return session::ProgramSession::current()->programForms();
+}
+
+} // namespace
 
 void showSettings(QWidget* owner)
 {
-    DefaultInstance<frmSettings>::get().showModal(owner);
-    DefaultInstance<frmSettings>::get();
+    programForms().get("frmSettings").showModal(owner);
+    programForms().get("frmSettings");
 }
 
 void showAbout(QWidget* owner)
 {
-    DefaultInstance<frmAbout>::get().showModal(owner);
+    programForms().get("frmAbout").showModal(owner);
 }
 
 void showAboutModeless()
 {
-    DefaultInstance<frmAbout>::get().show();
+    programForms().get("frmAbout").show();
 }
 
 void showImportLog(QWidget* owner)
 {
-    DefaultInstance<frmErrors>::get().showModal(owner);
+    programForms().get("frmErrors").showModal(owner);
 }
 
 void showErrorList(QWidget* owner)
 {
-    DefaultInstance<FrmErrlog>::get().Form::showModal(owner);
+    programForms().get("FrmErrlog").showModal(owner);
 }
 
 void unloadOthers()
 {
-    DefaultInstance<frmSplash>::unload();
-    DefaultInstance<frmSettings>::unload();
-    DefaultInstance<frmErrors>::unload();
-    DefaultInstance<FrmErrlog>::unload();
-    DefaultInstance<FrmFileStructure>::unload();
-    DefaultInstance<frmAbout>::unload();
-    DefaultInstance<frmDirPath>::unload();
+    for (const char* name :
+         {"frmSplash", "frmSettings", "frmErrors", "FrmErrlog", "FrmFileStructure", "frmAbout", "frmDirPath"})
+        programForms().unload(name);
 }
 
 void unloadLogin()
 {
     // The login form's unload ends the program. A main window opened without it (a
     // test of the window alone) ends the program itself.
-    if (DefaultInstance<frmLogin>::exists())
-        DefaultInstance<frmLogin>::unload();
+    if (programForms().exists("frmLogin"))
+        programForms().unload("frmLogin");
     else
         forms::End(0);
 }

@@ -88,15 +88,6 @@ QString lit(const char* text)
     return QString::fromLatin1(text);
 }
 
-// The versions whose companies price by customer.
-bool pricesByCustomer(const QString& versionCode)
-{
-    for (int v = 12; v <= 23; ++v)
-        if (versionCode == QStringLiteral("V%1").arg(v))
-            return true;
-    return false;
-}
-
 // A small round lamp for the indicator images.
 QPixmap lamp(const QColor& colour)
 {
@@ -307,12 +298,12 @@ void frmmain::formLoad()
     QString progress;
     try {
         progress = QStringLiteral("Before source path");
-        loadBatchSettings(progress);
+        batch::loadBatchSettings(context(), [&progress](const QString& reached) { progress = reached; });
         progress = QStringLiteral("Before get vorlen version");
         importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
                                                    QStringLiteral("\\accdata"));
         importer::SettingsFormView& settingsForm = context().settingsForm;
-        if (pricesByCustomer(m_ui->LblCorvelVersion->text())) {
+        if (importer::versionCodeIn(m_ui->LblCorvelVersion->text(), 12, 23)) { // priced by customer
             settingsForm.setCbxCustomerPricingVisible(true);
             // The settings form was loaded by the batch step above, while this
             // window's version label was still blank, so its own rule hid and
@@ -335,39 +326,6 @@ void frmmain::formLoad()
         MsgBox(progress + QStringLiteral(":") + QString::fromLocal8Bit(e.what()), forms::OKOnly,
                QStringLiteral("mAIN LOAD"));
     }
-}
-
-// The batch part of the load: the folders from the settings form's boxes, then from
-// the store, the interval and whether batch mode is offered. Each step leaves its
-// progress text, which an error message quotes.
-void frmmain::loadBatchSettings(QString& progress)
-{
-    importer::BatchState& batch = context().state.batch;
-    importer::SettingsFormView& settingsForm = context().settingsForm;
-    const auto read = [](const char* key, const char* defaultValue = "") {
-        return settings::readSetting(lit(key), lit(defaultValue));
-    };
-
-    batch.SourceFolder = settingsForm.textSourcePath();
-    progress = QStringLiteral("source path  ") + batch.SourceFolder;
-    batch.SuccessFolder = settingsForm.textSuccessPath();
-    progress = QStringLiteral("sucesspath ") + batch.SuccessFolder;
-    batch.ErrorFolder = settingsForm.textErrorLogPath();
-    progress = QStringLiteral("errorpath ") + batch.ErrorFolder;
-    batch.FilingCounter = 0;
-
-    progress = QStringLiteral("check strdatapath ") + read("VorlenDataPath");
-    progress = QStringLiteral("Successpath  ") + read("BatchSuccessPath");
-    batch.ErrorFolder = read("BatchErrorlogPath");
-    progress = QStringLiteral("errorpath  ") + batch.ErrorFolder;
-    batch.SourceFolder = read("BatchSourcePath");
-    progress = QStringLiteral("sourcpath ") + batch.SourceFolder;
-    const QString interval = read("BatchInterval");
-    batch.BatchIntervalMs = batch::batchIntervalFrom(interval);
-    progress = QStringLiteral("interval ") + interval;
-    const QString enabled = read("BatchUpdateEnabled", "0");
-    batch.BatchModeEnabled = basic::CLng(Variant(enabled));
-    progress = QStringLiteral("Batchuploadenabled   ") + enabled;
 }
 
 void frmmain::formUnload()
@@ -716,7 +674,7 @@ void frmmain::paintProgress()
         showPendingProgressLater();
         return;
     }
-    paintProgressNow(PaintStatusOnly);
+    paintProgressNow(PaintImportArea);
 }
 
 // What a paced routine sets between paints is shown once the event loop runs again:
@@ -741,18 +699,13 @@ void frmmain::paintProgressNow(PaintArea area)
         return;
     if (m_ui->Animation1->isPlaying())
         m_ui->Animation1->step();
-    // Between boxes a tick changes the two line boxes, the status and the clip: only
-    // they are painted. The progress bar paints itself whenever its look changes;
-    // painting it, the rest of the window and the backgrounds at every tick cost most
-    // of the window's extra time. What else changed is painted when the event loop
-    // runs again.
-    if (area == PaintStatusOnly) {
-        QRegion changed;
-        for (QWidget* w : std::initializer_list<QWidget*>{m_ui->TxtLineNo, m_ui->TxtCurrentLine, m_ui->lblStatus,
-                                                          m_ui->Animation1})
-            if (w->isVisible())
-                changed += QRect(w->mapTo(m_ui->importArea, QPoint()), w->size());
-        m_ui->importArea->repaint(changed);
+    // Between boxes a tick paints the import area, where the import shows its
+    // progress, and nothing else: the rest of the window waits for the event loop.
+    // The progress bar is left out, as it paints itself whenever its look changes.
+    if (area == PaintImportArea) {
+        QWidget* bar = m_ui->ValidationProgressBar;
+        m_ui->importArea->repaint(QRegion(m_ui->importArea->rect()) -
+                                  QRect(bar->mapTo(m_ui->importArea, QPoint()), bar->size()));
     } else {
         repaint();
     }
@@ -894,4 +847,14 @@ QString frmmain::lblVersion() const
 void frmmain::setLblVersion(const QString& caption)
 {
     m_ui->lblVersion->setText(caption);
+}
+
+void frmmain::setLblTarnbyVersion(const QString& caption)
+{
+    m_ui->lblTarnbyVersion->setText(caption);
+}
+
+void frmmain::setLblUserloggedin(const QString& caption)
+{
+    m_ui->LblUserloggedin->setText(caption);
 }

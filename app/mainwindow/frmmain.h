@@ -142,6 +142,8 @@ public:
     void setLblconame(const QString& caption) override;
     QString lblVersion() const override;
     void setLblVersion(const QString& caption) override;
+    void setLblTarnbyVersion(const QString& caption) override;
+    void setLblUserloggedin(const QString& caption) override;
 
 protected:
     void formLoad() override;
@@ -157,13 +159,12 @@ private:
     void buildStatusBar();
     void buildHistoryFrame();
     void showClock();
-    void loadBatchSettings(QString& progress);
     bool closeAfterBatchFile();
     // The import does not yield to the event loop: the display is painted (and the
     // clip moved on a frame) at most every few hundredths of a second, so that it
     // stays current without slowing the import down.
     void paintProgress();
-    enum PaintArea { PaintStatusOnly, PaintWhole };
+    enum PaintArea { PaintImportArea, PaintWhole };
     void paintProgressNow(PaintArea area);
     void showPendingProgressLater();
     importer::ImportContext& context() const;

@@ -53,6 +53,8 @@ void ForwardingMainWindow::setLblCorvelVersion(const QString& caption) { form().
 void ForwardingMainWindow::setLblconame(const QString& caption) { form().setLblconame(caption); }
 QString ForwardingMainWindow::lblVersion() const { return form().lblVersion(); }
 void ForwardingMainWindow::setLblVersion(const QString& caption) { form().setLblVersion(caption); }
+void ForwardingMainWindow::setLblTarnbyVersion(const QString& caption) { form().setLblTarnbyVersion(caption); }
+void ForwardingMainWindow::setLblUserloggedin(const QString& caption) { form().setLblUserloggedin(caption); }
 
 QString ForwardingImportLog::txtImportText() const { return m_text; }
 
@@ -128,5 +130,6 @@ QString ForwardingSettingsForm::textSuccessPath() const { return form().textSucc
 QString ForwardingSettingsForm::textErrorLogPath() const { return form().textErrorLogPath(); }
 void ForwardingSettingsForm::setCbxCustomerPricingVisible(bool visible) { form().setCbxCustomerPricingVisible(visible); }
 void ForwardingSettingsForm::setCbxCustomerPricing(int value) { form().setCbxCustomerPricing(value); }
+void ForwardingSettingsForm::setTxtConfigPath(const QString& text) { form().setTxtConfigPath(text); }
 
 } // namespace session

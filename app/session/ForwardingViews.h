@@ -75,6 +75,8 @@ public:
     void setLblconame(const QString& caption) override;
     QString lblVersion() const override;
     void setLblVersion(const QString& caption) override;
+    void setLblTarnbyVersion(const QString& caption) override;
+    void setLblUserloggedin(const QString& caption) override;
 };
 
 // frmErrors. The log's text lives here, exactly as the import wrote it (CR LF line
@@ -139,6 +141,7 @@ public:
     QString textErrorLogPath() const override;
     void setCbxCustomerPricingVisible(bool visible) override;
     void setCbxCustomerPricing(int value) override;
+    void setTxtConfigPath(const QString& text) override;
 };
 
 } // namespace session

@@ -2,6 +2,7 @@
 
 #include "app/import/ImportContext.h"
 #include "app/session/ForwardingViews.h"
+#include "app/session/ProgramForms.h"
 
 #include "platform/basic/Variant.h"
 
@@ -49,6 +50,9 @@ public:
     ForwardingImportLog& importLog() { return m_importLog; }
     ForwardingErrorList& errorList() { return m_errorList; }
     ForwardingSettingsForm& settingsForm() { return m_settingsForm; }
+    // The forms by name: how a form library loads, shows and unloads the forms of
+    // the other one.
+    ProgramForms& programForms() { return m_forms; }
 
     const QString& programFolder() const { return m_context.programFolder; }
     // The program's version from the build, and its text "Version 1.0.0" as the main
@@ -77,6 +81,7 @@ private:
     ForwardingImportLog m_importLog;
     ForwardingErrorList m_errorList;
     ForwardingSettingsForm m_settingsForm;
+    ProgramForms m_forms;
     importer::ImportContext m_context;
     basic::ObjectRef m_doSecurity;
     basic::ObjectRef m_fileSearchObj;

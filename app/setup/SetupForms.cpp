@@ -3,7 +3,11 @@
 #include "app/session/FormResolver.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/FrmFileStructure.h"
+#include "app/setup/frmAbout.h"
+#include "app/setup/frmDirPath.h"
+#include "app/setup/frmLogin.h"
 #include "app/setup/frmSettings.h"
+#include "app/setup/frmSplash.h"
 
 namespace setup {
 
@@ -12,6 +16,13 @@ void registerForms(session::ProgramSession& session)
     session.settingsForm().form.install(
         session::defaultInstanceOf<importer::SettingsFormView, frmSettings>());
     settingsOptionsForm().install(session::defaultInstanceOf<SettingsOptions, frmSettings>());
+    session::ProgramForms& forms = session.programForms();
+    forms.install("frmLogin", session::defaultInstanceEntry<frmLogin>());
+    forms.install("frmSettings", session::defaultInstanceEntry<frmSettings>());
+    forms.install("frmSplash", session::defaultInstanceEntry<frmSplash>());
+    forms.install("frmAbout", session::defaultInstanceEntry<frmAbout>());
+    forms.install("frmDirPath", session::defaultInstanceEntry<frmDirPath>());
+    forms.install("FrmFileStructure", session::defaultInstanceEntry<FrmFileStructure>());
 
     // Save reads the editor's field boxes through its default instance, which loads
     // it hidden from the layout files when it is not loaded (or was loaded from

@@ -9,8 +9,9 @@ class ProgramSession;
 // splash and About boxes.
 namespace setup {
 
-// Installs this library's forms into the session's views (frmSettings); main()
-// calls it once the session is made.
+// Installs this library's forms into the session's views (frmSettings) and its forms
+// by name (frmLogin, frmSettings, frmSplash, frmAbout, frmDirPath,
+// FrmFileStructure); main() calls it once the session is made.
 void registerForms(session::ProgramSession& session);
 
 } // namespace setup

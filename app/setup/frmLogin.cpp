@@ -1,16 +1,8 @@
 #include "app/setup/frmLogin.h"
 #include "ui_frmLogin.h"
 
-#include "app/mainwindow/FrmErrlog.h"
-#include "app/mainwindow/frmErrors.h"
-#include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
-#include "ui_frmSettings.h"
 #include "app/mainwindow/password/LoginPassword.h"
 #include "app/session/ProgramSession.h"
-#include "app/setup/FrmFileStructure.h"
-#include "app/setup/frmAbout.h"
-#include "app/setup/frmSettings.h"
 #include "app/setup/frmSplash.h"
 
 #include "platform/basic/RuntimeError.h"
@@ -27,6 +19,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <initializer_list>
 
 using forms::DefaultInstance;
 
@@ -48,6 +42,13 @@ QString programFolder()
 {
     session::ProgramSession* session = session::ProgramSession::current();
     return session ? session->programFolder() : QString();
+}
+
+// The main window and the forms of the other library are reached through the
+// session: the main window through its view, the others by name.
+session::ProgramSession& programSession()
+{
+    return *session::ProgramSession::current();
 }
 
 QString describe(const std::exception& e)
@@ -76,9 +77,9 @@ frmLogin::~frmLogin() = default;
 void frmLogin::formLoad()
 {
     try {
-        frmmain& mainWindow = DefaultInstance<frmmain>::get();
+        importer::MainWindowView& mainWindow = programSession().mainWindow();
         const QString caption = session::ProgramSession::versionText();
-        mainWindow.m_ui->lblTarnbyVersion->setText(caption);
+        mainWindow.setLblTarnbyVersion(caption);
         m_loadMarker = QStringLiteral("caption:") + caption;
 
         const QString configured = settings::readSetting(ConfigKey, QString());
@@ -107,14 +108,14 @@ void frmLogin::formLoad()
         mainWindow.setImgRedVisible(false);
         m_loadMarker = QStringLiteral("firststate:set");
 
-        const QString dataPath = session::ProgramSession::current()->context().settingsForm.txtDatapath();
+        const QString dataPath = programSession().settingsForm().txtDatapath();
         m_loadMarker = QStringLiteral("txtdatapath:") + dataPath;
         if (dataPath.isEmpty()) {
             mainWindow.setToolbarButtonEnabled(1, false);
             mainWindow.setMnuFilenewEnabled(false);
         }
 
-        mainWindow.m_ui->LblUserloggedin->setText(login);
+        mainWindow.setLblUserloggedin(login);
         m_loadMarker = QStringLiteral("userloggedin:") + login;
     } catch (const std::exception& e) {
         forms::MsgBox(m_loadMarker + QStringLiteral(" ") + describe(e), forms::OKOnly, QStringLiteral("Load"));
@@ -139,8 +140,8 @@ void frmLogin::configurationFolder()
     // The main window's load has loaded the settings form from the store already, with
     // the setting still empty: its box gets the folder too, or the form would show no
     // configuration folder and refuse to save until one is typed.
-    if (DefaultInstance<frmSettings>::isLoaded())
-        DefaultInstance<frmSettings>::get().m_ui->TxtConfigPath->setText(config);
+    if (programSession().programForms().isLoaded("frmSettings"))
+        programSession().settingsForm().setTxtConfigPath(config);
     m_loadMarker = QStringLiteral("pellmoorconfigdir:") + config;
 }
 
@@ -211,9 +212,10 @@ void frmLogin::showMainWindow()
     // On screen and painted before the pause, or it would stay blank through it.
     DefaultInstance<frmSplash>::get().showPainted();
     DefaultInstance<frmSplash>::unload();
-    DefaultInstance<frmErrors>::get();
-    DefaultInstance<FrmErrlog>::get();
-    DefaultInstance<frmmain>::get().show();
+    session::ProgramForms& forms = programSession().programForms();
+    forms.get("frmErrors");
+    forms.get("FrmErrlog");
+    forms.get("frmmain").show();
 }
 
 void frmLogin::cmdCancel_Click()
@@ -253,11 +255,7 @@ void frmLogin::keyPressEvent(QKeyEvent* event)
 // passed over.
 void frmLogin::formUnload()
 {
-    DefaultInstance<frmmain>::unload();
-    DefaultInstance<FrmErrlog>::unload();
-    DefaultInstance<frmSplash>::unload();
-    DefaultInstance<frmAbout>::unload();
-    DefaultInstance<frmSettings>::unload();
-    DefaultInstance<FrmFileStructure>::unload();
+    for (const char* name : {"frmmain", "FrmErrlog", "frmSplash", "frmAbout", "frmSettings", "FrmFileStructure"})
+        programSession().programForms().unload(name);
     forms::End(0);
 }

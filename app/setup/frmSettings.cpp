@@ -31,14 +31,11 @@ namespace {
 
 const QString SettingsTitle = QStringLiteral("Quillar - Settings");
 
-// The trimmed label is one of "V<from>" to "V<to>", exactly.
-bool versionCodeIn(const QString& label, int from, int to)
+// The main window's version label, trimmed as the settings form reads it, is one of
+// "V<from>" to "V<to>".
+bool shownVersionIn(importer::MainWindowView& mainWindow, int from, int to)
 {
-    const QString code = basic::Trim(label);
-    for (int major = from; major <= to; ++major)
-        if (code == QStringLiteral("V%1").arg(major))
-            return true;
-    return false;
+    return importer::versionCodeIn(basic::Trim(mainWindow.lblCorvelVersion()), from, to);
 }
 
 // A stored check-box key: the text as a whole number; anything but 0, 1 (ticked)
@@ -261,13 +258,17 @@ void frmSettings::setCbxCustomerPricing(int value)
 {
     forms::setCheckBoxValue(*m_ui->CbxCustomerPricing, value);
 }
+void frmSettings::setTxtConfigPath(const QString& text)
+{
+    m_ui->TxtConfigPath->setText(text);
+}
 
 // ---- Public methods ----
 
 void frmSettings::EnableImportForVersion()
 {
     importer::MainWindowView& main = programSession().mainWindow();
-    if (!versionCodeIn(main.lblCorvelVersion(), 10, 23))
+    if (!shownVersionIn(main, 10, 23))
         return;
     main.setMnuFilenewEnabled(true);
     main.setToolbarButtonEnabled(1, true); // "SelectFile"
@@ -275,7 +276,7 @@ void frmSettings::EnableImportForVersion()
 
 void frmSettings::applyCustomerPricingRule()
 {
-    if (versionCodeIn(programSession().mainWindow().lblCorvelVersion(), 12, 23)) {
+    if (shownVersionIn(programSession().mainWindow(), 12, 23)) {
         setCbxCustomerPricingVisible(true);
         return;
     }
@@ -373,7 +374,7 @@ void frmSettings::btnSave_Click()
 
     importer::ShowVorlenVersion(session.context(), ui.TxtDatapath->text() + QStringLiteral("\\accdata"));
 
-    if (!versionCodeIn(session.mainWindow().lblCorvelVersion(), 10, 23))
+    if (!shownVersionIn(session.mainWindow(), 10, 23))
         fail(QStringLiteral(
             "Selected path does not contain a supported version of Vorlen Corvel,please reselect"));
     if (!companyChosen && !failed)

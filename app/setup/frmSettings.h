@@ -60,6 +60,8 @@ public:
     // The main window's load applies the Customer Pricing rule through these.
     void setCbxCustomerPricingVisible(bool visible) override;
     void setCbxCustomerPricing(int value) override;
+    // The login puts the configuration folder it has just made here.
+    void setTxtConfigPath(const QString& text) override;
 
     // SettingsOptions: the option boxes the layout editor reads, as they stand now.
     int cbxCashWithInvoice() const override;

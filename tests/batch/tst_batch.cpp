@@ -114,6 +114,8 @@ private Q_SLOTS:
                                                       << "a.b20243514793.csv";
         QTest::newRow("base name trimmed") << " pay .csv" << March5 << 4 << "pay2024354.csv"
                                            << "pay20243514794.csv";
+        QTest::newRow("a hidden .csv keeps its dot, not an empty base name")
+            << ".csv" << March5 << 5 << ".csv2024355.csv" << ".csv20243514795.csv";
         QTest::newRow("15 January unpadded") << "x.csv" << QDateTime(QDate(2024, 1, 15), QTime(0, 0, 5)) << 7
                                              << "x2024115"
                                                 "7.csv"
@@ -563,6 +565,73 @@ private Q_SLOTS:
         QFETCH(int, seconds);
         QFETCH(QString, text);
         QCOMPARE(batch::countdownText(March5.addSecs(seconds), March5), text);
+    }
+
+    // The main window's load runs this very function: the settings form's three
+    // boxes first (the form holds what the user typed), then the store, each step
+    // leaving the progress text the load's error message quotes.
+    void loadRunsTheWindowsSteps_data()
+    {
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QStringList>("progress");
+        QTest::addColumn<QString>("error");
+        const QStringList steps{"source path  form-source",   "sucesspath form-success",
+                                "errorpath form-error",       "check strdatapath stored-data",
+                                "Successpath  stored-success", "errorpath  stored-error",
+                                "sourcpath stored-source",    "interval 1500.5"};
+        QTest::newRow("every step") << "1" << (QStringList(steps) << "Batchuploadenabled   1") << "";
+        QTest::newRow("batch enabled not a number: the error after the interval's text")
+            << "yes" << steps << "Type mismatch";
+    }
+    void loadRunsTheWindowsSteps()
+    {
+        QFETCH(QString, enabled);
+        QFETCH(QStringList, progress);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
+        struct TypedBoxes : FakeSettingsForm
+        {
+            mutable QStringList read;
+            QString box(const char* name) const
+            {
+                read << QString::fromLatin1(name);
+                return QStringLiteral("form-") + read.last();
+            }
+            QString textSourcePath() const override { return box("source"); }
+            QString textSuccessPath() const override { return box("success"); }
+            QString textErrorLogPath() const override { return box("error"); }
+        } form;
+        importer::ImportContext context{rig.window, rig.log, rig.errors, form};
+        const QList<QPair<QString, QString>> stored = {
+            {"VorlenDataPath", "stored-data"},     {"BatchSuccessPath", "stored-success"},
+            {"BatchErrorlogPath", "stored-error"}, {"BatchSourcePath", "stored-source"},
+            {"BatchInterval", "1500.5"},           {"BatchUpdateEnabled", enabled}};
+        for (const auto& [key, value] : stored)
+            QVERIFY(settings::writeSetting(key, value));
+        context.state.batch.FilingCounter = 7;
+
+        QStringList reached;
+        QString raised;
+        int timer2 = 0;
+        try {
+            timer2 = batch::loadBatchSettings(context, [&reached](const QString& text) { reached << text; });
+        } catch (const basic::RuntimeError& e) {
+            raised = e.description();
+        }
+        QCOMPARE(reached, progress);
+        QCOMPARE(raised, error);
+        QCOMPARE(form.read, (QStringList{"source", "success", "error"}));
+        const importer::BatchState& batch = context.state.batch;
+        QCOMPARE(batch.SuccessFolder, QStringLiteral("form-success")); // the box, not the store
+        QCOMPARE(batch.ErrorFolder, QStringLiteral("stored-error"));
+        QCOMPARE(batch.SourceFolder, QStringLiteral("stored-source"));
+        QCOMPARE(batch.FilingCounter, int16_t(0));
+        QCOMPARE(batch.BatchIntervalMs, 1500);
+        if (error.isEmpty()) {
+            QCOMPARE(timer2, 1500);
+            QCOMPARE(batch.BatchModeEnabled, 1);
+        }
     }
 
     void batchModeEnabledIsANumber()

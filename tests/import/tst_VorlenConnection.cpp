@@ -80,6 +80,42 @@ private Q_SLOTS:
         QCOMPARE(importer::engineLibraryFor(code), library);
     }
 
+    // One comparison for every range the program gates on: exact text, no trimming.
+    void versionRanges_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("engine");   // "V10" to "V23"
+        QTest::addColumn<bool>("pricing");  // "V12" to "V23"
+        QTest::addColumn<bool>("lockDown"); // "V18" to "V23"
+        QTest::addRow("V9") << "V9" << false << false << false;
+        QTest::addRow("V10") << "V10" << true << false << false;
+        QTest::addRow("V11") << "V11" << true << false << false;
+        QTest::addRow("V12") << "V12" << true << true << false;
+        QTest::addRow("V17") << "V17" << true << true << false;
+        QTest::addRow("V18") << "V18" << true << true << true;
+        QTest::addRow("V23") << "V23" << true << true << true;
+        QTest::addRow("V24 is none") << "V24" << false << false << false;
+        QTest::addRow("blanks around count") << " V23 " << false << false << false;
+        QTest::addRow("lower case v") << "v23" << false << false << false;
+        QTest::addRow("a sign is no digit") << "V+1" << false << false << false;
+        QTest::addRow("the design caption") << " " << false << false << false;
+        QTest::addRow("not recognised") << "Vorlen Version not recognised - check Vorlen data path" << false
+                                        << false << false;
+    }
+
+    void versionRanges()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, engine);
+        QFETCH(bool, pricing);
+        QFETCH(bool, lockDown);
+        QCOMPARE(importer::versionCodeIn(code, 10, 23), engine);
+        QCOMPARE(!importer::engineClassFor(code).isEmpty(), engine);
+        QCOMPARE(importer::versionCodeIn(code, 12, 23), pricing);
+        QCOMPARE(importer::versionCodeIn(code, 18, 23), lockDown);
+        QCOMPARE(importer::hasLockDownDate(code), lockDown);
+    }
+
     void connectEachVersion_data()
     {
         QTest::addColumn<QString>("code");

@@ -13,6 +13,9 @@
 #include "platform/widgets/ToolBar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTextDocument>
@@ -20,6 +23,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -115,6 +120,33 @@ private:
     QProgressBar& m_bar;
 };
 
+// How often each of some widgets was painted.
+class Paints : public QObject
+{
+public:
+    explicit Paints(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* w : widgets) {
+            counts[w] = 0;
+            w->installEventFilter(this);
+        }
+    }
+    ~Paints() override
+    {
+        for (const auto& [w, count] : counts)
+            w->removeEventFilter(this);
+    }
+    std::map<QWidget*, int> counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[static_cast<QWidget*>(watched)];
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMainWindowProgress : public QObject
@@ -155,9 +187,8 @@ private Q_SLOTS:
         QCOMPARE(f.posted(), 0);
     }
 
-    // Between boxes a tick paints the line boxes, the status and the clip; the
-    // progress bar paints itself as it grows, so it moves while the passes run, long
-    // before the question.
+    // Between boxes a tick paints the import area but the progress bar, which paints
+    // itself as it grows, so it moves while the passes run, long before the question.
     void progressBarMovesDuringTheRun()
     {
         MainWindowFixture f;
@@ -182,6 +213,42 @@ private Q_SLOTS:
                                    painted.values.begin() + qsizetype(paintsBeforeQuestion ? paintsBeforeQuestion - 1 : 0));
         QVERIFY2(moving.size() >= 2, qPrintable(QStringLiteral("%1 paints before the question").arg(paintsBeforeQuestion)));
         QCOMPARE(f.posted(), 0);
+    }
+
+    // A tick paints the whole import area, so a widget put there paints during an
+    // import too, and nothing outside it; the progress bar, which paints itself, is
+    // not painted again.
+    void tickPaintsTheImportArea()
+    {
+        MainWindowFixture f;
+        frmmain& w = f.window();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* added = new QLabel(QStringLiteral("added to the import area"), w.m_ui->importArea);
+        w.m_ui->importArea->layout()->addWidget(added);
+        QTRY_VERIFY(added->isVisible());
+        QApplication::processEvents();
+
+        Paints paints({added, w.m_ui->lblImportFile, w.m_ui->txtImportFile, w.m_ui->TxtCurrentLine,
+                       w.m_ui->ValidationProgressBar, w.m_ui->LblCorvelVersion, w.m_ui->lblTarnbyVersion});
+        w.runWithDisplayPaced([&] {
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 150) {
+            } // longer than the pause between two paints
+            w.setLblStatus(QStringLiteral("Stage One - Validating"));
+            added->setText(QStringLiteral("changed during the import"));
+            QTest::qSleep(150);
+            w.setLblStatus(QStringLiteral("Stage One - Validating again"));
+        });
+        const std::map<QWidget*, int> during = paints.counts;
+        QVERIFY2(during.at(added) >= 1, "a widget of the import area was not painted at a tick");
+        QVERIFY(during.at(w.m_ui->lblImportFile) >= 1);
+        QVERIFY(during.at(w.m_ui->txtImportFile) >= 1);
+        QVERIFY(during.at(w.m_ui->TxtCurrentLine) >= 1);
+        QCOMPARE(during.at(w.m_ui->ValidationProgressBar), 0);
+        QCOMPARE(during.at(w.m_ui->LblCorvelVersion), 0); // outside the import area
+        QCOMPARE(during.at(w.m_ui->lblTarnbyVersion), 0);
     }
 
     // The error list is up after a failed import; the file is mended to five lines, of

@@ -301,6 +301,12 @@ private Q_SLOTS:
             QCOMPARE(ProgramSession::current(), &first);
             // A view whose form no library registered is a wiring fault, not a crash.
             QVERIFY_THROWS_EXCEPTION(std::logic_error, first.mainWindow().txtImportFile());
+            // So is loading a form by a name nobody installed; one that cannot have
+            // been loaded is not loaded, and unloading it does nothing.
+            session::ProgramForms& forms = first.programForms();
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, forms.get("frmAbout"));
+            QVERIFY(!forms.isLoaded("frmAbout") && !forms.exists("frmAbout"));
+            forms.unload("frmAbout");
         }
         QVERIFY(!ProgramSession::current());
         QCOMPARE(ProgramSession::versionText(), QStringLiteral("Version ") + QStringLiteral(QUILLAR_EXPECTED_VERSION));

@@ -513,10 +513,14 @@ private Q_SLOTS:
     void refresh_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<int>("errors");
-        QTest::addRow("passes both passes") << GoodLine + GoodLine << 0;
-        QTest::addRow("an unknown customer") << GoodLine + UnknownCustomerLine << 1;
-        QTest::addRow("a line too short for the layout") << QByteArray("I,C001,01/12/2026\r\n") << -1;
+        QTest::addColumn<int>("errors"); // -1: a pass stopped with a box only, the log empty
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addRow("passes both passes") << GoodLine + GoodLine << 0 << QByteArray();
+        QTest::addRow("an unknown customer") << GoodLine + UnknownCustomerLine << 1 << QByteArray();
+        QTest::addRow("stage one stops with a box: a line too short for the layout")
+            << QByteArray("I,C001,01/12/2026\r\n") << -1 << QByteArray();
+        QTest::addRow("the validate pass stops with a box: the package raises")
+            << GoodLine + GoodLine << -1 << QByteArray("raise=Items:13");
     }
 
     // Refresh validates again from the error list; only a file that passes both
@@ -525,8 +529,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(int, errors);
+        QFETCH(QByteArray, faults);
         forms::ScopedScriptedMessages boxes;
         Fixture f;
+        qputenv("VORLEN_FAULTS", faults);
+        const auto noFaults = qScopeGuard([] { qunsetenv("VORLEN_FAULTS"); });
         const qsizetype postedBefore = postedDocuments();
         f.selectImport(QStringLiteral("file.csv"), file);
         mainWindow().toolbarCaption[2] = QStringLiteral("&Validate");
@@ -551,6 +558,8 @@ private Q_SLOTS:
         } else {
             for (const auto& box : shown)
                 QVERIFY2(box.text != Passed, "a failed file was reported as passed");
+            if (errors < 0)
+                QVERIFY(!shown.empty()); // the stop's own box
             QCOMPARE(mainWindow().toolbarCaption.value(2), QStringLiteral("&Validate"));
             QCOMPARE(mainWindow().mnuFileStartImportCaption, QStringLiteral("&Validate"));
             if (errors > 0) {

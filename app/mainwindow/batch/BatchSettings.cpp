@@ -26,16 +26,38 @@ int32_t batchIntervalFrom(const QString& setting)
     return int32_t(ms);
 }
 
-int loadBatchSettings(importer::ImportContext& context)
+int loadBatchSettings(importer::ImportContext& context, const LoadProgress& progress)
 {
+    const auto reached = [&progress](const QString& text) {
+        if (progress)
+            progress(text);
+    };
+    const auto read = [](const char* key, const char* defaultValue = "") {
+        return settings::readSetting(QString::fromLatin1(key), QString::fromLatin1(defaultValue));
+    };
     auto& batch = context.state.batch;
-    batch.SuccessFolder = context.settingsForm.textSuccessPath();
+    importer::SettingsFormView& settingsForm = context.settingsForm;
+
+    batch.SourceFolder = settingsForm.textSourcePath();
+    reached(QStringLiteral("source path  ") + batch.SourceFolder);
+    batch.SuccessFolder = settingsForm.textSuccessPath();
+    reached(QStringLiteral("sucesspath ") + batch.SuccessFolder);
+    batch.ErrorFolder = settingsForm.textErrorLogPath();
+    reached(QStringLiteral("errorpath ") + batch.ErrorFolder);
     batch.FilingCounter = 0;
-    batch.ErrorFolder = settings::readSetting(QStringLiteral("BatchErrorlogPath"));
-    batch.SourceFolder = settings::readSetting(QStringLiteral("BatchSourcePath"));
-    batch.BatchIntervalMs = batchIntervalFrom(settings::readSetting(QStringLiteral("BatchInterval")));
-    batch.BatchModeEnabled = basic::CLng(
-        basic::Variant(settings::readSetting(QStringLiteral("BatchUpdateEnabled"), QStringLiteral("0"))));
+
+    reached(QStringLiteral("check strdatapath ") + read("VorlenDataPath"));
+    reached(QStringLiteral("Successpath  ") + read("BatchSuccessPath"));
+    batch.ErrorFolder = read("BatchErrorlogPath");
+    reached(QStringLiteral("errorpath  ") + batch.ErrorFolder);
+    batch.SourceFolder = read("BatchSourcePath");
+    reached(QStringLiteral("sourcpath ") + batch.SourceFolder);
+    const QString interval = read("BatchInterval");
+    batch.BatchIntervalMs = batchIntervalFrom(interval);
+    reached(QStringLiteral("interval ") + interval);
+    const QString enabled = read("BatchUpdateEnabled", "0");
+    batch.BatchModeEnabled = basic::CLng(basic::Variant(enabled));
+    reached(QStringLiteral("Batchuploadenabled   ") + enabled);
     return passTimerInterval(batch.BatchIntervalMs);
 }
 
