@@ -30,15 +30,6 @@ namespace {
 const char* const True = "true";
 
 // The version codes whose engine the batch upload creates afresh.
-bool createsEngine(const QString& code)
-{
-    if (code.size() != 3 || !code.startsWith(QLatin1Char('V')))
-        return false;
-    bool ok = false;
-    const int n = code.mid(1).toInt(&ok);
-    return ok && n >= 10 && n <= 23;
-}
-
 // Puts the journal's hooks back however the import ends.
 class JournalHooks
 {
@@ -198,7 +189,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         // is replaced.
         importer::disconnectAfterError(context);
         const QString code = window.lblCorvelVersion();
-        if (createsEngine(code))
+        if (importer::versionCodeIn(code, 10, 23))
             package.VdoEngine = context.createEngine(importer::engineClassFor(code));
         if (!package.VdoEngine)
             throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
