@@ -27,9 +27,9 @@ void showAbout(QWidget* owner)
     DefaultInstance<frmAbout>::get().showModal(owner);
 }
 
-void showAboutModeless()
+void showAboutModeless(QWidget* owner)
 {
-    DefaultInstance<frmAbout>::get().show();
+    DefaultInstance<frmAbout>::get().showOver(owner);
 }
 
 void showImportLog(QWidget* owner)
