@@ -25,7 +25,6 @@
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/Paths.h"
-#include "platform/shell/TextEditor.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ToolBar.h"
