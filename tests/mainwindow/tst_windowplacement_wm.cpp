@@ -45,6 +45,10 @@ namespace {
 
 QString skipReason;
 
+// How long the window manager and the toolkit may take on a busy machine (the
+// sanitizer build, tests in parallel) before a step counts as failed.
+constexpr int SlowMachineMs = 20000;
+
 QString describe(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -98,6 +102,15 @@ public:
     QString problem;
     bool done = false;
 
+    // Lets events run until the window was seen and closed (or the time is up).
+    void waitUntilDone() const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done && waited.elapsed() < 2 * SlowMachineMs)
+            QTest::qWait(50);
+    }
+
 private:
     void look()
     {
@@ -110,7 +123,7 @@ private:
         QElapsedTimer waited;
         waited.start();
         int still = 0;
-        while (waited.elapsed() < 5000 && still < 5) {
+        while (waited.elapsed() < SlowMachineMs && still < 5) {
             QTest::qWait(50);
             const std::optional<QRect> now = frameOf(w);
             still = now && now == last ? still + 1 : 0;
@@ -235,15 +248,17 @@ private Q_SLOTS:
         } else {
             w.resize(860, 540);
             w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            // The main window's own row: the watch measures and closes it.
             if (row != QLatin1String("main window")) {
+                QVERIFY(QTest::qWaitForWindowExposed(&w, SlowMachineMs));
                 // Off the screen's centre, where a user has moved it.
                 QTest::qWait(200);
                 QVERIFY(WmScreen::moveFrame(w.winId(), QPoint(40, 50)));
-                QTRY_COMPARE(frameOf(&w).value_or(QRect()).topLeft(), QPoint(40, 50));
+                QTRY_COMPARE_WITH_TIMEOUT(frameOf(&w).value_or(QRect()).topLeft(), QPoint(40, 50), SlowMachineMs);
                 // The toolkit has heard of it too, as after a drag.
                 const QWindow* handle = w.windowHandle();
-                QTRY_COMPARE(handle->geometry().marginsAdded(handle->frameMargins()).topLeft(), QPoint(40, 50));
+                QTRY_COMPARE_WITH_TIMEOUT(handle->geometry().marginsAdded(handle->frameMargins()).topLeft(),
+                                          QPoint(40, 50), SlowMachineMs);
             }
         }
         w.m_ui->txtImportFile->setText(f.path(QStringLiteral("orders.csv")));
@@ -286,9 +301,9 @@ private Q_SLOTS:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         } else if (row == QLatin1String("viewer of Open in Notepad")) {
-            whenShown(QStringLiteral("frmErrors"), [] {
+            whenShown(QStringLiteral("frmErrors"), [&watch] {
                 clickButton(QStringLiteral("frmErrors"), "CmdOpeninNotePad");
-                QTest::qWait(3000); // the viewer is watched and closed meanwhile
+                watch.waitUntilDone(); // the viewer is measured and closed meanwhile
                 clickButton(QStringLiteral("frmErrors"), "btnClose");
             });
             f.programSession.importLog().setTxtImportText(QStringLiteral("Invoice 1 posted\r\n"));
@@ -296,7 +311,7 @@ private Q_SLOTS:
         } else if (row == QLatin1String("viewer of the error list")) {
             f.programSession.errorList().addListView1Row(1, QStringLiteral("Bad quantity"), QStringLiteral("2"),
                                                          QStringLiteral("5"), QStringLiteral("x"));
-            whenShown(QStringLiteral("FrmErrlog"), [] {
+            whenShown(QStringLiteral("FrmErrlog"), [&watch] {
                 auto* list = shownWindow(QStringLiteral("FrmErrlog"))->findChild<widgets::ListView*>(
                     QStringLiteral("ListView1"));
                 if (list && list->count() > 0) {
@@ -304,24 +319,24 @@ private Q_SLOTS:
                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
                     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
                 }
-                QTest::qWait(3000);
+                watch.waitUntilDone();
                 clickButton(QStringLiteral("FrmErrlog"), "btnClose");
             });
             mainwindow::otherforms::showErrorList(&w);
         } else if (row == QLatin1String("message box")) {
             w.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&w), SlowMachineMs);
             forms::WidgetMessageService().messageBox(QStringLiteral("This File is Empty"), forms::OKOnly,
                                                      QStringLiteral("Quillar"));
         } else if (row == QLatin1String("input box")) {
             w.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&w), SlowMachineMs);
             forms::WidgetMessageService().inputBox(QStringLiteral("Enter current password"),
                                                    QStringLiteral("Change Password"), QString(),
                                                    forms::InputEcho::Password);
         } else if (row == QLatin1String("file dialog")) {
             w.activateWindow();
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&w));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(&w), SlowMachineMs);
             forms::FileOpenRequest request;
             request.title = QStringLiteral("Select import file");
             request.filter = QStringLiteral("Import File(*.csv)|*.csv");
@@ -329,7 +344,7 @@ private Q_SLOTS:
             request.control = QStringLiteral("CommonDialog1");
             forms::WidgetFileDialogService().openFile(request);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(watch.done, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.done, 2 * SlowMachineMs);
         QVERIFY2(watch.problem.isEmpty(), qPrintable(watch.problem));
 
         const Seen seen = *watch.seen;
