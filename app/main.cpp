@@ -11,6 +11,7 @@
 #include "platform/forms/MessageService.h"
 #include "platform/forms/WidgetFileDialogService.h"
 #include "platform/forms/WidgetMessageService.h"
+#include "platform/shell/TextEditor.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     forms::setFileDialogService(std::make_unique<forms::WidgetFileDialogService>());
     forms::setEndFunction([&programSession](int exitCode) {
         programSession.releaseKeptObjects();
+        shell::removeTemporaryCopies(); // the log copies handed to an editor
         forms::endProcess(exitCode);
     });
     mainwindow::registerForms(programSession);

@@ -4,6 +4,7 @@
 
 #include "app/import/StageOne.h"
 #include "app/import/StageTwo.h"
+#include "app/mainwindow/EditorOrViewer.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
 #include "app/session/ProgramSession.h"
 
@@ -95,11 +96,7 @@ void FrmErrlog::showModal()
         activateWindow();
         return;
     }
-    QWidget* owner = nullptr;
-    if (session::ProgramSession* s = session::ProgramSession::current();
-        s && s->mainWindow().form.installed())
-        owner = dynamic_cast<QWidget*>(&s->mainWindow().form());
-    forms::Form::showModal(owner);
+    forms::Form::showModal(mainWindowWidget());
 }
 
 void FrmErrlog::CmdRefresh_Click()
@@ -138,8 +135,11 @@ void FrmErrlog::ListView1_DblClick(widgets::ListItem* item)
     const int line = int(std::clamp(number, 0.0, double(std::numeric_limits<int32_t>::max())));
     // A missing file is reported by the viewer rather than opened empty by the editor.
     const bool exists = QFileInfo(basic::resolvePath(importFile)).isFile();
-    if (exists && editorTakesLine() && shell::openInEditor(importFile, line))
-        return;
-    // Owned by the list, so that it takes keys and clicks while the list is modal.
-    mainwindow::ReadOnlyFileViewer::showFile(importFile, line, item->subItem(3).trimmed(), this);
+    // The viewer is owned by the list, so that it takes keys and clicks while the
+    // list is modal.
+    const QString value = item->subItem(3).trimmed();
+    if (exists && editorTakesLine())
+        mainwindow::openFileInEditor(importFile, line, value, this);
+    else
+        mainwindow::ReadOnlyFileViewer::showFile(importFile, line, value, this);
 }

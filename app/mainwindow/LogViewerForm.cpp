@@ -1,6 +1,6 @@
 #include "app/mainwindow/LogViewerForm.h"
 
-#include "app/mainwindow/ImportLogFile.h"
+#include "app/mainwindow/EditorOrViewer.h"
 #include "app/mainwindow/ImportLogPrinting.h"
 #include "app/session/ProgramSession.h"
 
@@ -32,6 +32,14 @@ int findPrinter(const QComboBox* combo, const QString& name)
 }
 
 } // namespace
+
+QWidget* LogViewerForm::mainWindowWidget()
+{
+    session::ProgramSession* s = session::ProgramSession::current();
+    if (!s || !s->mainWindow().form.installed())
+        return nullptr;
+    return dynamic_cast<QWidget*>(&s->mainWindow().form());
+}
 
 int32_t widthTwips(const QWidget* widget)
 {

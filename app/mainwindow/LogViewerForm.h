@@ -42,6 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
     virtual void loaded() {}
+    // The window the viewers open over: the main window, through the session's view.
+    static QWidget* mainWindowWidget();
     // Form_Resize: the window's own controls, then layOutSharedRow.
     virtual void Form_Resize() = 0;
     // Moves the shared row after the window's inner size (W and H of the layout

@@ -29,9 +29,9 @@ void showAbout(QWidget* owner)
     programForms().get("frmAbout").showModal(owner);
 }
 
-void showAboutModeless()
+void showAboutModeless(QWidget* owner)
 {
-    programForms().get("frmAbout").show();
+    programForms().get("frmAbout").showOver(owner);
 }
 
 void showImportLog(QWidget* owner)

@@ -12,8 +12,8 @@ namespace mainwindow::otherforms {
 void showSettings(QWidget* owner);
 // frmAbout modal over `owner`.
 void showAbout(QWidget* owner);
-// frmAbout loaded and shown modeless.
-void showAboutModeless();
+// frmAbout loaded and shown modeless, over `owner`.
+void showAboutModeless(QWidget* owner);
 // frmErrors (the import log) / FrmErrlog (the error list) modal over `owner`.
 void showImportLog(QWidget* owner);
 void showErrorList(QWidget* owner);

@@ -3,6 +3,7 @@
 #include "platform/basic/FileIO.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
+#include "platform/forms/Placement.h"
 
 #include <QColor>
 #include <QFileInfo>
@@ -50,6 +51,7 @@ ReadOnlyFileViewer::ReadOnlyFileViewer(const QString& path, const QString& title
     : QWidget(owner ? owner->window() : nullptr, Qt::Window), m_path(path), m_text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("ReadOnlyFileViewer"));
+    forms::placeWhenShown(*this); // over the window it is opened from
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title + QStringLiteral(" (read only)"));
     auto* layout = new QVBoxLayout(this);

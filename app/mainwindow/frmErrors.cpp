@@ -100,7 +100,8 @@ void frmErrors::appendTxtImportText(const QString& text)
 
 void frmErrors::show()
 {
-    QWidget::show();
+    // Shown by the import when it ends: over the main window, as from its menu.
+    showOver(mainWindowWidget());
     raise();
     activateWindow();
 }

@@ -7,7 +7,7 @@
 #include "app/import/driver/ImportDriver.h"
 #include "app/mainwindow/MainWindowBatch.h"
 #include "app/mainwindow/OtherForms.h"
-#include "app/mainwindow/ReadOnlyFileViewer.h"
+#include "app/mainwindow/EditorOrViewer.h"
 #include "app/mainwindow/batch/BatchMode.h"
 #include "app/mainwindow/batch/BatchSettings.h"
 #include "app/mainwindow/batch/BatchStatus.h"
@@ -25,7 +25,6 @@
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/Paths.h"
-#include "platform/shell/TextEditor.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ToolBar.h"
@@ -161,6 +160,8 @@ frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
     connect(m_ui->CommandStop, &QPushButton::clicked, this, [this] { guarded([this] { CommandStop_Click(); }); });
     connect(m_ui->ListViewBatchStatus, &widgets::ListView::columnClick, this,
             [this](int column) { guarded([this, column] { ListViewBatchStatus_ColumnClick(column); }); });
+    connect(m_ui->ListViewBatchStatus, &widgets::ListView::itemDblClick, this,
+            [this](widgets::ListItem* item) { guarded([this, item] { ListViewBatchStatus_DblClick(item); }); });
     m_ui->Label1->installEventFilter(this);
     m_sincePaint.start();
 }
@@ -541,10 +542,9 @@ void frmmain::ViewFile_Click()
         MsgBox(QStringLiteral("Must select import file to view"), forms::OKOnly, QStringLiteral("Invoicing Import"));
         return;
     }
-    // The system's text editor, handed the path as one argument; where none can be
-    // started, our read-only viewer.
-    if (!shell::openInEditor(txtImportFile()))
-        mainwindow::ReadOnlyFileViewer::showFile(txtImportFile(), 1, QString(), this);
+    // The system's text editor, handed the path as one argument; where it does not
+    // open the file, our read-only viewer.
+    mainwindow::openFileInEditor(txtImportFile(), 0, QString(), this);
 }
 
 void frmmain::MnuFileViewErrors_Click()
@@ -571,7 +571,7 @@ void frmmain::MnuHelpAbout_Click()
 
 void frmmain::Label1_Click()
 {
-    mainwindow::otherforms::showAboutModeless();
+    mainwindow::otherforms::showAboutModeless(this);
 }
 
 void frmmain::ChangePassword_Click()
@@ -637,6 +637,14 @@ void frmmain::ListViewBatchStatus_ColumnClick(int column)
 {
     if (m_batch)
         m_batch->ListViewBatchStatus_ColumnClick(column);
+}
+
+// As its tool tip says: the row's file (the filed file, or the error file beside a
+// failed one) in the text editor.
+void frmmain::ListViewBatchStatus_DblClick(widgets::ListItem* item)
+{
+    if (item && !item->subItem(3).isEmpty())
+        mainwindow::openFileInEditor(item->subItem(3), 0, QString(), this);
 }
 
 void frmmain::tbToolBar_ButtonClick(const QString& key)

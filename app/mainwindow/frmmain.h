@@ -29,6 +29,7 @@ class MainWindowBatch;
 }
 
 namespace widgets {
+class ListItem;
 class ToolBar;
 }
 
@@ -102,6 +103,7 @@ public:
     void CommandStart_Click();
     void CommandStop_Click();
     void ListViewBatchStatus_ColumnClick(int column);
+    void ListViewBatchStatus_DblClick(widgets::ListItem* item);
     void tbToolBar_ButtonClick(const QString& key);
 
     // Runs a long routine that does not yield (an import): meanwhile the line

@@ -207,13 +207,19 @@ void FrmFileStructure::showLayout(const EditorLayout& layout)
     }
 }
 
+FrmFileStructure::Options FrmFileStructure::optionsNow()
+{
+    const setup::SettingsOptions& options = setup::settingsOptions();
+    return {options.ImportToSop(), options.cbxCashWithInvoice(), options.cbximporttransno()};
+}
+
 FrmFileStructure& FrmFileStructure::current()
 {
     using Instance = forms::DefaultInstance<FrmFileStructure>;
     if (Instance::isLoaded()) {
         const FrmFileStructure& loaded = Instance::get();
         if (basic::resolvePath(loaded.m_loadedFolder) != basic::resolvePath(LayoutFiles::configFolder()) ||
-            loaded.m_loadedImportToSop != setup::settingsOptions().ImportToSop())
+            !(loaded.m_loadedOptions == optionsNow()))
             Instance::unload();
     }
     return Instance::get();
@@ -224,7 +230,7 @@ void FrmFileStructure::formLoad()
     m_currentBoxIndex = 0;
     const QString folder = LayoutFiles::configFolder();
     m_loadedFolder = folder;
-    m_loadedImportToSop = setup::settingsOptions().ImportToSop();
+    m_loadedOptions = optionsNow();
     faddvorlenfields();
 
     const QString columnFile = LayoutFiles::columnFilePath(folder);

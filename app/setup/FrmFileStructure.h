@@ -41,9 +41,11 @@ public:
     int CurrentBoxIndex() const { return m_currentBoxIndex; }
 
     // The default instance as the settings form reads or shows it. The instance a
-    // Save loaded hidden stays loaded; once the templates folder or the import mode
-    // it was loaded with has changed, it is loaded afresh, so what is read or shown
-    // is the layout of the folder now set, with the titles of the mode now chosen.
+    // Save loaded hidden stays loaded; once the templates folder or any of the
+    // settings form's options it was loaded with (the import mode, Cash With Invoice,
+    // Import Transaction No., saved or not) has changed, it is loaded afresh, so what
+    // is read or shown is the layout of the folder now set, with the titles the
+    // options now offer.
     static FrmFileStructure& current();
 
     // Appends the offered titles to both lists (without emptying them first).
@@ -75,7 +77,15 @@ private:
     std::array<QLineEdit*, FieldCount> m_fields{};
     std::array<QLineEdit*, IndexCount> m_index{};
     int m_currentBoxIndex = 0;
-    // What the load read: the templates folder and the import mode.
+    // What the load read: the templates folder and the options its lists follow.
+    struct Options
+    {
+        int16_t importToSop = 0;
+        int cashWithInvoice = 0;
+        int importTransNo = 0;
+        bool operator==(const Options&) const = default;
+    };
+    static Options optionsNow();
     QString m_loadedFolder;
-    int16_t m_loadedImportToSop = 0;
+    Options m_loadedOptions;
 };

@@ -28,7 +28,7 @@ void registerForms(session::ProgramSession& session)
     // it hidden from the layout files when it is not loaded (or was loaded from
     // another folder or for the other import mode).
     frmSettings::FileStructureEditor& editor = frmSettings::fileStructureEditor();
-    editor.fieldTexts = [](const QString&) {
+    editor.fieldTexts = [] {
         const FrmFileStructure& structure = FrmFileStructure::current();
         QStringList texts;
         for (int i = 1; i <= 54; ++i)

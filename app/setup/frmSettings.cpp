@@ -447,12 +447,13 @@ bool frmSettings::checkLayout(bool configFolderValid)
         }
     }
 
+    // No folder stored: no layout file, never the one of the folder stored before.
     QStringList fields;
     try {
         const FileStructureEditor& editor = fileStructureEditor();
-        if (editor.fieldTexts) {
-            fields = editor.fieldTexts(folder);
-        } else if (configFolderValid) { // no folder: no layout file, never one elsewhere
+        if (configFolderValid && editor.fieldTexts) {
+            fields = editor.fieldTexts();
+        } else if (configFolderValid) {
             for (const QString& text : importer::LayoutFiles::readForEditor(folder).columns)
                 fields << text;
         }

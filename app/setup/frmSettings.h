@@ -88,8 +88,8 @@ public:
     struct FileStructureEditor
     {
         // The texts of the editor's 54 field boxes, the editor loaded hidden when it
-        // is not loaded. Given the configuration folder Save checked.
-        std::function<QStringList(const QString& configFolder)> fieldTexts;
+        // is not loaded: the layout of the templates folder Save has just stored.
+        std::function<QStringList()> fieldTexts;
         // Shows the editor modal over the settings form.
         std::function<void(QWidget* owner)> showModal;
     };

@@ -5,7 +5,6 @@
 #include <functional>
 
 class QCloseEvent;
-class QShowEvent;
 
 // The base of every form. A form has a load and an unload handler:
 //  - load() runs formLoad() once, while the form is still hidden (the default
@@ -19,11 +18,9 @@ class QShowEvent;
 //    or unloaded. The owner is only the window's transient parent, never its
 //    QObject parent: deleting the owner never deletes the form behind its unload
 //    handler's back.
-// Each time a form is shown it is placed on its screen: a window larger than the
-// screen's free area is made smaller (a form whose content cannot shrink puts it in
-// a scroll area, setScrollableContent), and a window with an owner opens centred
-// over it.
-// No part of a window, frame included, lies off the free area.
+// Each time a form is shown it is placed by its frame (forms::placeWhenShown): over
+// its owner, or over the screen when it has none, and within the screen's free area
+// (a form whose content cannot shrink puts it in a scroll area, setScrollableContent).
 // A form destroyed without unload() runs no unload handler; forms are top-level
 // windows without a parent, so only their own code can do that.
 namespace forms {
@@ -41,6 +38,10 @@ public:
     // is hidden, unloaded or destroyed. Afterwards the form is no longer modal. Does
     // nothing on an unloaded form.
     void showModal(QWidget* owner = nullptr);
+    // Loads the form if it is not loaded and shows it modeless, owned by `owner`'s
+    // window (its transient parent: the form stays above it and opens over it). A
+    // form already shown keeps its owner and place.
+    void showOver(QWidget* owner);
     bool isFormLoaded() const { return m_state == State::Loaded || m_state == State::Loading; }
     bool isUnloaded() const { return m_state == State::Unloaded; }
 
@@ -59,9 +60,10 @@ protected:
     virtual void formLoad();
     virtual void formUnload();
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
+    void setOwner(QWidget* owner);
+
     enum class State
     {
         Created,

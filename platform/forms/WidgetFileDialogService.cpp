@@ -1,5 +1,7 @@
 #include "platform/forms/WidgetFileDialogService.h"
 
+#include "platform/forms/Placement.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -43,6 +45,7 @@ std::optional<QString> WidgetFileDialogService::openFile(const FileOpenRequest& 
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialFolder);
     dialog.setObjectName(request.control);
+    placeWhenShown(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The user sees the filter's own description, not the case-blind patterns.

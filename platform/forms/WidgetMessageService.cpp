@@ -1,13 +1,18 @@
 #include "platform/forms/WidgetMessageService.h"
 
+#include "platform/forms/Placement.h"
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <algorithm>
 #include <utility>
@@ -70,6 +75,36 @@ Answer escapeAnswer(const std::vector<Answer>& answers)
 // Room a window frame takes beside its title: icon, buttons and margins.
 constexpr int TitleBarRoom = 150;
 
+QRect freeArea(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// How wide a window must be for a window manager to show its title whole: title
+// bars draw it bold, beside the window's icon and buttons. Never wider than the
+// screen's free area.
+int titleWidth(const QWidget& window)
+{
+    QFont bold = window.font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + TitleBarRoom;
+    return std::min(width, freeArea(window).width());
+}
+
+// A message box sizes itself to its text and buttons when shown: a row as wide as
+// the title keeps it from being narrower than that.
+void widenToTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = std::max(0, titleWidth(box) - margins.left() - margins.right());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  std::max(1, grid->columnCount()));
+}
+
 QString boxTitle(const QString& title)
 {
     return title.isEmpty() ? QString::fromLatin1(ProgramTitle) : title;
@@ -87,12 +122,10 @@ QString promptLines(QString prompt)
 // screen's free area; a long line of the prompt wraps.
 void fitInputBox(QInputDialog& dialog)
 {
-    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect available = freeArea(dialog);
     if (auto* label = dialog.findChild<QLabel*>())
         label->setWordWrap(true);
-    const int titleWidth = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + TitleBarRoom;
-    const int width = std::min(available.width(), std::max(dialog.sizeHint().width(), titleWidth));
+    const int width = std::min(available.width(), std::max(dialog.sizeHint().width(), titleWidth(dialog)));
     dialog.setMinimumWidth(width);
     dialog.setMaximumSize(available.size());
     dialog.resize(width, std::min(dialog.sizeHint().height(), available.height()));
@@ -122,6 +155,8 @@ Answer WidgetMessageService::messageBox(const QString& text, int32_t style, cons
             box.setEscapeButton(button);
     }
 
+    widenToTitle(box);
+    placeWhenShown(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, answer] : buttons) {
@@ -141,6 +176,7 @@ std::optional<QString> WidgetMessageService::inputBox(const QString& prompt, con
     dialog.setTextValue(defaultText);
     dialog.setTextEchoMode(echo == InputEcho::Password ? QLineEdit::Password : QLineEdit::Normal);
     fitInputBox(dialog);
+    placeWhenShown(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -4,9 +4,9 @@
 
 // The program's message and input boxes: a modal QMessageBox with the buttons,
 // icon, default button and title of the style, and a QInputDialog. Both are owned
-// by the active window, if any. An input box is wide enough for its title, masks a
-// password, breaks its prompt at each line end (a lone CR too) and stays within
-// the screen.
+// by the active window, if any, and open centred over it (forms::placeWhenShown).
+// Either box is wide enough for its title; an input box masks a password, breaks its
+// prompt at each line end (a lone CR too) and stays within the screen.
 namespace forms {
 
 class WidgetMessageService : public MessageService

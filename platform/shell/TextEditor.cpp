@@ -4,11 +4,13 @@
 #include "platform/shell/ProgramStarter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QProcess>
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -53,18 +55,52 @@ QStringList editorArguments(const QString& command, const QString& nativeFile, i
     return words;
 }
 
-bool openInEditor(const QString& path, int line)
+namespace {
+
+// The copies handed to an editor, removed when the program ends.
+class TemporaryCopies
+{
+public:
+    ~TemporaryCopies() { removeAll(); }
+    void add(const QString& path) { m_paths << path; }
+    void remove(const QString& path)
+    {
+        QFile::remove(path);
+        m_paths.removeAll(path);
+    }
+    void removeAll()
+    {
+        for (const QString& path : std::exchange(m_paths, {}))
+            QFile::remove(path);
+    }
+
+private:
+    QStringList m_paths;
+};
+
+TemporaryCopies& temporaryCopies()
+{
+    static TemporaryCopies copies;
+    return copies;
+}
+
+} // namespace
+
+bool openInEditor(const QString& path, int line, NotOpened notOpened)
 {
     QStringList words = editorArguments(editorCommand(), nativePath(path), line);
     const QString program = words.takeFirst();
-    return startProgram(program, words);
+    if (startWatchedProgram(program, words, notOpened))
+        return true;
+    if (notOpened)
+        notOpened();
+    return false;
 }
 
 QString writeTextToTempFile(const QByteArray& text, const QString& fileName)
 {
     // Made new in the temporary folder (never an existing file or link another user
-    // left there), readable and writable by its owner only; kept after this program,
-    // since the editor reads it later.
+    // left there), readable and writable by its owner only.
     const QFileInfo name(fileName);
     const QString pattern = name.completeBaseName() + QStringLiteral("-XXXXXX") +
                             (name.suffix().isEmpty() ? QString() : QStringLiteral(".") + name.suffix());
@@ -80,10 +116,24 @@ QString writeTextToTempFile(const QByteArray& text, const QString& fileName)
     return file.fileName();
 }
 
-bool openTextInEditor(const QByteArray& text, const QString& fileName)
+bool openTextInEditor(const QByteArray& text, const QString& fileName, NotOpened notOpened)
 {
     const QString path = writeTextToTempFile(text, fileName);
-    return !path.isEmpty() && openInEditor(path);
+    if (path.isEmpty())
+        return false;
+    temporaryCopies().add(path);
+    // Nothing will read a copy the editor did not open: it goes at once.
+    openInEditor(path, 0, [path, notOpened = std::move(notOpened)] {
+        temporaryCopies().remove(path);
+        if (notOpened)
+            notOpened();
+    });
+    return true;
+}
+
+void removeTemporaryCopies()
+{
+    temporaryCopies().removeAll();
 }
 
 } // namespace shell

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void messageBox();
     void escapeAnswer_data();
     void escapeAnswer();
+    void boxAtLeastAsWideAsItsTitle_data();
+    void boxAtLeastAsWideAsItsTitle();
     void inputBoxAccepted();
     void inputBoxCancelled();
     void defaultInstanceLoadsHiddenOnce();
@@ -249,6 +252,44 @@ void TestFormsWidgets::escapeAnswer()
     whenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     WidgetMessageService service;
     QCOMPARE(int(service.messageBox(QStringLiteral("text"), style, {})), answer);
+}
+
+void TestFormsWidgets::boxAtLeastAsWideAsItsTitle_data()
+{
+    QTest::addColumn<bool>("inputBox");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("message box, short text") << false << "Quillar" << "This File is Empty";
+    QTest::addRow("message box, a title longer than its text") << false << "Override Lock Down Date" << "Yes?";
+    QTest::addRow("input box, a title longer than its prompt") << true << "Quillar -Save File Structure Template"
+                                                               << "Name";
+}
+
+// A window manager shows a box's title whole: the box leaves room beside it for the
+// title bar's icon and buttons, in the bold face title bars use.
+void TestFormsWidgets::boxAtLeastAsWideAsItsTitle()
+{
+    QFETCH(bool, inputBox);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    int width = 0;
+    int needed = 0;
+    const auto measure = [&](QDialog* box) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        needed = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        width = box->width();
+    };
+    WidgetMessageService service;
+    if (inputBox) {
+        whenShown<QInputDialog>(measure);
+        service.inputBox(text, title, {}, forms::InputEcho::Normal);
+    } else {
+        whenShown<QMessageBox>(measure);
+        service.messageBox(text, OKOnly, title);
+    }
+    QVERIFY(needed > 0);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 wide, %2 needed").arg(width).arg(needed)));
 }
 
 void TestFormsWidgets::inputBoxAccepted()

@@ -289,46 +289,110 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(f.boxes.service()), QStringList{message});
     }
 
-    // Where no text editor can be started (the editor named is missing, or the
-    // desktop's opener is not installed), View File shows the import file in the
-    // read-only viewer, over the window, instead of a box that stops there.
+    // Where the text editor does not open the file (the editor named is missing, the
+    // desktop's opener is not installed, or it has no program for text files and
+    // exits 4), View File and a double-click on a batch history row show the file
+    // in the read-only viewer, over the window, instead of nothing at all.
     void viewFileWithoutEditor_data()
     {
+        QTest::addColumn<QString>("from");
         QTest::addColumn<QByteArray>("editor");
-        QTest::addRow("the editor named is missing") << QByteArray("/nonexistent/quillar-editor {file}");
-        QTest::addRow("no editor named, no opener on PATH") << QByteArray();
+        QTest::addColumn<int>("openerExit"); // -1: no opener on PATH
+        for (const char* from : {"View File", "history"}) {
+            QTest::addRow("%s, the editor named is missing", from)
+                << from << QByteArray("/nonexistent/quillar-editor {file}") << -1;
+            QTest::addRow("%s, no editor named, no opener on PATH", from) << from << QByteArray() << -1;
+            QTest::addRow("%s, the opener has no program for text files (exit 4)", from)
+                << from << QByteArray() << 4;
+        }
     }
 
     void viewFileWithoutEditor()
     {
+        QFETCH(QString, from);
         QFETCH(QByteArray, editor);
+        QFETCH(int, openerExit);
         const QByteArray previousEditor = qgetenv(shell::EditorVariable);
         const QByteArray previousPath = qgetenv("PATH");
-        QTemporaryDir emptyBin;
+        QTemporaryDir bin;
+        if (openerExit >= 0) {
+            QFile opener(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nexit " + QByteArray::number(openerExit) + "\n");
+            opener.close();
+            opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
         qputenv(shell::EditorVariable, editor);
-        qputenv("PATH", QFile::encodeName(emptyBin.path()));
+        qputenv("PATH", QFile::encodeName(bin.path()));
         const auto restore = qScopeGuard([&] {
             qputenv(shell::EditorVariable, previousEditor);
             qputenv("PATH", previousPath);
         });
         MainWindowFixture f;
+        f.enableBatchMode(QStringLiteral("60000"));
         frmmain& w = f.window();
         w.show();
-        f.writeFile(QStringLiteral("a.csv"), invoiceLines(1));
-        w.setTxtImportFile(f.path(QStringLiteral("a.csv")));
-        w.tbToolBar->click(4);
+        QString file;
+        if (from == QLatin1String("View File")) {
+            f.writeFile(QStringLiteral("a.csv"), invoiceLines(1));
+            file = f.path(QStringLiteral("a.csv"));
+            w.setTxtImportFile(file);
+            w.tbToolBar->click(4);
+        } else {
+            // A filed file's row, as the status list shows it: its path written the
+            // system's way.
+            f.writeFile(QStringLiteral("success/a.csv"), invoiceLines(1));
+            file = f.batchFolder("success") + QStringLiteral("\\a.csv");
+            QTest::mouseClick(w.m_ui->Command2, Qt::LeftButton);
+            widgets::ListView* list = w.m_ui->ListViewBatchStatus;
+            widgets::ListItem* row = list->addItem(QStringLiteral("a.csv"), file);
+            row->setSubItem(1, QStringLiteral("Loaded"));
+            row->setSubItem(3, file);
+            const QPoint at = list->visualItemRect(row).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
 
+        const auto viewers = [] {
+            QList<mainwindow::ReadOnlyFileViewer*> shown;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* v = dynamic_cast<mainwindow::ReadOnlyFileViewer*>(top); v && v->isVisible())
+                    shown << v;
+            return shown;
+        };
+        // An opener that fails is known only once it has ended.
+        QTRY_COMPARE(viewers().size(), 1);
         QCOMPARE(shownTexts(f.boxes.service()), QStringList{});
-        QList<mainwindow::ReadOnlyFileViewer*> viewers;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* v = dynamic_cast<mainwindow::ReadOnlyFileViewer*>(top); v && v->isVisible())
-                viewers << v;
-        QCOMPARE(viewers.size(), 1);
-        QCOMPARE(viewers.front()->filePath(), f.path(QStringLiteral("a.csv")));
-        QCOMPARE(viewers.front()->parentWidget(), &w);
-        QVERIFY(viewers.front()->textView()->toPlainText().startsWith(QStringLiteral("I,C001,01/12/2026,P1")));
-        viewers.front()->close();
+        QCOMPARE(viewers().front()->filePath(), file);
+        QCOMPARE(viewers().front()->parentWidget(), &w);
+        QVERIFY(viewers().front()->textView()->toPlainText().startsWith(QStringLiteral("I,C001,01/12/2026,P1")));
+        viewers().front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A double-click on a batch history row hands the row's file to the editor.
+    void historyRowInTheEditor()
+    {
+        qputenv(shell::EditorVariable, "gedit +{line} {file}");
+        const auto restore = qScopeGuard([] { qunsetenv(shell::EditorVariable); });
+        shell::ScopedRecordingProgramStarter starter;
+        MainWindowFixture f;
+        f.enableBatchMode(QStringLiteral("60000"));
+        frmmain& w = f.window();
+        w.show();
+        QTest::mouseClick(w.m_ui->Command2, Qt::LeftButton);
+        widgets::ListView* list = w.m_ui->ListViewBatchStatus;
+        const QString errorFile = f.batchFolder("error") + QStringLiteral("\\b_ERRORLOG.CSV");
+        widgets::ListItem* row = list->addItem(QStringLiteral("b.csv"), errorFile);
+        row->setSubItem(1, QStringLiteral("Error(s) Found"));
+        row->setSubItem(3, errorFile);
+        const QPoint at = list->visualItemRect(row).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        const auto& started = starter.starter().started();
+        QCOMPARE(started.size(), size_t(1));
+        QCOMPARE(started[0].program, QStringLiteral("gedit"));
+        QCOMPARE(started[0].arguments, (QStringList{"+1", f.batchFolder("error") + "/b_ERRORLOG.CSV"}));
     }
 
     void viewImportLog_data()

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void enableImportForVersion_data();
     void enableImportForVersion();
     void fileStructureEditorHooks();
+    void missingFolderChecksNoOtherLayout();
     void saveWhenTheCompanyWentAway();
     void saveTakesTheTickedRow();
 
@@ -163,6 +164,8 @@ private Q_SLOTS:
     void browseCancelled();
     void layoutFolderChosenWithThePicker();
     void editorFollowsTheTemplatesFolderAndImportMode();
+    void editorTakesTheFormsUnsavedOptions_data();
+    void editorTakesTheFormsUnsavedOptions();
     void folderPickerStartFolder_data();
     void folderPickerStartFolder();
 
@@ -832,19 +835,37 @@ void tst_settingsform::fileStructureEditorHooks()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     QWidget* shownOver = nullptr;
-    QString askedFolder;
+    QString storedWhenAsked;
     frmSettings::fileStructureEditor().showModal = [&](QWidget* owner) { shownOver = owner; };
     // The editor's boxes, not the file, decide: they hold what the user has not saved yet.
-    frmSettings::fileStructureEditor().fieldTexts = [&](const QString& folder) {
-        askedFolder = folder;
+    frmSettings::fileStructureEditor().fieldTexts = [&] {
+        storedWhenAsked = importer::LayoutFiles::configFolder();
         return QStringList{"Account Reference", "Unit Discount Price"};
     };
     ui().CmdFileStructure->click();
     QCOMPARE(shownOver, static_cast<QWidget*>(&form()));
     ui().TxtConfigPath->setText(" " + config("base") + " ");
     ui().btnSave->click();
-    QCOMPARE(askedFolder, config("base"));
+    // Asked once the folder typed is the one stored, which the editor loads from.
+    QCOMPARE(storedWhenAsked, config("base"));
     QCOMPARE(messageTexts(), QStringList{DiscountWithoutPrice});
+}
+
+// A Save with a templates folder that does not exist checks no layout: not the one
+// of the folder stored before, which the editor would load.
+void tst_settingsform::missingFolderChecksNoOtherLayout()
+{
+    storeBaseline("First");
+    writeSetting("pellmoorconfigdir", config("transno")); // its layout holds "Transaction No"
+    mainWindow().LblCorvelVersion = "V23";
+    showForm();
+    ui().cbximporttransno->setCheckState(Qt::Unchecked);
+    ui().TxtConfigPath->setText(config("nowhere"));
+    ui().btnSave->click();
+    QCOMPARE(messageTexts(), QStringList{QStringLiteral("Templates File Path '%1' does not exist - please select "
+                                                        "the folder of the file structure")
+                                             .arg(config("nowhere"))});
+    QCOMPARE(readSetting("pellmoorconfigdir"), config("transno"));
 }
 
 void tst_settingsform::saveWhenTheCompanyWentAway()
@@ -1416,6 +1437,65 @@ void tst_settingsform::editorFollowsTheTemplatesFolderAndImportMode()
     QVERIFY(!offered.contains("Transaction Type"));
     QCOMPARE(bytes(folderA + "/qfm.cfg"), layoutA);
     QCOMPARE(bytes(folderB + "/qfm.cfg"), layoutB);
+}
+
+void tst_settingsform::editorTakesTheFormsUnsavedOptions_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("offered");
+    QTest::addRow("Import Transaction No. ticked, not saved") << "cbximporttransno" << "Transaction No" << true;
+    QTest::addRow("Cash With Invoice ticked, not saved") << "cbxCashWithInvoice" << "Payment Value" << false;
+}
+
+// The editor opened from the form follows the options as they stand on it, saved or
+// not, also when an earlier Save had loaded it hidden with other options: with
+// Import Transaction No. just ticked it offers "Transaction No", and once that is in
+// the layout the form's Save passes.
+void tst_settingsform::editorTakesTheFormsUnsavedOptions()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, title);
+    QFETCH(bool, offered);
+    storeBaseline("First");
+    mainWindow().LblCorvelVersion = "V23";
+    const QString folder = config("unsaved-" + box);
+    writeLayout(folder, {"Transaction Type", "Account Reference", "Transaction Date", "Product Code", "Quantity",
+                         "Unit Price"});
+    writeFile(folder + "/qfm2.cfg", "Account Reference\r\n\r\n\r\n\r\n");
+    showForm();
+    ui().TxtConfigPath->setText(folder);
+    ui().btnSave->click(); // loads the editor hidden, with both boxes clear
+    QCOMPARE(messageTexts(), QStringList{});
+    QVERIFY(DefaultInstance<FrmFileStructure>::isLoaded());
+
+    showForm();
+    form().findChild<QCheckBox*>(box)->setCheckState(Qt::Checked);
+    QStringList entries;
+    QTimer::singleShot(0, this, [&] {
+        FrmFileStructure& editor = DefaultInstance<FrmFileStructure>::get();
+        const QListWidget* list = editor.findChild<QListWidget*>("LstVorlenFields");
+        for (int row = 0; row < list->count(); ++row)
+            entries << list->item(row)->text();
+        if (!offered) {
+            editor.btnCancel_Click();
+            return;
+        }
+        editor.TxtField_DblClick(7);
+        editor.LstVorlenFields_DblClick(list->findItems(title, Qt::MatchExactly).value(0));
+        editor.btnSave_Click();
+        if (DefaultInstance<FrmFileStructure>::isLoaded())
+            editor.btnCancel_Click(); // refused: the messages tell why
+    });
+    ui().CmdFileStructure->click();
+    QCOMPARE(entries.contains(title), offered);
+    if (!offered)
+        return;
+    QCOMPARE(messageTexts(), QStringList{});
+    ui().btnSave->click();
+    QCOMPARE(messageTexts(), QStringList{});
+    QVERIFY(!DefaultInstance<frmSettings>::isLoaded());
+    QCOMPARE(readSetting("ImportTransno"), QStringLiteral("1"));
 }
 
 #include "tst_settingsform.moc"

@@ -4,7 +4,6 @@
 
 #include "app/import/driver/ImportDriver.h"
 #include "app/mainwindow/FrmErrlog.h"
-#include "app/mainwindow/ImportLogFile.h"
 #include "app/mainwindow/ImportLogPrinting.h"
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
@@ -80,6 +79,21 @@ struct ScopedEditor
     ~ScopedEditor() { qputenv(shell::EditorVariable, previous); }
     QByteArray previous;
 };
+
+// A program in `folder` that ends at once with `exitStatus`: the desktop's opener
+// as it behaves where no program is set for text files (4), or one that opened
+// the file (0).
+QString writeOpener(const QString& folder, const QString& name, int exitStatus)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly) ||
+        script.write("#!/bin/sh\nexit " + QByteArray::number(exitStatus) + "\n") < 0)
+        return {};
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
 
 template <class W> W* control(QWidget& form, const char* name)
 {
@@ -707,26 +721,35 @@ private Q_SLOTS:
             QFile::remove(s.arguments.at(1));
     }
 
-    // Where no text editor can be started, "&Open in Notepad" shows the log in the
+    // Where the text editor does not open the log, "&Open in Notepad" shows it in the
     // read-only viewer over its window, and the copy it wrote for the editor is gone:
     // nothing else would ever remove it.
     void openInNotepadWithoutEditor_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QByteArray>("editor");
+        QTest::addColumn<int>("openerExit"); // -1: no opener on PATH
         QTest::addRow("import log, the editor named is missing")
-            << "frmErrors" << QByteArray("/nonexistent/quillar-editor {file}");
+            << "frmErrors" << QByteArray("/nonexistent/quillar-editor {file}") << -1;
         QTest::addRow("error list, the editor named is missing")
-            << "FrmErrlog" << QByteArray("/nonexistent/quillar-editor {file}");
-        QTest::addRow("import log, no editor named, no opener on PATH") << "frmErrors" << QByteArray();
-        QTest::addRow("error list, no editor named, no opener on PATH") << "FrmErrlog" << QByteArray();
+            << "FrmErrlog" << QByteArray("/nonexistent/quillar-editor {file}") << -1;
+        QTest::addRow("import log, no editor named, no opener on PATH") << "frmErrors" << QByteArray() << -1;
+        QTest::addRow("error list, no editor named, no opener on PATH") << "FrmErrlog" << QByteArray() << -1;
+        QTest::addRow("import log, the opener has no program for text files (exit 4)")
+            << "frmErrors" << QByteArray() << 4;
+        QTest::addRow("error list, the opener has no program for text files (exit 4)")
+            << "FrmErrlog" << QByteArray() << 4;
+        QTest::addRow("import log, the opener finds no desktop tool (exit 3)") << "frmErrors" << QByteArray() << 3;
     }
 
     void openInNotepadWithoutEditor()
     {
         QFETCH(QString, from);
         QFETCH(QByteArray, editor);
+        QFETCH(int, openerExit);
         QTemporaryDir emptyBin;
+        if (openerExit >= 0)
+            QVERIFY(!writeOpener(emptyBin.path(), QStringLiteral("xdg-open"), openerExit).isEmpty());
         QTemporaryDir temp;
         const QByteArray previousPath = qgetenv("PATH");
         const QByteArray previousTemp = qgetenv("TMPDIR");
@@ -746,11 +769,12 @@ private Q_SLOTS:
         window.show();
         control<QPushButton>(window, "CmdOpeninNotePad")->click();
 
+        // An opener that fails is known only once it has ended.
+        QTRY_COMPARE(shownViewers().size(), 1);
         QVERIFY(boxes.service().shown().empty());
         QCOMPARE(QDir(temp.path()).entryList({QStringLiteral("quillar-import-log*")}, QDir::Files),
                  QStringList{});
         const auto viewers = shownViewers();
-        QCOMPARE(viewers.size(), 1);
         QCOMPARE(viewers.front()->parentWidget(), &window);
         QVERIFY(viewers.front()->textView()->isReadOnly());
         QCOMPARE(viewers.front()->textView()->toPlainText(),
@@ -758,6 +782,37 @@ private Q_SLOTS:
         viewers.front()->close();
         window.hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // An opener that opened the log: no viewer; the copy stays for the editor to
+    // read while the program runs, and goes when it ends.
+    void openInNotepadOpened()
+    {
+        QTemporaryDir bin;
+        QVERIFY(!writeOpener(bin.path(), QStringLiteral("xdg-open"), 0).isEmpty());
+        QTemporaryDir temp;
+        const QByteArray previousPath = qgetenv("PATH");
+        const QByteArray previousTemp = qgetenv("TMPDIR");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", previousPath);
+            qputenv("TMPDIR", previousTemp);
+        });
+        ScopedEditor command(QByteArray{});
+        Fixture f;
+        f.programSession.importLog().setTxtImportText(QStringLiteral("Invoice 1 posted\r\n"));
+        frmErrors& window = importLogWindow();
+        window.show();
+        control<QPushButton>(window, "CmdOpeninNotePad")->click();
+        const QStringList pattern{QStringLiteral("quillar-import-log*")};
+        QCOMPARE(QDir(temp.path()).entryList(pattern, QDir::Files).size(), 1);
+        QTest::qWait(500); // the opener has ended by now
+        QVERIFY(shownViewers().isEmpty());
+        QCOMPARE(QDir(temp.path()).entryList(pattern, QDir::Files).size(), 1);
+        shell::removeTemporaryCopies(); // as the program's end does
+        QCOMPARE(QDir(temp.path()).entryList(pattern, QDir::Files), QStringList{});
+        window.hide();
     }
 
     void doubleClick_data()
@@ -772,6 +827,8 @@ private Q_SLOTS:
             << QByteArray("xdg-open {file}") << true << true << true;
         QTest::addRow("an editor that cannot start: our viewer")
             << QByteArray("gedit +{line} {file}") << false << true << true;
+        QTest::addRow("an editor that ends with exit status 4: our viewer")
+            << QByteArray("gedit +{line} {file}") << true << true << true;
         QTest::addRow("a missing import file: told, no editor")
             << QByteArray("gedit +{line} {file}") << true << false << false;
     }
@@ -788,6 +845,8 @@ private Q_SLOTS:
         ScopedEditor command(editor);
         shell::ScopedRecordingProgramStarter starter;
         starter.starter().result = editorStarts;
+        if (QByteArray(QTest::currentDataTag()).contains("exit status"))
+            starter.starter().exitStatus = 4;
         Fixture f;
         const QString path =
             f.selectImport(QStringLiteral("errors.csv"), GoodLine + GoodLine + UnknownCustomerLine);
@@ -822,10 +881,11 @@ private Q_SLOTS:
             QVERIFY(started.empty());
         }
         if (!viewer) {
+            QTest::qWait(50);
             QVERIFY(viewers().isEmpty());
             return;
         }
-        QCOMPARE(viewers().size(), 1);
+        QTRY_COMPARE(viewers().size(), 1);
         mainwindow::ReadOnlyFileViewer* shown = viewers().front();
         QCOMPARE(shown->filePath(), path);
         QCOMPARE(shown->currentLine(), 3);
