@@ -139,12 +139,22 @@ public:
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
+        // A move the model's own change makes (the current row or column removed)
+        // asks nobody: the host must not run while the model is half changed.
+        if (m_window.changing()) {
+            QItemSelectionModel::setCurrentIndex(index, command);
+            return;
+        }
+        QPersistentModelIndex target(index);
         if (index != currentIndex()) {
             m_window.aboutToMove(currentIndex(), index);
             if (!m_window.allowCellMove(currentIndex(), index))
                 return;
+            // The host's handlers may have removed the cell the move was going to.
+            if (index.isValid() && !target.isValid())
+                return;
         }
-        QItemSelectionModel::setCurrentIndex(index, command);
+        QItemSelectionModel::setCurrentIndex(target, command);
         // The editor left behind commits as the cell changes: that is no new edit.
         m_window.cellMoved();
     }
@@ -433,6 +443,7 @@ void ListWindow::setWindowStyle(uint32_t style)
     m_view->horizontalHeader()->setVisible(!(style & (grid ? 0x20u : 0x100u)));
     if (grid) {
         m_view->setShowGrid(style & 0x100u);
+        const Changing changing(*this);
         m_model->setBlankRow(style & 0x2000u);
         return;
     }
@@ -505,12 +516,20 @@ void ListWindow::focusLeft()
     if (!(m_style & 0x800u) || !m_cellEdited || m_validating || !m_editedCell.isValid())
         return;
     // Validated as a move would be, to the same cell; a refused value does not stay.
-    const QModelIndex cell = m_editedCell;
-    if (!askOwner(notify::ValidateCell, cell) && m_model->validRow(cell.row())) {
-        m_model->row(cell.row()).cells[size_t(cell.column())].text = m_valueBefore;
-        m_model->rowChanged(cell.row());
-    }
+    const uint16_t columnId = m_model->column(m_editedCell.column()).definition.columnId;
+    const bool refused = !askOwner(notify::ValidateCell, m_editedCell);
     m_cellEdited = false;
+    // The host's handler may have removed or moved the cell's row or column: the
+    // value goes back only into the cell it came from, where it still is.
+    if (!refused || !m_editedCell.isValid())
+        return;
+    const int row = m_editedCell.row();
+    const int column = m_editedCell.column();
+    if (!m_model->validRow(row) || column >= m_model->columns() ||
+        m_model->column(column).definition.columnId != columnId || size_t(column) >= m_model->row(row).cells.size())
+        return;
+    m_model->row(row).cells[size_t(column)].text = m_valueBefore;
+    m_model->rowChanged(row);
 }
 
 void ListWindow::cellMoved()
@@ -533,8 +552,31 @@ QString editorWindowText(LParam editor)
 
 void ListWindow::notify(uint16_t code)
 {
-    if (m_owner)
-        m_owner->windowCommand(*this, code);
+    if (!m_owner)
+        return;
+    if (m_changing > 0) {
+        // Told once the model is whole again; a column rebuild tells nothing.
+        if (m_rebuildDepth == 0)
+            m_deferred.push_back({code, m_stateChangeRow});
+        return;
+    }
+    m_owner->windowCommand(*this, code);
+}
+
+ListWindow::Changing::Changing(ListWindow& window) : m_window(window) { ++m_window.m_changing; }
+
+ListWindow::Changing::~Changing()
+{
+    if (--m_window.m_changing > 0)
+        return;
+    // What the change made Qt report (the current cell moved off a removed row,
+    // selected rows removed), in its order, with the model whole.
+    const std::vector<Deferred> deferred = std::exchange(m_window.m_deferred, {});
+    for (const Deferred& d : deferred) {
+        const int32_t stateRow = std::exchange(m_window.m_stateChangeRow, d.stateChangeRow);
+        m_window.notify(d.code);
+        m_window.m_stateChangeRow = stateRow;
+    }
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
@@ -754,13 +796,17 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
     QHeaderView* header = m_view->horizontalHeader();
     const int16_t wColumn = int16_t(wParam & 0xFFFF);
     switch (op) {
-    case Op::InsertRow:
+    case Op::InsertRow: {
+        const Changing changing(*this);
         return lParam ? insertRow(*fromLParam<RowInsert>(lParam)) : -1;
-    case Op::SetPagedProc:
+    }
+    case Op::SetPagedProc: {
+        const Changing changing(*this);
         m_pagedProc = reinterpret_cast<PagedProc>(lParam);
         if (m_pagedProc)
             m_model->setPlaceholderRows(std::max(0, m_virtualRows));
         return 1;
+    }
     case Op::SetPagedUserData:
         m_pagedUserData = lParam;
         return 0;
@@ -779,12 +825,16 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         const QModelIndex current = m_view->currentIndex();
         return current.isValid() ? windowOrder(current.column()) : -1;
     }
-    case Op::DeleteAllRows:
+    case Op::DeleteAllRows: {
+        const Changing changing(*this);
         m_model->clearRows();
         return 0;
-    case Op::DeleteRow:
+    }
+    case Op::DeleteRow: {
+        const Changing changing(*this);
         m_model->removeRowAt(int(lParam));
         return 0;
+    }
     case Op::SetCurrentCell:
         setCurrentCell(wColumn, int32_t(lParam));
         return 0;
@@ -849,9 +899,11 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return m_model->validRow(int(lParam)) && m_view->selectionModel()->isRowSelected(int(lParam), {}) ? 1 : 0;
     case Op::GetClickedColumn:
         return LParam((uint32_t(m_clickedButton) << 16) | (uint32_t(m_clickedColumn) & 0xFFFF));
-    case Op::SetColumnSort:
+    case Op::SetColumnSort: {
+        const Changing changing(*this);
         m_model->sortBy(logical(wColumn), int(lParam));
         return 0;
+    }
     case Op::SetAlternateColours: {
         const auto* record = fromLParam<AlternateColours>(lParam);
         if (record)
@@ -990,6 +1042,7 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
                 return windowOrder(c);
         return -1;
     case Op::DeleteColumn: {
+        const Changing changing(*this);
         const int column = logical(int32_t(lParam));
         if (column < 0)
             return 0;
@@ -1007,6 +1060,7 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         const auto* record = fromLParam<ColumnDefinition>(lParam);
         if (!record)
             return -1;
+        const Changing changing(*this);
         const int count = m_model->columns();
         const int at = wColumn >= 0 && wColumn < count ? logical(wColumn) : count;
         m_model->insertColumnAt(at, *record);
@@ -1092,7 +1146,10 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     }
     case Op::ColumnRebuild:
-        m_rebuilding = lParam != 0;
+        // Rebuilds nest (a host may change a column from an event raised inside
+        // one); only the outermost end lets go of what was kept.
+        m_rebuildDepth = lParam != 0 ? m_rebuildDepth + 1 : std::max(0, m_rebuildDepth - 1);
+        m_rebuilding = m_rebuildDepth > 0;
         // A column deleted in the rebuild and not inserted again has gone for good.
         if (!m_rebuilding)
             m_rebuiltCells.clear();

@@ -82,6 +82,9 @@ public:
     // Sends a validation (12 or 14) with `next` as the cell moved to; false when the
     // owner refused (0x1413).
     bool askOwner(uint16_t code, const QModelIndex& next);
+    // True while the window changes its rows or columns: Qt's own moves of the
+    // current cell then ask nobody, and what they report waits for the end.
+    bool changing() const { return m_changing > 0; }
 
     // The combo box of a grid column whose editor class is "ComboBox" (null for others).
     ComboBoxWindow* comboBoxOf(uint16_t columnId) const
@@ -100,6 +103,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Marks a change of the model's rows or columns for as long as it lives.
+    class Changing
+    {
+    public:
+        explicit Changing(ListWindow& window);
+        ~Changing();
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+
+    private:
+        ListWindow& m_window;
+    };
+    struct Deferred
+    {
+        uint16_t code;
+        int32_t stateChangeRow;
+    };
+
     LParam handle(Op op, WParam wParam, LParam lParam);
     void notify(uint16_t code);
     int logical(int32_t windowColumn) const;
@@ -128,6 +149,9 @@ private:
     bool m_moveRefused = false;
     bool m_editingSuspended = false;
     bool m_rebuilding = false;
+    int m_rebuildDepth = 0;
+    int m_changing = 0;
+    std::vector<Deferred> m_deferred;
     // Between the rebuild messages: the cells of the columns deleted, by column id,
     // for the column inserted again with that id.
     std::map<uint16_t, std::vector<ListWindowModel::Cell>> m_rebuiltCells;

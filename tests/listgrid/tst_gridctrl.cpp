@@ -61,6 +61,8 @@ private Q_SLOTS:
     void validateAcceptsAndRefuses();
     void validateOnLostFocus_data();
     void validateOnLostFocus();
+    void hostChangesColumnsWhileValidating_data();
+    void hostChangesColumnsWhileValidating();
     void slashOpensThePopupInstead();
     void popupEditorSetsTheValue();
     void dropDownGivesTheEditorsValue_data();
@@ -169,6 +171,81 @@ void TestGridCtrl::validateOnLostFocus()
     QTRY_VERIFY(elsewhere->hasFocus());
     QCOMPARE(f.count(QStringLiteral("ValidateCell")), raised);
     QTRY_COMPARE(f.cellText(0, 1), kept);
+}
+
+void TestGridCtrl::hostChangesColumnsWhileValidating_data()
+{
+    QTest::addColumn<bool>("lostFocus");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("left");
+    for (const bool lostFocus : {true, false}) {
+        const char* how = lostFocus ? "focus leaves" : "cell move";
+        QTest::addRow("%s, refused, Remove(3)", how) << lostFocus << true << "Remove" << "A1\tAlpha";
+        QTest::addRow("%s, refused, Clear", how) << lostFocus << true << "Clear" << "";
+        QTest::addRow("%s, accepted, Remove(3)", how) << lostFocus << false << "Remove" << "A1\tAlpha";
+        // Refused as the focus leaves, the value the cell had comes back; a refused
+        // move keeps the cell, with what was typed.
+        QTest::addRow("%s, refused, Remove(1)", how)
+            << lostFocus << true << "Remove first" << (lostFocus ? "Alpha\t10" : "Alpha\t99");
+    }
+}
+
+// The user edits Balance and leaves it; the host's ValidateCell changes the columns
+// before it answers. What the window writes back after the event lands in the
+// cells that are still there.
+void TestGridCtrl::hostChangesColumnsWhileValidating()
+{
+    QFETCH(bool, lostFocus);
+    QFETCH(bool, cancel);
+    QFETCH(QString, change);
+    QFETCH(QString, left);
+    GridOnForm f;
+    fillRows(f);
+    auto* elsewhere = new QLineEdit(&f.form);
+    elsewhere->show();
+    f.onEvent = [&](const QString& event, Args& args) {
+        if (event != QLatin1String("ValidateCell"))
+            return;
+        args.at(2) = Variant(cancel);
+        const ObjectRef columns = f.object()->get(QStringLiteral("Columns")).objectValue();
+        if (change == QLatin1String("Clear"))
+            columns->call(QStringLiteral("Clear"));
+        else
+            columns->call(QStringLiteral("Remove"), {int32_t(change == QLatin1String("Remove") ? 3 : 1)});
+    };
+    f.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    const QModelIndex cell = f.view().model()->index(0, 2);
+    f.view().setFocus();
+    f.view().setCurrentIndex(cell);
+    f.view().edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(f.view().indexWidget(cell));
+    QVERIFY(editor);
+    editor->setFocus();
+    editor->setText(QStringLiteral("99"));
+    if (lostFocus) {
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+    } else {
+        f.view().setCurrentIndex(f.view().model()->index(1, 2));
+    }
+    QCOMPARE(f.count(QStringLiteral("ValidateCell")), 1);
+    QCoreApplication::processEvents();
+    const int columns = f.control->columns()->count();
+    QCOMPARE(f.view().model()->columnCount(), columns);
+    QCOMPARE(f.control->items()->get(QStringLiteral("Count")), Variant(int32_t(3)));
+    QCOMPARE(f.control->items()->value({int32_t(1)}).objectValue()->get(QStringLiteral("Text")), Variant(left));
+    QCOMPARE(f.control->items()->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")),
+             Variant(change == QLatin1String("Clear")          ? QString()
+                     : change == QLatin1String("Remove first") ? QStringLiteral("Bravo\t20")
+                                                                : QStringLiteral("B2\tBravo")));
+    // The current cell, if any, is one of the cells the grid still has.
+    const QModelIndex current = f.view().currentIndex();
+    QVERIFY(!current.isValid() || current.column() < columns);
+    const ObjectRef now = f.object()->get(QStringLiteral("CurrentCell")).objectValue();
+    if (now)
+        QVERIFY(now->get(QStringLiteral("Index")).intValue() <= columns);
 }
 
 void TestGridCtrl::slashOpensThePopupInstead()
