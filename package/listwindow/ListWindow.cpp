@@ -201,6 +201,12 @@ public:
             if (QWidget* editor = indexWidget(currentIndex()))
                 commitData(editor);
     }
+    void closeOpenEditor()
+    {
+        if (isEditing())
+            if (QWidget* editor = indexWidget(currentIndex()))
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 };
 
 // Selected rows drawn with the row's, cell's or column's highlighted colours.
@@ -791,8 +797,103 @@ LParam ListWindow::sendMessage(Message message, WParam wParam, LParam lParam)
     return 0; // not a message of this class
 }
 
+// Columns a rebuild deleted stay in the model, as places only (found by id they are
+// gone), while nothing but the rebuild's own column messages comes in between: their
+// places count in the positions a rebuild computes and inserts at.
+bool ListWindow::keepsPendingColumns(Op op)
+{
+    switch (op) {
+    case Op::ColumnRebuild:
+    case Op::ColumnToWindow:
+    case Op::ColumnFromWindow:
+    case Op::FindColumnById:
+    case Op::DeleteColumn:
+    case Op::InsertColumn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ListWindow::removePendingColumns()
+{
+    for (const uint16_t id : std::exchange(m_pendingDeletes, {})) {
+        int column = -1;
+        for (int c = 0; c < m_model->columns() && column < 0; ++c)
+            if (m_model->column(c).definition.columnId == id)
+                column = c;
+        if (column < 0)
+            continue;
+        // Kept for the column's insertion with the same id: its cells, its settings
+        // (to convert the cells to the new ones), where it was shown, the current row.
+        Rebuilt& kept = m_rebuiltCells[id];
+        kept.cells = m_model->columnCells(column);
+        kept.definition = m_model->column(column).definition;
+        kept.shownAt = windowOrder(column);
+        const QModelIndex current = m_view->currentIndex();
+        kept.currentRow = current.isValid() && current.column() == column ? current.row() : -1;
+        removeColumn(column);
+    }
+}
+
+void ListWindow::removeColumn(int column)
+{
+    const Changing changing(*this);
+    const uint16_t id = m_model->column(column).definition.columnId;
+    m_model->removeColumnAt(column);
+    dropComboBox(id);
+}
+
+// A column's combo box goes with it, once it is done with what it is doing: the
+// host may change the column from the box's own notification.
+void ListWindow::dropComboBox(uint16_t columnId)
+{
+    const auto it = m_comboBoxes.find(columnId);
+    if (it == m_comboBoxes.end())
+        return;
+    if (ComboBoxWindow* combo = it->second.data()) {
+        // An open edit in it ends with it.
+        if (m_view->indexWidget(m_view->currentIndex()) == combo)
+            static_cast<CommittingView*>(m_view)->closeOpenEditor();
+        combo->retireLater();
+    }
+    m_comboBoxes.erase(it);
+}
+
+void ListWindow::makeComboBox(const ColumnDefinition& definition)
+{
+    if (m_kind != Kind::Grid || editorClassOf(definition) != "ComboBox")
+        return;
+    dropComboBox(definition.columnId);
+    auto* combo = new ComboBoxWindow(this, m_view->viewport());
+    combo->setWindowStyle(definition.editorStyle);
+    m_comboBoxes[definition.columnId] = combo;
+}
+
+// A column deleted and inserted again in a rebuild is re-made where it stands: its
+// new settings, its cells converted, a new combo box; the rows, the current cell and
+// the columns' order do not move, so nothing is told.
+int32_t ListWindow::remakeColumn(const ColumnDefinition& definition)
+{
+    int column = -1;
+    for (int c = 0; c < m_model->columns() && column < 0; ++c)
+        if (m_model->column(c).definition.columnId == definition.columnId)
+            column = c;
+    if (column < 0)
+        return -1;
+    dropComboBox(definition.columnId);
+    m_model->replaceColumn(column, definition);
+    makeComboBox(definition);
+    if (definition.flags & ColumnFlag::AllowMove)
+        m_view->horizontalHeader()->setSectionsMovable(true);
+    applyColumnLayout(column);
+    return windowOrder(column);
+}
+
 LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
 {
+    if (!m_pendingDeletes.empty() && !keepsPendingColumns(op))
+        removePendingColumns();
     QHeaderView* header = m_view->horizontalHeader();
     const int16_t wColumn = int16_t(wParam & 0xFFFF);
     switch (op) {
@@ -1037,46 +1138,56 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         m_view->viewport()->update();
         return 0;
     case Op::FindColumnById:
+        if (std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), uint16_t(lParam)) != m_pendingDeletes.end())
+            return -1;
         for (int c = 0; c < m_model->columns(); ++c)
             if (m_model->column(c).definition.columnId == uint16_t(lParam))
                 return windowOrder(c);
         return -1;
     case Op::DeleteColumn: {
-        const Changing changing(*this);
         const int column = logical(int32_t(lParam));
         if (column < 0)
             return 0;
         const uint16_t id = m_model->column(column).definition.columnId;
-        if (m_rebuilding)
-            m_rebuiltCells[id] = m_model->columnCells(column);
-        m_model->removeColumnAt(column);
-        if (const auto it = m_comboBoxes.find(id); it != m_comboBoxes.end()) {
-            delete it->second.data();
-            m_comboBoxes.erase(it);
+        // In a rebuild the column stays until it is inserted again (then it is
+        // re-made in its place) or something else needs it gone.
+        if (m_rebuilding) {
+            if (std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), id) == m_pendingDeletes.end())
+                m_pendingDeletes.push_back(id);
+            return 0;
         }
+        removeColumn(column);
         return 0;
     }
     case Op::InsertColumn: {
         const auto* record = fromLParam<ColumnDefinition>(lParam);
         if (!record)
             return -1;
+        if (const auto pending = std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), record->columnId);
+            pending != m_pendingDeletes.end()) {
+            m_pendingDeletes.erase(pending);
+            return remakeColumn(*record);
+        }
         const Changing changing(*this);
         const int count = m_model->columns();
         const int at = wColumn >= 0 && wColumn < count ? logical(wColumn) : count;
         m_model->insertColumnAt(at, *record);
-        if (m_kind == Kind::Grid && editorClassOf(*record) == "ComboBox") {
-            auto* combo = new ComboBoxWindow(this, m_view->viewport());
-            combo->setWindowStyle(record->editorStyle);
-            delete m_comboBoxes[record->columnId].data();
-            m_comboBoxes[record->columnId] = combo;
-        }
+        makeComboBox(*record);
         if (record->flags & ColumnFlag::AllowMove)
             header->setSectionsMovable(true);
-        const int to = wColumn >= 0 && wColumn < count ? wColumn : count;
+        int to = wColumn >= 0 && wColumn < count ? wColumn : count;
+        const auto kept = m_rebuiltCells.find(record->columnId);
+        // A rebuilt column comes back where the user saw it.
+        if (kept != m_rebuiltCells.end())
+            to = std::clamp(kept->second.shownAt, 0, count);
         header->moveSection(header->visualIndex(at), to);
         applyColumnLayout(at);
-        if (const auto kept = m_rebuiltCells.find(record->columnId); kept != m_rebuiltCells.end()) {
-            m_model->setColumnCells(at, std::move(kept->second));
+        if (kept != m_rebuiltCells.end()) {
+            m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);
+            if (m_model->validRow(kept->second.currentRow))
+                m_view->selectionModel()->setCurrentIndex(m_model->index(kept->second.currentRow, at),
+                                                          m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
+                                                                               : QItemSelectionModel::NoUpdate);
             m_rebuiltCells.erase(kept);
         }
         return to;
@@ -1149,10 +1260,12 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         // Rebuilds nest (a host may change a column from an event raised inside
         // one); only the outermost end lets go of what was kept.
         m_rebuildDepth = lParam != 0 ? m_rebuildDepth + 1 : std::max(0, m_rebuildDepth - 1);
-        m_rebuilding = m_rebuildDepth > 0;
-        // A column deleted in the rebuild and not inserted again has gone for good.
-        if (!m_rebuilding)
+        if (m_rebuildDepth == 0) {
+            // A column deleted in the rebuild and not inserted again has gone for good.
+            removePendingColumns();
             m_rebuiltCells.clear();
+        }
+        m_rebuilding = m_rebuildDepth > 0;
         return 0;
     case Op::GetColumnEditorAt:
     case Op::GetColumnEditor: {

@@ -122,6 +122,12 @@ private:
     };
 
     LParam handle(Op op, WParam wParam, LParam lParam);
+    static bool keepsPendingColumns(Op op);
+    void removePendingColumns();
+    void removeColumn(int column);
+    void makeComboBox(const ColumnDefinition& definition);
+    void dropComboBox(uint16_t columnId);
+    int32_t remakeColumn(const ColumnDefinition& definition);
     void notify(uint16_t code);
     int logical(int32_t windowColumn) const;
     int32_t windowOrder(int logicalColumn) const;
@@ -152,9 +158,18 @@ private:
     int m_rebuildDepth = 0;
     int m_changing = 0;
     std::vector<Deferred> m_deferred;
-    // Between the rebuild messages: the cells of the columns deleted, by column id,
-    // for the column inserted again with that id.
-    std::map<uint16_t, std::vector<ListWindowModel::Cell>> m_rebuiltCells;
+    // Between the rebuild messages: the columns deleted and still in the model, and
+    // what was kept of those taken out, by column id, for the column inserted again
+    // with that id.
+    struct Rebuilt
+    {
+        std::vector<ListWindowModel::Cell> cells;
+        ColumnDefinition definition;
+        int shownAt = 0;
+        int currentRow = -1;
+    };
+    std::vector<uint16_t> m_pendingDeletes;
+    std::map<uint16_t, Rebuilt> m_rebuiltCells;
     int32_t m_dirty = 0;
     int32_t m_initialisedWith = 0;
     int32_t m_clickedColumn = -1;

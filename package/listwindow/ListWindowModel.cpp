@@ -222,21 +222,29 @@ std::vector<ListWindowModel::Cell> ListWindowModel::columnCells(int c) const
     return cells;
 }
 
-void ListWindowModel::setColumnCells(int c, std::vector<Cell> cells)
+void ListWindowModel::setColumnCells(int c, std::vector<Cell> cells, const ColumnDefinition& from)
 {
     if (c < 0 || c >= columns())
         return;
     const ColumnDefinition& def = m_columns[size_t(c)].definition;
-    const int keep = std::max(0, int(def.bufferSize) - 1);
     for (size_t r = 0; r < m_rows.size() && r < cells.size(); ++r) {
         if (size_t(c) >= m_rows[r].cells.size())
             continue;
         Cell& cell = m_rows[r].cells[size_t(c)];
         cell = std::move(cells[r]);
-        // A text column keeps what its new length holds.
-        if (isTextType(def.sqlType))
-            cell.text.truncate(keep);
+        cell.text = convertedText(from, def, cell.text);
     }
+    columnChanged(c);
+}
+
+void ListWindowModel::replaceColumn(int c, const ColumnDefinition& definition)
+{
+    if (c < 0 || c >= columns())
+        return;
+    const ColumnDefinition from = std::exchange(m_columns[size_t(c)].definition, definition);
+    for (Row& row : m_rows)
+        if (size_t(c) < row.cells.size())
+            row.cells[size_t(c)].text = convertedText(from, definition, row.cells[size_t(c)].text);
     columnChanged(c);
 }
 

@@ -57,10 +57,12 @@ public:
     // The column's horizontal alignment, from its definition's alignment bits.
     Qt::Alignment columnAlignment(int c) const;
     void insertColumnAt(int c, const ColumnDefinition& definition);
-    // A column's cells, row by row, and the same put back (a column re-created with
-    // new settings keeps its values; a text column cut to its new length).
+    // A column's cells, row by row, and the same put back into a column re-created
+    // with new settings from `from`: each keeps its value, converted to the new type.
     std::vector<Cell> columnCells(int c) const;
-    void setColumnCells(int c, std::vector<Cell> cells);
+    void setColumnCells(int c, std::vector<Cell> cells, const ColumnDefinition& from);
+    // A column re-created in its place: the new settings, its cells converted.
+    void replaceColumn(int c, const ColumnDefinition& definition);
     // What a cell shows: its text, a Single or Double number to the column's decimals.
     QString displayText(int r, int c) const;
     void removeColumnAt(int c);

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void validateOnLostFocus();
     void hostChangesColumnsWhileValidating_data();
     void hostChangesColumnsWhileValidating();
+    void rebuildLeavesTheCurrentCell_data();
+    void rebuildLeavesTheCurrentCell();
     void slashOpensThePopupInstead();
     void popupEditorSetsTheValue();
     void dropDownGivesTheEditorsValue_data();
@@ -246,6 +248,56 @@ void TestGridCtrl::hostChangesColumnsWhileValidating()
     const ObjectRef now = f.object()->get(QStringLiteral("CurrentCell")).objectValue();
     if (now)
         QVERIFY(now->get(QStringLiteral("Index")).intValue() <= columns);
+}
+
+void TestGridCtrl::rebuildLeavesTheCurrentCell_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("property");
+    QTest::newRow("DecimalPlaces from ColumnSelChange, 5 rows") << 5 << "ColumnSelChange" << "DecimalPlaces";
+    QTest::newRow("MaxLength from SelChange, 2000 rows") << 2000 << "SelChange" << "MaxLength";
+    QTest::newRow("ControlType from PreColumnSelChange, 5 rows") << 5 << "PreColumnSelChange" << "ControlType";
+}
+
+// The host sets Columns(2).MaxLength with the current cell in that column; its
+// selection handlers change the same column again. The rebuild tells nothing, the
+// current cell stays where it was and the column keeps every value.
+void TestGridCtrl::rebuildLeavesTheCurrentCell()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, handler);
+    QFETCH(QString, property);
+    GridOnForm f;
+    f.addColumns();
+    for (int r = 0; r < rows; ++r)
+        f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("C%1\tName %1\t%1").arg(r)});
+    f.view().setCurrentIndex(f.view().model()->index(2, 1));
+    f.raised.clear();
+    int nested = 0;
+    f.onEvent = [&](const QString& event, Args&) {
+        if (event != handler || nested > 2)
+            return;
+        ++nested;
+        const ObjectRef second = f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
+        second->put(property, property == QLatin1String("DecimalPlaces") ? Variant(int16_t(3))
+                              : property == QLatin1String("ControlType") ? Variant(int16_t(1))
+                                                                          : Variant(int16_t(40 + nested)));
+    };
+    const ObjectRef name = f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
+    name->put(QStringLiteral("MaxLength"), int16_t(50));
+    QStringList told;
+    for (const auto& r : f.raised)
+        told << r.name;
+    QCOMPARE(told.join(QLatin1Char(' ')), QString());
+    QCOMPARE(f.view().currentIndex().row(), 2);
+    QCOMPARE(f.view().currentIndex().column(), 1);
+    const ObjectRef current = f.object()->get(QStringLiteral("CurrentCell")).objectValue();
+    QCOMPARE(current->get(QStringLiteral("Index")), Variant(int16_t(2)));
+    int kept = 0;
+    for (int r = 0; r < rows; ++r)
+        kept += f.cellText(r, 1) == QStringLiteral("Name %1").arg(r) ? 1 : 0;
+    QCOMPARE(kept, rows);
 }
 
 void TestGridCtrl::slashOpensThePopupInstead()

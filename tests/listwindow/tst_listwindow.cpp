@@ -67,6 +67,8 @@ private Q_SLOTS:
     void typedCellValues_data();
     void typedCellValues();
     void columnsByIdAndOrder();
+    void columnRebuilds_data();
+    void columnRebuilds();
     void selectionWalk();
     void coloursAreKept();
     void findAndHitTest();
@@ -185,6 +187,65 @@ void TestListWindow::columnsByIdAndOrder()
     w.sendMessage(list::DeleteColumn, 0, 0);
     QCOMPARE(w.sendMessage(list::FindColumnById, 0, 10002), -1);
     QCOMPARE(w.sendMessage(list::FindColumnById, 0, 10001), 1);
+}
+
+void TestListWindow::columnRebuilds_data()
+{
+    // Steps: "[" begins a rebuild, "]" ends one, "-A" deletes column A and "+A"
+    // inserts it again (at the place the control asks for, as the wrapper maps it),
+    // "?" is another message in between.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("one column") << "[ -B +B ]";
+    QTest::newRow("a message between delete and insert") << "[ -B ? +B ]";
+    QTest::newRow("nested, between the outer delete and insert") << "[ -B [ -C +C ] +B ]";
+    QTest::newRow("nested, after the outer insert") << "[ -B +B [ -B +B ] ]";
+    QTest::newRow("two columns") << "[ -B -C +B +C ]";
+}
+
+// Columns re-created between the rebuild messages keep their cells and their place
+// (the user dragged C to the front), the current cell stays in B, and nothing is told.
+void TestListWindow::columnRebuilds()
+{
+    QFETCH(QString, steps);
+    Owner owner;
+    ListWindow w(ListWindow::Kind::Grid, &owner);
+    ColumnDefinition defs[] = {column("A", 10000, sql::Varchar, 32, ColumnFlag::AllowMove), column("B", 10001),
+                               column("C", 10002)};
+    for (auto& d : defs)
+        w.sendMessage(grid::InsertColumn, WParam(-1), toLParam(&d));
+    for (const char* t : {"a0\tb0\tc0", "a1\tb1\tc1", "a2\tb2\tc2"})
+        addRow(w, grid::InsertRow, t);
+    w.view()->horizontalHeader()->moveSection(2, 0);
+    w.sendMessage(grid::SetCurrentCell, WParam(w.sendMessage(grid::ColumnToWindow, 0, 1)), 1);
+    owner.codes.clear();
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("[") || step == QLatin1String("]")) {
+            w.sendMessage(grid::ColumnRebuild, 0, step == QLatin1String("[") ? 1 : 0);
+        } else if (step == QLatin1String("?")) {
+            w.sendMessage(grid::GetRowCount, 0, 0);
+        } else {
+            const int control = step.at(1).unicode() - 'A';
+            // The column's place in the window, as the wrapper finds it: by id to
+            // delete, from its place in the control's order to insert.
+            if (step.at(0) == QLatin1Char('-')) {
+                w.sendMessage(grid::DeleteColumn, 0, w.sendMessage(grid::FindColumnById, 0, defs[control].columnId));
+            } else {
+                ColumnDefinition d = defs[control];
+                d.bufferSize = 11; // MaxLength 10
+                w.sendMessage(grid::InsertColumn, WParam(w.sendMessage(grid::ColumnToWindow, 0, control)), toLParam(&d));
+            }
+        }
+    }
+    QCOMPARE(w.sendMessage(grid::ColumnRebuild, 0, 0), 0); // an extra end changes nothing
+    QCOMPARE(rowText(w, grid::GetRowText, 2), QStringLiteral("a2\tb2\tc2"));
+    QHeaderView* header = w.view()->horizontalHeader();
+    QStringList shown;
+    for (int visual = 0; visual < 3; ++visual)
+        shown << w.view()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+    QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("C A B"));
+    QCOMPARE(w.sendMessage(grid::GetCurrentRow, 0, 0), 1);
+    QCOMPARE(w.sendMessage(grid::ColumnFromWindow, 0, w.sendMessage(grid::GetCurrentColumn, 0, 0)), 1);
+    QCOMPARE(owner.codes, std::vector<uint16_t>{});
 }
 
 void TestListWindow::selectionWalk()
