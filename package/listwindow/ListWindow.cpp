@@ -26,12 +26,14 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace vllist {
 
@@ -339,9 +341,18 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
         m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
     }
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_view);
+    // With more rows than the view's slice holds, this bar scrolls through all of them.
+    m_rowBar = new QScrollBar(Qt::Vertical, this);
+    m_rowBar->hide();
+    layout->addWidget(m_rowBar);
+    connect(m_rowBar, &QScrollBar::valueChanged, this, [this](int top) { rowBarMoved(top); });
+    QScrollBar* own = m_view->verticalScrollBar();
+    connect(own, &QScrollBar::valueChanged, this, [this](int) { viewScrolled(); });
+    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { updateRowBar(); });
 
     m_model->setLoader([this](int row) { loadPage(row); });
     m_model->setDirtyHandler([this](const QModelIndex& cell, const QString& before) {
@@ -361,20 +372,8 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
     if (kind == Kind::List)
         connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                    // Each row whose selected state changed, then the end of the change.
-                    QList<int> rows;
-                    for (const QItemSelection* part : {&selected, &deselected})
-                        for (const QModelIndex& index : part->indexes())
-                            if (index.column() == 0 && !rows.contains(index.row()))
-                                rows << index.row();
-                    if (rows.isEmpty())
-                        return;
-                    for (int row : rows) {
-                        m_stateChangeRow = row;
-                        notify(notify::StateChange);
-                    }
-                    m_stateChangeRow = -1;
-                    notify(notify::PostStateChange);
+                    if (m_quiet == 0)
+                        selectionChanged(selected, deselected);
                 });
     if (kind == Kind::Grid)
         m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -382,11 +381,18 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
                 focusLeft();
         });
 
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { notify(notify::SelChange); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_quiet > 0)
+            return;
+        m_parkedRow = -1;
+        notify(notify::SelChange);
+        keepCurrentInSlice();
+    });
     if (kind == Kind::Grid)
-        connect(m_view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-                [this] { notify(notify::ColumnSelChange); });
+        connect(m_view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
+            if (m_quiet == 0)
+                notify(notify::ColumnSelChange);
+        });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { notify(notify::DblClk); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         m_clickedColumn = windowOrder(section);
@@ -460,7 +466,7 @@ void ListWindow::setWindowStyle(uint32_t style)
                                                 : QAbstractItemView::SingleSelection;
     if (m_view->selectionMode() != mode) {
         m_view->setSelectionMode(mode);
-        if (mode == QAbstractItemView::SingleSelection && m_view->selectionModel()->selectedRows().size() > 1)
+        if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1)
             m_view->selectionModel()->select(m_view->currentIndex(),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
@@ -484,7 +490,8 @@ void ListWindow::aboutToMove(const QModelIndex& from, const QModelIndex& to)
     if (m_validating)
         return;
     if (from.row() != to.row()) {
-        if (from.isValid())
+        // A current row the slice left behind loses the focus as well.
+        if (from.isValid() || m_parkedRow >= 0)
             notify(notify::PreItemLostFocus);
         notify(notify::PreSelChange);
     } else if (m_kind == Kind::Grid && from.column() != to.column()) {
@@ -501,7 +508,7 @@ bool ListWindow::askOwner(uint16_t code, const QModelIndex& next)
 {
     m_validating = true;
     m_moveRefused = false;
-    m_nextRow = next.isValid() ? next.row() : -1;
+    m_nextRow = m_model->windowRow(next);
     m_nextColumn = next.isValid() ? windowOrder(next.column()) : -1;
     notify(code);
     m_validating = false;
@@ -529,7 +536,7 @@ void ListWindow::focusLeft()
     // value goes back only into the cell it came from, where it still is.
     if (!refused || !m_editedCell.isValid())
         return;
-    const int row = m_editedCell.row();
+    const int row = m_model->windowRow(m_editedCell);
     const int column = m_editedCell.column();
     if (!m_model->validRow(row) || column >= m_model->columns() ||
         m_model->column(column).definition.columnId != columnId || size_t(column) >= m_model->row(row).cells.size())
@@ -587,6 +594,30 @@ ListWindow::Changing::~Changing()
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_rowBar->isVisible()) {
+        // Ctrl+Home and Ctrl+End reach the first and last of all the rows, not of the
+        // slice, and selecting all selects all of them.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if ((key->modifiers() & Qt::ControlModifier) && (k == Qt::Key_Home || k == Qt::Key_End) && m_model->rows() > 0) {
+            const int row = k == Qt::Key_Home ? 0 : m_model->rows() - 1;
+            setCurrentCell(-2, row);
+            if (m_kind == Kind::List && m_view->selectionMode() == QAbstractItemView::SingleSelection)
+                selectRow(row, true);
+            return true;
+        }
+        // A key that moves from the current row moves from where it is, though the
+        // slice has scrolled away from it.
+        const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
+                           k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left || k == Qt::Key_Right;
+        if (moves && m_parkedRow >= 0 && !m_view->currentIndex().isValid())
+            moveSliceTo(m_parkedRow - m_model->sliceLimit() / 2);
+        if (key->matches(QKeySequence::SelectAll) && m_kind == Kind::List &&
+            m_view->selectionMode() != QAbstractItemView::SingleSelection) {
+            selectAllRows();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == m_view->viewport() && mouse->button() == Qt::LeftButton && m_dragEnabled) {
@@ -610,12 +641,12 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = m_view->currentIndex();
         const int lastColumn = m_model->columns() - 1;
-        if (key->key() == Qt::Key_Tab && current.row() == m_model->rows() - 1 &&
+        if (key->key() == Qt::Key_Tab && m_model->windowRow(current) == m_model->rows() - 1 &&
             windowOrder(current.column()) == lastColumn) {
             notify(notify::NextControl);
             return true;
         }
-        if (key->key() == Qt::Key_Backtab && current.row() <= 0 && windowOrder(current.column()) <= 0) {
+        if (key->key() == Qt::Key_Backtab && m_model->windowRow(current) <= 0 && windowOrder(current.column()) <= 0) {
             notify(notify::PreviousControl);
             return true;
         }
@@ -640,16 +671,76 @@ int32_t ListWindow::windowOrder(int logicalColumn) const
 int ListWindow::currentRow() const
 {
     const QModelIndex current = m_view->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() ? m_model->windowRow(current) : m_parkedRow;
 }
 
-QList<int> ListWindow::selectedRows() const
+int32_t ListWindow::currentWindowColumn() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        return windowOrder(current.column());
+    return m_parkedRow >= 0 ? windowOrder(m_parkedColumn) : -1;
+}
+
+// Each row whose selected state changed (by the ranges Qt reports, in the view's
+// rows), then the end of the change.
+void ListWindow::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (const QItemSelectionRange& range : selected)
+        if (range.left() == 0)
+            m_selected.add(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
+                           [&](int from, int to) { rows.emplace_back(from, to); });
+    for (const QItemSelectionRange& range : deselected)
+        if (range.left() == 0)
+            m_selected.remove(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
+                              [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
+}
+
+void ListWindow::tellStateChanges(const std::vector<std::pair<int, int>>& rows)
+{
+    if (rows.empty())
+        return;
+    for (const auto& [first, last] : rows)
+        for (int64_t row = first; row <= last; ++row) {
+            m_stateChangeRow = int32_t(row);
+            notify(notify::StateChange);
+        }
+    m_stateChangeRow = -1;
+    notify(notify::PostStateChange);
+}
+
+void ListWindow::selectRow(int row, bool select)
+{
+    if (!m_model->validRow(row) || m_model->columns() == 0)
+        return;
+    const QModelIndex index = m_model->cellIndex(row, 0);
+    if (index.isValid()) {
+        // Qt tells of the change, as of the user's.
+        m_view->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                    QItemSelectionModel::Rows);
+        return;
+    }
+    std::vector<std::pair<int, int>> rows;
+    if (select)
+        m_selected.add(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
+    else
+        m_selected.remove(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
+}
+
+// Every row selected, those outside the slice as well, each told once.
+void ListWindow::selectAllRows()
+{
+    if (m_model->rows() == 0 || m_model->columns() == 0)
+        return;
+    ++m_quiet;
+    m_view->selectAll();
+    --m_quiet;
+    std::vector<std::pair<int, int>> rows;
+    m_selected.add(0, m_model->rows() - 1, [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
 }
 
 // The cursor holds row + 1 of the position reached, 0 for none.
@@ -657,32 +748,15 @@ int32_t ListWindow::walkSelection(Op op, int32_t* cursor) const
 {
     if (!cursor)
         return -1;
-    const QList<int> rows = selectedRows();
     const int at = *cursor - 1;
     int found = -1;
     switch (op) {
-    case Op::FirstSelected:
-        found = rows.isEmpty() ? -1 : rows.first();
-        break;
-    case Op::LastSelected:
-        found = rows.isEmpty() ? -1 : rows.last();
-        break;
-    case Op::NextSelected:
-        for (int r : rows)
-            if (r > at) {
-                found = r;
-                break;
-            }
-        break;
-    case Op::PreviousSelected:
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            if (*it < at || at < 0) {
-                found = *it;
-                break;
-            }
-        break;
+    case Op::FirstSelected: found = m_selected.first(); break;
+    case Op::LastSelected: found = m_selected.last(); break;
+    case Op::NextSelected: found = m_selected.next(at); break;
+    case Op::PreviousSelected: found = at < 0 ? m_selected.last() : m_selected.previous(at); break;
     default: // CurrentSelected
-        return rows.contains(at) ? at : -1;
+        return at >= 0 && m_selected.contains(at) ? at : -1;
     }
     if (found >= 0)
         *cursor = found + 1;
@@ -692,17 +766,169 @@ int32_t ListWindow::walkSelection(Op op, int32_t* cursor) const
 void ListWindow::setCurrentCell(int32_t windowColumn, int32_t row)
 {
     if (row < 0 || !m_model->validRow(row)) {
+        m_parkedRow = -1;
         m_view->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         return;
     }
-    int column = windowColumn == -2 ? m_view->currentIndex().column() : logical(windowColumn);
+    int column = windowColumn == -2 ? (m_view->currentIndex().isValid() ? m_view->currentIndex().column()
+                                       : m_parkedRow >= 0                 ? m_parkedColumn
+                                                                          : -1)
+                                    : logical(windowColumn);
     if (column < 0)
         column = m_model->columns() > 0 ? logical(0) : 0;
-    const QModelIndex index = m_model->index(row, column);
+    // A row beyond the view's slice: the slice moves to hold it.
+    if (!m_model->inSlice(row))
+        moveSliceTo(row - m_model->sliceLimit() / 2);
+    const QModelIndex index = m_model->cellIndex(row, column);
     m_view->selectionModel()->setCurrentIndex(
         index, m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
-    m_view->scrollTo(index);
+    if (const QModelIndex now = m_view->currentIndex(); now.isValid())
+        m_view->scrollTo(now);
 }
+
+// The slice of rows the view holds moves to start at `start` (kept within the rows);
+// the current cell and the selection stay on their rows, and nothing is told.
+void ListWindow::moveSliceTo(int start)
+{
+    start = std::clamp(start, 0, std::max(0, m_model->rows() - m_model->sliceRows()));
+    if (start == m_model->sliceStart())
+        return;
+    const Changing changing(*this);
+    ++m_quiet;
+    static_cast<CommittingView*>(m_view)->commitOpenEditor();
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid()) {
+        m_parkedRow = m_model->windowRow(current);
+        m_parkedColumn = current.column();
+    }
+    // Qt's selection would keep an index for each selected cell while the rows move:
+    // the slice takes it again from the window's own record.
+    m_view->selectionModel()->clearSelection();
+    m_model->moveSlice(start);
+    restoreSliceState();
+    --m_quiet;
+    updateRowBar();
+}
+
+// The current cell and the selection of the rows the slice now holds, from the
+// window's own record of them.
+void ListWindow::restoreSliceState()
+{
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (m_parkedRow >= 0 && m_model->inSlice(m_parkedRow)) {
+        const QModelIndex cell = m_model->cellIndex(m_parkedRow, m_parkedColumn);
+        selection->setCurrentIndex(cell, m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
+                                                               : QItemSelectionModel::NoUpdate);
+        m_parkedRow = -1;
+    } else if (m_view->currentIndex().isValid()) {
+        m_parkedRow = -1;
+    }
+    if (m_kind != Kind::List || m_selected.empty() || m_model->columns() == 0)
+        return;
+    const int first = m_model->sliceStart(), last = first + m_model->sliceRows() - 1;
+    QItemSelection shown;
+    m_selected.forEachRun([&](int from, int to) {
+        from = std::max(from, first);
+        to = std::min(to, last);
+        if (from <= to)
+            shown.select(m_model->cellIndex(from, 0), m_model->cellIndex(to, m_model->columns() - 1));
+    });
+    if (!shown.isEmpty())
+        selection->select(shown, QItemSelectionModel::Select);
+}
+
+// Keys and clicks move the current cell within the slice; near its ends the slice
+// moves on, once Qt has finished with the move.
+void ListWindow::keepCurrentInSlice()
+{
+    if (!m_rowBar->isVisible())
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return;
+    const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
+    const int row = m_model->windowRow(current);
+    const bool nearTop = current.row() < margin && m_model->sliceStart() > 0;
+    const bool nearEnd = current.row() >= m_model->sliceRows() - margin &&
+                         m_model->sliceStart() + m_model->sliceRows() < m_model->rows();
+    if (nearTop || nearEnd)
+        QTimer::singleShot(0, this, [this, row] {
+            if (currentRow() == row)
+                moveSliceTo(row - m_model->sliceLimit() / 2);
+        });
+}
+
+// The view's own scrolling, kept in the row bar; near the slice's ends the slice
+// moves on.
+void ListWindow::viewScrolled()
+{
+    if (m_syncingBars || !m_rowBar->isVisible())
+        return;
+    const QScrollBar* own = m_view->verticalScrollBar();
+    const int top = m_model->sliceStart() + own->value();
+    {
+        const QSignalBlocker blocker(m_rowBar);
+        m_rowBar->setValue(top);
+    }
+    const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
+    if ((own->value() < margin && m_model->sliceStart() > 0) ||
+        (own->value() > own->maximum() - margin && m_model->sliceStart() + m_model->sliceRows() < m_model->rows()))
+        QTimer::singleShot(0, this, [this, top] { rowBarMoved(top); });
+}
+
+// The row bar moved to show `top` first: within the slice the view scrolls, beyond it
+// the slice moves first.
+void ListWindow::rowBarMoved(int top)
+{
+    if (m_syncingBars || !m_rowBar->isVisible())
+        return;
+    QScrollBar* own = m_view->verticalScrollBar();
+    const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
+    const int within = top - m_model->sliceStart();
+    const bool holds = within >= 0 && within <= own->maximum() &&
+                       (within >= margin || m_model->sliceStart() == 0) &&
+                       (within <= own->maximum() - margin || m_model->sliceStart() + m_model->sliceRows() == m_model->rows());
+    if (!holds)
+        moveSliceTo(top - (m_model->sliceLimit() - own->pageStep()) / 2);
+    m_syncingBars = true;
+    own->setValue(top - m_model->sliceStart());
+    m_syncingBars = false;
+    const QSignalBlocker blocker(m_rowBar);
+    m_rowBar->setValue(m_model->sliceStart() + own->value());
+}
+
+// The row bar shows while the view holds only a slice of the rows; its range is all
+// of them.
+void ListWindow::updateRowBar()
+{
+    const bool sliced = m_model->rows() > m_model->sliceRows();
+    QScrollBar* own = m_view->verticalScrollBar();
+    if (sliced != m_rowBar->isVisible()) {
+        m_view->setVerticalScrollBarPolicy(sliced ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        m_rowBar->setVisible(sliced);
+    }
+    if (!sliced)
+        return;
+    const QSignalBlocker blocker(m_rowBar);
+    const int hidden = m_model->sliceRows() - own->maximum(); // the rows a page shows
+    m_rowBar->setRange(0, std::max(0, m_model->rows() - hidden));
+    m_rowBar->setPageStep(own->pageStep());
+    m_rowBar->setSingleStep(1);
+    m_rowBar->setValue(m_model->sliceStart() + own->value());
+}
+
+void ListWindow::setSliceLimit(int rows)
+{
+    const Changing changing(*this);
+    ++m_quiet;
+    m_parkedRow = -1;
+    m_model->setSliceLimit(rows);
+    restoreSliceState();
+    --m_quiet;
+    updateRowBar();
+}
+
+int ListWindow::sliceStart() const { return m_model->sliceStart(); }
 
 int ListWindow::charWidth() const { return std::max(1, m_view->fontMetrics().averageCharWidth()); }
 
@@ -718,10 +944,9 @@ void ListWindow::loadPage(int row)
 {
     // Every row asked for counts as loaded, filled or not, so that drawing never asks twice.
     int last = row;
-    while (last + 1 < m_model->rows() && last - row + 1 < PageSize && !m_model->row(last + 1).loaded)
+    while (last + 1 < m_model->rows() && last - row + 1 < PageSize && !m_model->isLoaded(last + 1))
         ++last;
-    for (int r = row; r <= last; ++r)
-        m_model->row(r).loaded = true;
+    m_model->markLoaded(row, last);
     if (!m_pagedProc || m_fillNext >= 0)
         return;
     m_fillNext = row;
@@ -749,6 +974,9 @@ int ListWindow::insertRow(const RowInsert& insert)
     // Rows a paged callback appends land on the placeholders it was asked for.
     if (m_fillNext >= 0 && m_fillNext <= m_fillEnd && insert.row == -1) {
         const int row = m_fillNext++;
+        // The host's fill may have taken rows away.
+        if (!m_model->validRow(row))
+            return -1;
         auto& target = m_model->row(row);
         target = m_model->makeRow();
         target.key = insert.key;
@@ -769,8 +997,13 @@ int ListWindow::insertRow(const RowInsert& insert)
             m_model->setRowText(row, QString::fromLatin1(static_cast<const char*>(insert.data)));
     }
     const int at = m_model->insertRowAt(insert.row, std::move(row));
+    if (at < 0)
+        return -1;
+    if (!m_selected.empty() && at <= m_selected.last())
+        m_selected.inserted(at);
     if (insert.kind == 0 && insert.data)
         fillRowFromPacked(at, insert.data);
+    updateRowBar();
     return at;
 }
 
@@ -831,7 +1064,7 @@ void ListWindow::removePendingColumns()
         kept.definition = m_model->column(column).definition;
         kept.shownAt = windowOrder(column);
         const QModelIndex current = m_view->currentIndex();
-        kept.currentRow = current.isValid() && current.column() == column ? current.row() : -1;
+        kept.currentRow = current.isValid() && current.column() == column ? m_model->windowRow(current) : -1;
         removeColumn(column);
     }
 }
@@ -904,8 +1137,12 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
     case Op::SetPagedProc: {
         const Changing changing(*this);
         m_pagedProc = reinterpret_cast<PagedProc>(lParam);
-        if (m_pagedProc)
+        if (m_pagedProc) {
+            m_selected.clear();
+            m_parkedRow = -1;
             m_model->setPlaceholderRows(std::max(0, m_virtualRows));
+            updateRowBar();
+        }
         return 1;
     }
     case Op::SetPagedUserData:
@@ -922,18 +1159,31 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     case Op::GetCurrentRow:
         return currentRow();
-    case Op::GetCurrentColumn: {
-        const QModelIndex current = m_view->currentIndex();
-        return current.isValid() ? windowOrder(current.column()) : -1;
-    }
+    case Op::GetCurrentColumn:
+        return currentWindowColumn();
     case Op::DeleteAllRows: {
         const Changing changing(*this);
+        m_selected.clear();
+        m_parkedRow = -1;
         m_model->clearRows();
+        updateRowBar();
         return 0;
     }
     case Op::DeleteRow: {
         const Changing changing(*this);
-        m_model->removeRowAt(int(lParam));
+        const int row = int(lParam);
+        if (!m_model->validRow(row))
+            return 0;
+        m_model->removeRowAt(row);
+        if (!m_selected.empty() && row <= m_selected.last()) {
+            std::vector<std::pair<int, int>> told;
+            m_selected.remove(row, row, [&](int from, int to) { told.emplace_back(from, to); });
+            m_selected.removed(row);
+            tellStateChanges(told);
+        }
+        if (m_parkedRow >= 0)
+            m_parkedRow = m_parkedRow == row ? -1 : m_parkedRow > row ? m_parkedRow - 1 : m_parkedRow;
+        updateRowBar();
         return 0;
     }
     case Op::SetCurrentCell:
@@ -944,8 +1194,11 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         auto* record = fromLParam<RowText>(lParam);
         if (!record || !record->data || !m_model->validRow(record->row))
             return 0;
-        if (!m_model->row(record->row).loaded)
+        if (!m_model->isLoaded(record->row))
             loadPage(record->row);
+        // The host's fill may have taken the row away.
+        if (!m_model->validRow(record->row))
+            return 0;
         auto& row = m_model->row(record->row);
         if (record->kind == 1) {
             if (op == Op::SetRowText) {
@@ -961,7 +1214,7 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             }
         } else {
             const int column = logical(record->column);
-            if (column < 0)
+            if (column < 0 || size_t(column) >= row.cells.size())
                 return 0;
             const ColumnDefinition& def = m_model->column(column).definition;
             const int32_t size = slotSize(def);
@@ -980,16 +1233,15 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             m_model->row(record->row).key = record->key;
         return 0;
     }
-    case Op::GetRowKey:
-        return m_model->validRow(int(lParam)) ? m_model->row(int(lParam)).key : 0;
+    case Op::GetRowKey: {
+        const ListWindowModel::Row* row = m_model->findRow(int(lParam));
+        return row ? row->key : 0;
+    }
     case Op::SelectRow:
-        if (m_model->validRow(int(lParam)) && m_model->columns() > 0)
-            m_view->selectionModel()->select(m_model->index(int(lParam), 0),
-                                             (wParam ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                 QItemSelectionModel::Rows);
+        selectRow(int(lParam), wParam != 0);
         return 0;
     case Op::GetSelectedCount:
-        return selectedRows().size();
+        return LParam(m_selected.count());
     case Op::FirstSelected:
     case Op::LastSelected:
     case Op::NextSelected:
@@ -997,12 +1249,23 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
     case Op::CurrentSelected:
         return walkSelection(op, fromLParam<int32_t>(lParam));
     case Op::IsRowSelected:
-        return m_model->validRow(int(lParam)) && m_view->selectionModel()->isRowSelected(int(lParam), {}) ? 1 : 0;
+        return m_selected.contains(int(lParam)) ? 1 : 0;
     case Op::GetClickedColumn:
         return LParam((uint32_t(m_clickedButton) << 16) | (uint32_t(m_clickedColumn) & 0xFFFF));
     case Op::SetColumnSort: {
         const Changing changing(*this);
-        m_model->sortBy(logical(wColumn), int(lParam));
+        const std::vector<int> newPlace = m_model->sortBy(logical(wColumn), int(lParam));
+        // The window's record of the selection and a parked current row move with their rows.
+        if (!newPlace.empty() && (!m_selected.empty() || m_parkedRow >= 0)) {
+            SelectedRows moved;
+            m_selected.forEachRun([&](int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    moved.add(newPlace[size_t(r)], newPlace[size_t(r)], [](int, int) {});
+            });
+            m_selected = std::move(moved);
+            if (m_parkedRow >= 0)
+                m_parkedRow = newPlace[size_t(m_parkedRow)];
+        }
         return 0;
     }
     case Op::SetAlternateColours: {
@@ -1080,14 +1343,15 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         if (!record || !record->text || m_model->columns() == 0)
             return -1;
         const QString wanted = QString::fromLatin1(record->text);
-        const int first = logical(0);
-        for (int r = std::max(0, record->start); r < m_model->rows(); ++r) {
-            const QString& text = m_model->row(r).cells[size_t(first)].text;
-            if (wParam & 0xFFFF ? text.startsWith(wanted, Qt::CaseInsensitive)
-                                : text.compare(wanted, Qt::CaseInsensitive) == 0)
-                return r;
-        }
-        return -1;
+        const size_t first = size_t(logical(0));
+        const bool partial = (wParam & 0xFFFF) != 0;
+        // Only rows that are there can match: a paged row not asked for has no text yet.
+        return m_model->findMade(record->start, [&](const ListWindowModel::Row& row) {
+            if (first >= row.cells.size())
+                return false;
+            const QString& text = row.cells[first].text;
+            return partial ? text.startsWith(wanted, Qt::CaseInsensitive) : text.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
     }
     case Op::SetColumnWidthNow: {
         const int column = logical(wColumn);
@@ -1184,8 +1448,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         applyColumnLayout(at);
         if (kept != m_rebuiltCells.end()) {
             m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);
-            if (m_model->validRow(kept->second.currentRow))
-                m_view->selectionModel()->setCurrentIndex(m_model->index(kept->second.currentRow, at),
+            if (const QModelIndex cell = m_model->cellIndex(kept->second.currentRow, at); cell.isValid())
+                m_view->selectionModel()->setCurrentIndex(cell,
                                                           m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
                                                                                : QItemSelectionModel::NoUpdate);
             m_rebuiltCells.erase(kept);
@@ -1199,8 +1463,12 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return windowOrder(int(lParam));
     case Op::ColumnFromWindow:
         return logical(int32_t(lParam));
-    case Op::GetRowImage:
-        return m_model->validRow(int(lParam)) ? m_model->row(int(lParam)).image : -1;
+    case Op::GetRowImage: {
+        if (!m_model->validRow(int(lParam)))
+            return -1;
+        const ListWindowModel::Row* row = m_model->findRow(int(lParam));
+        return row ? row->image : 0;
+    }
     case Op::SetRowImage:
         if (m_model->validRow(int(lParam))) {
             m_model->row(int(lParam)).image = int16_t(wParam & 0xFFFF);
@@ -1221,7 +1489,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         const QPoint inViewport = m_view->viewport()->mapFrom(this, inWindow);
         if (!m_view->viewport()->rect().contains(inViewport))
             return -1;
-        return m_view->rowAt(inViewport.y());
+        const int viewRow = m_view->rowAt(inViewport.y());
+        return viewRow < 0 ? -1 : m_model->sliceStart() + viewRow;
     }
     case Op::GetColumnRect: {
         auto* record = fromLParam<Rect>(lParam);
@@ -1322,9 +1591,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             record->row = m_nextRow;
             record->column = m_nextColumn;
         } else if (record) {
-            const QModelIndex current = m_view->currentIndex();
-            record->row = current.isValid() ? current.row() : -1;
-            record->column = current.isValid() ? windowOrder(current.column()) : -1;
+            record->row = currentRow();
+            record->column = currentWindowColumn();
         }
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "package/listwindow/EditorWindows.h"
 #include "package/listwindow/ListMessages.h"
 #include "package/listwindow/ListWindowModel.h"
+#include "package/listwindow/SelectedRows.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 
+class QItemSelection;
+class QScrollBar;
 class QTableView;
 
 namespace vllist {
@@ -46,6 +49,12 @@ public:
     uint32_t windowStyle() const override { return m_style; }
 
     QTableView* view() const { return m_view; }
+    // The bar that scrolls through all the rows while the view holds a slice of them.
+    QScrollBar* rowBar() const { return m_rowBar; }
+    // How many rows the view's slice holds at most (for the tests; by default a
+    // million and more).
+    void setSliceLimit(int rows);
+    int sliceStart() const;
     // Rows as tall as the view's font needs, with a margin of 6 pixels; done when the
     // window is made, and again by its owner after it gives the window another font.
     void fitRowsToFont();
@@ -132,9 +141,19 @@ private:
     int logical(int32_t windowColumn) const;
     int32_t windowOrder(int logicalColumn) const;
     int currentRow() const;
-    QList<int> selectedRows() const;
+    int32_t currentWindowColumn() const;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void tellStateChanges(const std::vector<std::pair<int, int>>& rows);
+    void selectRow(int row, bool select);
+    void selectAllRows();
     int32_t walkSelection(Op op, int32_t* cursor) const;
     void setCurrentCell(int32_t windowColumn, int32_t row);
+    void moveSliceTo(int start);
+    void restoreSliceState();
+    void keepCurrentInSlice();
+    void viewScrolled();
+    void rowBarMoved(int top);
+    void updateRowBar();
     void applyColumnLayout(int logicalColumn);
     int charWidth() const;
     void loadPage(int row);
@@ -145,7 +164,18 @@ private:
     Kind m_kind;
     WindowOwner* m_owner;
     QTableView* m_view = nullptr;
+    QScrollBar* m_rowBar = nullptr;
     ListWindowModel* m_model = nullptr;
+    // The list's selected rows, all of them (the view's selection holds the slice's).
+    SelectedRows m_selected;
+    // The current cell while its row is outside the slice (-1: none parked).
+    int m_parkedRow = -1;
+    int m_parkedColumn = 0;
+    // Above 0 while the window itself changes what the view shows: Qt's selection
+    // and current-cell signals are not the user's then.
+    int m_quiet = 0;
+    bool m_syncingBars = false;
+    static constexpr int SliceMargin = 64;
 
     int32_t m_visibleRows = -1;
     int32_t m_fixedRows = -1;
@@ -163,7 +193,7 @@ private:
     // with that id.
     struct Rebuilt
     {
-        std::vector<ListWindowModel::Cell> cells;
+        ListWindowModel::ColumnCells cells;
         ColumnDefinition definition;
         int shownAt = 0;
         int currentRow = -1;

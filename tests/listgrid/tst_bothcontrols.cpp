@@ -11,11 +11,16 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/controlframework/PropertyBag.h"
 
+#include "tests/support/ChildRun.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
+
+#include <limits>
 
 using namespace listgrid;
 using automation::Args;
@@ -64,6 +69,8 @@ private Q_SLOTS:
     void keyEvents();
     void mouseClickReportsTheClickedRow_data();
     void mouseClickReportsTheClickedRow();
+    void pagedCountHoldsNoRowPerVirtualRow_data();
+    void pagedCountHoldsNoRowPerVirtualRow();
 };
 
 // The block is refused, once, but the control still gets its window, one default
@@ -361,6 +368,71 @@ void TestBothControls::mouseClickReportsTheClickedRow()
         const QString buttonNumber = button == Qt::LeftButton ? QStringLiteral("1") : QStringLiteral("2");
         QCOMPARE(clicked, buttonNumber + (grid ? QStringLiteral(" c") : QStringLiteral(" C\tc\t3")));
     });
+}
+
+void TestBothControls::pagedCountHoldsNoRowPerVirtualRow_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("list, stored") << false << true;
+    QTest::newRow("grid, stored") << true << true;
+    QTest::newRow("list, set at run time") << false << false;
+    QTest::newRow("grid, set at run time") << true << false;
+}
+
+// The largest PagedCount, stored or set by the host: the window holds that many rows
+// without a row object for each, asks the host for the rows it shows, and the last
+// row is reached. Run in a child whose memory may not grow past a bound.
+void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
+{
+    QFETCH(bool, grid);
+    QFETCH(bool, stored);
+    constexpr int32_t Rows = std::numeric_limits<int32_t>::max();
+    constexpr long BoundKiB = 96 * 1024;
+    testsupport::ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.addressSpaceGrowth = rlim_t(4) << 30; // the host's 4 GB
+#endif
+    const testsupport::ChildOutcome run = testsupport::runInChild(
+        [&] {
+            int failed = 0;
+            onEither(grid, [&](auto& f) {
+                int64_t asked = 0;
+                f.onEvent = [&](const QString& event, Args& args) {
+                    if (event != QLatin1String("PagedFill"))
+                        return;
+                    for (int64_t r = args.at(0).intValue(); r <= args.at(1).intValue(); ++r, ++asked)
+                        f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("R%1").arg(r)});
+                };
+                if (stored) {
+                    const auto bag = PropertyBag::fromText(
+                        QStringLiteral(R"({"_Version": 65536, "DataSource": "Paged Data", "PagedCount": 2147483647})"));
+                    f.placeOnForm(QStringLiteral("ctlPaged"), &*bag);
+                } else {
+                    f.placeOnForm(QStringLiteral("ctlPaged"));
+                    f.object()->put(QStringLiteral("PagedCount"), Rows);
+                    f.object()->put(QStringLiteral("DataSource"), QStringLiteral("Paged Data"));
+                }
+                QPixmap picture(f.view().viewport()->size());
+                f.view().viewport()->render(&picture);
+                const ObjectRef items = f.control->items();
+                const ObjectRef last = items->value({Rows}).objectValue();
+                f.object()->put(QStringLiteral("CurrentItem"), Variant(last));
+                f.view().viewport()->render(&picture);
+                const bool ok = items->get(QStringLiteral("Count")) == Variant(Rows) && last &&
+                                last->get(QStringLiteral("Text")) == Variant(QStringLiteral("R%1").arg(Rows)) &&
+                                f.object()->get(QStringLiteral("CurrentItem")).objectValue()->get(QStringLiteral("Index")) ==
+                                    Variant(Rows) &&
+                                f.view().currentIndex().data().toString() == QStringLiteral("R%1").arg(Rows) &&
+                                asked > 0 && asked < 1000;
+                failed = ok ? 0 : 1;
+            });
+            return failed;
+        },
+        limits);
+    QVERIFY2(run.exited, "the child did not finish");
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.peakGrowthKiB < BoundKiB, qPrintable(QString::number(run.peakGrowthKiB)));
 }
 
 int runBothControlsTests(int argc, char** argv)
