@@ -466,9 +466,21 @@ void ListWindow::setWindowStyle(uint32_t style)
                                                 : QAbstractItemView::SingleSelection;
     if (m_view->selectionMode() != mode) {
         m_view->setSelectionMode(mode);
-        if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1)
+        if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1) {
+            // Only the current row stays selected, in the slice and beyond it.
+            const int keep = currentRow();
+            ++m_quiet;
             m_view->selectionModel()->select(m_view->currentIndex(),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            --m_quiet;
+            std::vector<std::pair<int, int>> rows;
+            const auto told = [&](int from, int to) { rows.emplace_back(from, to); };
+            if (keep >= 0)
+                m_selected.add(keep, keep, told);
+            m_selected.remove(0, keep - 1, told);
+            m_selected.remove(keep + 1, std::max(keep + 1, m_model->rows() - 1), told);
+            tellStateChanges(rows);
+        }
     }
 }
 
