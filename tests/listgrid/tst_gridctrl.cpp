@@ -50,6 +50,25 @@ void editAndLeave(GridOnForm& f, int row, int column, const QString& text, QMode
     f.view().setCurrentIndex(to);
 }
 
+// With the form active and the focus in the grid, types into cell (row, column)
+// through its in-place editor, which keeps the focus; false when no editor opened.
+bool typeWithTheFocus(GridOnForm& f, int row, int column, const QString& text)
+{
+    f.form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f.form))
+        return false;
+    const QModelIndex cell = f.view().model()->index(row, column);
+    f.view().setFocus();
+    f.view().setCurrentIndex(cell);
+    f.view().edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(f.view().indexWidget(cell));
+    if (!editor)
+        return false;
+    editor->setFocus();
+    editor->setText(text);
+    return true;
+}
+
 } // namespace
 
 class TestGridCtrl : public QObject
@@ -159,16 +178,7 @@ void TestGridCtrl::validateOnLostFocus()
         if (event == QLatin1String("ValidateCell"))
             args.at(2) = Variant(true);
     };
-    f.form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.form));
-    const QModelIndex cell = f.view().model()->index(0, 1);
-    f.view().setFocus();
-    f.view().setCurrentIndex(cell);
-    f.view().edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(f.view().indexWidget(cell));
-    QVERIFY(editor);
-    editor->setFocus();
-    editor->setText(QStringLiteral("Typed"));
+    QVERIFY(typeWithTheFocus(f, 0, 1, QStringLiteral("Typed")));
     elsewhere->setFocus();
     QTRY_VERIFY(elsewhere->hasFocus());
     QCOMPARE(f.count(QStringLiteral("ValidateCell")), raised);
@@ -216,16 +226,7 @@ void TestGridCtrl::hostChangesColumnsWhileValidating()
         else
             columns->call(QStringLiteral("Remove"), {int32_t(change == QLatin1String("Remove") ? 3 : 1)});
     };
-    f.form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.form));
-    const QModelIndex cell = f.view().model()->index(0, 2);
-    f.view().setFocus();
-    f.view().setCurrentIndex(cell);
-    f.view().edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(f.view().indexWidget(cell));
-    QVERIFY(editor);
-    editor->setFocus();
-    editor->setText(QStringLiteral("99"));
+    QVERIFY(typeWithTheFocus(f, 0, 2, QStringLiteral("99")));
     if (lostFocus) {
         elsewhere->setFocus();
         QTRY_VERIFY(elsewhere->hasFocus());
