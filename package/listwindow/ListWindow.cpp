@@ -606,7 +606,7 @@ ListWindow::Changing::~Changing()
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress && m_rowBar->isVisible()) {
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_sliced) {
         // Ctrl+Home and Ctrl+End reach the first and last of all the rows, not of the
         // slice, and selecting all selects all of them.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -853,7 +853,7 @@ void ListWindow::restoreSliceState()
 // moves on, once Qt has finished with the move.
 void ListWindow::keepCurrentInSlice()
 {
-    if (!m_rowBar->isVisible())
+    if (!m_sliced)
         return;
     const QModelIndex current = m_view->currentIndex();
     if (!current.isValid())
@@ -874,7 +874,7 @@ void ListWindow::keepCurrentInSlice()
 // moves on.
 void ListWindow::viewScrolled()
 {
-    if (m_syncingBars || !m_rowBar->isVisible())
+    if (m_syncingBars || !m_sliced)
         return;
     const QScrollBar* own = m_view->verticalScrollBar();
     const int top = m_model->sliceStart() + own->value();
@@ -892,7 +892,7 @@ void ListWindow::viewScrolled()
 // the slice moves first.
 void ListWindow::rowBarMoved(int top)
 {
-    if (m_syncingBars || !m_rowBar->isVisible())
+    if (m_syncingBars || !m_sliced)
         return;
     QScrollBar* own = m_view->verticalScrollBar();
     const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
@@ -915,7 +915,8 @@ void ListWindow::updateRowBar()
 {
     const bool sliced = m_model->rows() > m_model->sliceRows();
     QScrollBar* own = m_view->verticalScrollBar();
-    if (sliced != m_rowBar->isVisible()) {
+    if (sliced != m_sliced) {
+        m_sliced = sliced;
         m_view->setVerticalScrollBarPolicy(sliced ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         m_rowBar->setVisible(sliced);
     }
@@ -984,11 +985,11 @@ void ListWindow::fillRowFromPacked(int row, const void* packed)
 int ListWindow::insertRow(const RowInsert& insert)
 {
     // Rows a paged callback appends land on the placeholders it was asked for.
+    // The host's fill may have taken those places away: then its rows are appended.
+    if (m_fillNext >= 0 && !m_model->validRow(m_fillNext))
+        m_fillEnd = -1;
     if (m_fillNext >= 0 && m_fillNext <= m_fillEnd && insert.row == -1) {
         const int row = m_fillNext++;
-        // The host's fill may have taken rows away.
-        if (!m_model->validRow(row))
-            return -1;
         auto& target = m_model->row(row);
         target = m_model->makeRow();
         target.key = insert.key;
@@ -1013,6 +1014,8 @@ int ListWindow::insertRow(const RowInsert& insert)
         return -1;
     if (!m_selected.empty() && at <= m_selected.last())
         m_selected.inserted(at);
+    if (m_parkedRow >= at)
+        ++m_parkedRow;
     if (insert.kind == 0 && insert.data)
         fillRowFromPacked(at, insert.data);
     updateRowBar();

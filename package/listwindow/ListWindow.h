@@ -175,6 +175,7 @@ private:
     // and current-cell signals are not the user's then.
     int m_quiet = 0;
     bool m_syncingBars = false;
+    bool m_sliced = false; // more rows than the slice holds: the row bar is shown
     static constexpr int SliceMargin = 64;
 
     int32_t m_visibleRows = -1;

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void slicedRows_data();
     void slicedRows();
     void slicedGridWithItsBlankRow();
+    void pagedFillThatTakesRowsAway();
     void selectionWalk();
     void coloursAreKept();
     void findAndHitTest();
@@ -478,6 +480,12 @@ void TestListWindow::slicedRows()
     QCOMPARE(w.view()->verticalScrollBar()->value(), 0);
     QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
     QVERIFY(w.view()->selectionModel()->isRowSelected(10, {}));
+    // The current row the slice left behind moves with the rows before it.
+    addRow(w, list::InsertRow, "before", 0);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 751);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 11), 1);
+    w.sendMessage(list::DeleteRow, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
     // To the end: the last row shows, filled.
     w.rowBar()->setValue(w.rowBar()->maximum());
     QCoreApplication::processEvents();
@@ -543,6 +551,35 @@ void TestListWindow::slicedGridWithItsBlankRow()
     w.sendMessage(grid::SetCurrentCell, 0, 0);
     QCOMPARE(w.sliceStart(), 0);
     QCOMPARE(w.view()->model()->rowCount(), 10);
+}
+
+// A host whose paged fill empties the window instead: what the window was reading or
+// drawing is not there any more, and nothing is read or written where it was.
+void TestListWindow::pagedFillThatTakesRowsAway()
+{
+    ListWindow w(ListWindow::Kind::Grid, nullptr);
+    w.resize(300, 200);
+    auto a = column("A", 10000), b = column("B", 10001);
+    w.sendMessage(grid::InsertColumn, 0, toLParam(&a));
+    w.sendMessage(grid::InsertColumn, 1, toLParam(&b));
+    static ListWindow* filling = nullptr;
+    filling = &w;
+    w.sendMessage(grid::SetVirtualRowCount, 0, 100);
+    w.sendMessage(grid::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData*, LParam) {
+                      filling->sendMessage(grid::DeleteAllRows, 0, 0);
+                      addRow(*filling, grid::InsertRow, "x\ty");
+                      return int32_t(1);
+                  }));
+    QCOMPARE(rowText(w, grid::GetRowText, 50), QString());
+    QCOMPARE(w.sendMessage(grid::GetRowCount, 0, 0), 1);
+    w.sendMessage(grid::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData*, LParam) {
+                      filling->sendMessage(grid::DeleteAllRows, 0, 0);
+                      return int32_t(1);
+                  }));
+    QPixmap picture(w.view()->viewport()->size());
+    w.view()->viewport()->render(&picture);
+    QCOMPARE(w.view()->model()->index(0, 0).data().toString(), QString());
+    filling = nullptr;
 }
 
 void TestListWindow::selectionWalk()
