@@ -695,16 +695,18 @@ int32_t ListWindow::currentWindowColumn() const
 }
 
 // Each row whose selected state changed (by the ranges Qt reports, in the view's
-// rows), then the end of the change.
+// rows), then the end of the change. Only whole rows count: Qt also reports the
+// cells of a column removed from selected rows, which stay selected.
 void ListWindow::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     std::vector<std::pair<int, int>> rows;
+    const int lastColumn = m_model->columns() - 1;
     for (const QItemSelectionRange& range : selected)
-        if (range.left() == 0)
+        if (range.left() == 0 && range.right() == lastColumn)
             m_selected.add(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
                            [&](int from, int to) { rows.emplace_back(from, to); });
     for (const QItemSelectionRange& range : deselected)
-        if (range.left() == 0)
+        if (range.left() == 0 && range.right() == lastColumn)
             m_selected.remove(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
                               [&](int from, int to) { rows.emplace_back(from, to); });
     tellStateChanges(rows);
@@ -835,8 +837,15 @@ void ListWindow::restoreSliceState()
     } else if (m_view->currentIndex().isValid()) {
         m_parkedRow = -1;
     }
+    showSelectionInSlice();
+}
+
+// The selected rows the slice holds, shown selected in all their cells.
+void ListWindow::showSelectionInSlice()
+{
     if (m_kind != Kind::List || m_selected.empty() || m_model->columns() == 0)
         return;
+    QItemSelectionModel* selection = m_view->selectionModel();
     const int first = m_model->sliceStart(), last = first + m_model->sliceRows() - 1;
     QItemSelection shown;
     m_selected.forEachRun([&](int from, int to) {
@@ -1461,6 +1470,10 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             to = std::clamp(kept->second.shownAt, 0, count);
         header->moveSection(header->visualIndex(at), to);
         applyColumnLayout(at);
+        // The selected rows are selected in the new column's cells too.
+        ++m_quiet;
+        showSelectionInSlice();
+        --m_quiet;
         if (kept != m_rebuiltCells.end()) {
             m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);
             if (const QModelIndex cell = m_model->cellIndex(kept->second.currentRow, at); cell.isValid())

@@ -150,6 +150,7 @@ private:
     void setCurrentCell(int32_t windowColumn, int32_t row);
     void moveSliceTo(int start);
     void restoreSliceState();
+    void showSelectionInSlice();
     void keepCurrentInSlice();
     void viewScrolled();
     void rowBarMoved(int top);

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void slicedRows();
     void slicedGridWithItsBlankRow();
     void pagedFillThatTakesRowsAway();
+    void selectionStaysAsColumnsChange();
     void selectionWalk();
     void coloursAreKept();
     void findAndHitTest();
@@ -580,6 +581,30 @@ void TestListWindow::pagedFillThatTakesRowsAway()
     w.view()->viewport()->render(&picture);
     QCOMPARE(w.view()->model()->index(0, 0).data().toString(), QString());
     filling = nullptr;
+}
+
+// Selected rows stay selected, and nothing is told, as columns are removed or added.
+void TestListWindow::selectionStaysAsColumnsChange()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    ColumnDefinition defs[] = {column("A", 10000), column("B", 10001), column("C", 10002)};
+    for (auto& d : defs)
+        w.sendMessage(list::InsertColumn, WParam(-1), toLParam(&d));
+    for (const char* t : {"r0", "r1", "r2", "r3", "r4"})
+        addRow(w, list::InsertRow, t);
+    w.sendMessage(list::SelectRow, 1, 1);
+    w.sendMessage(list::SelectRow, 1, 3);
+    owner.codes.clear();
+    w.sendMessage(list::DeleteColumn, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 2);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1), 1);
+    auto d = column("D", 10003);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&d));
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 3), 1);
+    QVERIFY(w.view()->selectionModel()->isRowSelected(3, {}));
+    QVERIFY(!w.view()->selectionModel()->isRowSelected(2, {}));
+    QCOMPARE(owner.codes, std::vector<uint16_t>{});
 }
 
 void TestListWindow::selectionWalk()
