@@ -60,7 +60,7 @@ const std::pair<uint32_t, int16_t> keyPositions[] = {
     {52, 190}, {53, 191}, {86, 226},
 };
 
-// The code Windows gives a character that came without a key of its own.
+// The code of a character that came without a key of its own.
 constexpr int16_t PacketKey = 231;
 
 template <class Key, size_t N>
