@@ -1,6 +1,9 @@
 // The list bound to 100,000 rows in paged mode, scrolled from top to bottom (page
-// callbacks and paint), beside filling the same rows as host rows in the same run.
-// The paged scroll should take under a second. Not a test.
+// callbacks and paint), beside filling the same rows as host rows in the same run;
+// then, on the host rows, all of them selected with Ctrl+A, the selection walked
+// with SelectedItems.First and Next to its end, and cleared with SelectedItems.Clear.
+// The paged scroll and the three selection steps should each take under a second.
+// Not a test.
 #include "bench/common/Offscreen.h"
 
 #include "controls/listgrid/Columns.h"
@@ -10,12 +13,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -53,6 +58,8 @@ int main(int argc, char** argv)
 
     // Host rows: every row added through Items.
     double hostMs = 0;
+    double selectMs = 0, walkMs = 0, clearMs = 0;
+    int32_t told = 0, walked = 0, left = -1;
     {
         Placed p;
         QElapsedTimer t;
@@ -63,6 +70,36 @@ int main(int argc, char** argv)
         hostMs = double(t.nsecsElapsed()) / 1e6;
         if (p.list->wrapper()->GetRowCount() != Rows)
             return 1;
+
+        // The user selects all the rows; the host hears of each.
+        p.list->put(QStringLiteral("SelectStyle"), int16_t(2));
+        p.site->onEvent = [&](automation::DispId, const QString& name, automation::Args&) {
+            if (name == QLatin1String("StateChange"))
+                ++told;
+        };
+        QTableView* view = p.list->window()->view();
+        view->setFocus();
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        selectMs = double(t.nsecsElapsed()) / 1e6;
+        const int32_t toldSelected = std::exchange(told, 0);
+        // The host walks the selection to its end, then clears it.
+        const auto selected = p.list->get(QStringLiteral("SelectedItems")).objectValue();
+        t.start();
+        for (auto item = selected->call(QStringLiteral("First")).objectValue(); item;
+             item = selected->call(QStringLiteral("Next")).objectValue())
+            ++walked;
+        walkMs = double(t.nsecsElapsed()) / 1e6;
+        t.start();
+        selected->call(QStringLiteral("Clear"));
+        clearMs = double(t.nsecsElapsed()) / 1e6;
+        left = selected->get(QStringLiteral("Count")).intValue();
+        p.site->onEvent = nullptr;
+        // Each row told once as it was selected and once as it was cleared.
+        told = toldSelected == told ? told : -1;
     }
 
     // Paged: the window asks for what it shows while the view scrolls to the bottom.
@@ -107,5 +144,14 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("paged scroll (target 1,000 ms: %s)\n", pagedMs < 1000.0 ? "within" : "OVER");
+    const double selectionMs = selectMs + walkMs + clearMs;
+    std::printf("selection   %6d rows: select all %.1f ms (%d told), walk to the end %.1f ms (%d rows), clear %.1f ms"
+                "  %9.1f ms in all\n",
+                Rows, selectMs, told, walkMs, walked, clearMs, selectionMs);
+    if (told != Rows || walked != Rows || left != 0) {
+        std::printf("selection: not every row was selected, walked and cleared\n");
+        return 1;
+    }
+    std::printf("selection (target 1,000 ms in all: %s)\n", selectionMs < 1000.0 ? "within" : "OVER");
     return 0;
 }

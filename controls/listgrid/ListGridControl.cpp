@@ -6,6 +6,7 @@
 #include "controls/listgrid/Items.h"
 #include "controls/listgrid/LibraryState.h"
 #include "controls/listgrid/RowPacking.h"
+#include "controls/listgrid/VirtualKeys.h"
 
 #include "platform/basic/Conversions.h"
 #include "platform/basic/RuntimeError.h"
@@ -547,33 +548,6 @@ void ListGridControl::moveFocusByTabIndex(bool backward)
 
 namespace {
 
-// The virtual-key codes of the keys that are no character of their own (letters and
-// digits are their capital character's code, as Qt's keys are).
-const std::pair<int, int16_t> virtualKeys[] = {
-    {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},       {Qt::Key_Backtab, 9},     {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},     {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},    {Qt::Key_Alt, 18},
-    {Qt::Key_Pause, 19},     {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},     {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},        {Qt::Key_Home, 36},
-    {Qt::Key_Left, 37},      {Qt::Key_Up, 38},       {Qt::Key_Right, 39},      {Qt::Key_Down, 40},
-    {Qt::Key_Print, 44},     {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},     {Qt::Key_Menu, 93},
-    {Qt::Key_NumLock, 144},  {Qt::Key_ScrollLock, 145}, {Qt::Key_Semicolon, 186}, {Qt::Key_Equal, 187},
-    {Qt::Key_Comma, 188},    {Qt::Key_Minus, 189},   {Qt::Key_Period, 190},    {Qt::Key_Slash, 191},
-    {Qt::Key_QuoteLeft, 192}, {Qt::Key_BracketLeft, 219}, {Qt::Key_Backslash, 220},
-    {Qt::Key_BracketRight, 221}, {Qt::Key_Apostrophe, 222},
-};
-
-int16_t virtualKey(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return int16_t(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return int16_t(112 + (key - Qt::Key_F1));
-    for (const auto& [qtKey, code] : virtualKeys)
-        if (qtKey == key)
-            return code;
-    return 0;
-}
-
 // KeyPress is raised for the printable Latin-1 characters and for Backspace,
 // Enter and Escape.
 bool isKeyPressCharacter(char16_t c) { return (c >= 0x20 && c <= 0xFF) || c == 8 || c == 13 || c == 27; }
@@ -583,7 +557,7 @@ bool isKeyPressCharacter(char16_t c) { return (c >= 0x20 && c <= 0xFF) || c == 8
 bool ListGridControl::keyEvent(QEvent* event)
 {
     auto* key = static_cast<QKeyEvent*>(event);
-    const int16_t code = virtualKey(key->key());
+    const int16_t code = virtualKeyCode(*key);
     const int16_t shift = shiftState(key->modifiers());
     if (event->type() == QEvent::KeyRelease) {
         if (!key->isAutoRepeat())

@@ -5,8 +5,12 @@
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace vllist {
@@ -142,6 +146,41 @@ void storageFromText(const ColumnDefinition& column, const QString& text, void* 
         return;
     }
     }
+}
+
+QString convertedText(const ColumnDefinition& from, const ColumnDefinition& to, const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    if (isTextType(to.sqlType))
+        return text.left(std::max(0, int(to.bufferSize) - 1));
+    if (from.sqlType == to.sqlType)
+        return text; // a number or date as it was stored
+    const QString trimmed = text.trimmed();
+    switch (to.sqlType) {
+    case sql::Timestamp:
+    case sql::DateTime:
+        if (!basic::parseDate(trimmed))
+            return {};
+        break;
+    default: {
+        const auto number = basic::parseNumber(trimmed);
+        if (!number || !std::isfinite(*number))
+            return {};
+        const double whole = std::trunc(*number);
+        const bool fits = to.sqlType == sql::Integer    ? whole >= -2147483648.0 && whole <= 2147483647.0
+                          : to.sqlType == sql::SmallInt ? whole >= -32768.0 && whole <= 32767.0
+                          : to.sqlType == sql::Float    ? std::fabs(*number) <= double(std::numeric_limits<float>::max())
+                                                        : true;
+        if (!fits)
+            return {};
+        break;
+    }
+    }
+    // The text of what the cell's value now reads.
+    QByteArray slot(slotSize(to), '\0');
+    storageFromText(to, trimmed, slot.data(), int32_t(slot.size()));
+    return textFromStorage(to, slot.constData(), int32_t(slot.size()));
 }
 
 } // namespace vllist

@@ -23,5 +23,9 @@ QString textFromStorage(const ColumnDefinition& column, const void* data, int32_
 // Writes the cell's text in storage form, at most `size` bytes (a text is cut to
 // fit with its terminating zero); a text that does not read as the type gives 0.
 void storageFromText(const ColumnDefinition& column, const QString& text, void* data, int32_t size);
+// A cell's text kept as its column changes from `from` to `to`: what the cell's value
+// reads in the new type (a text cut to the new length), or empty when the text does
+// not read as the new type or does not fit it.
+QString convertedText(const ColumnDefinition& from, const ColumnDefinition& to, const QString& text);
 
 } // namespace vllist

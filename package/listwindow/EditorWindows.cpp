@@ -24,6 +24,7 @@ Window* windowFromHandle(LParam handle)
 
 LiveWindow::LiveWindow() { liveHandles().insert(handle()); }
 LiveWindow::~LiveWindow() { liveHandles().erase(handle()); }
+void LiveWindow::retire() { liveHandles().erase(handle()); }
 
 ComboBoxWindow::ComboBoxWindow(EditorOwner* owner, QWidget* parent) : QComboBox(parent), m_owner(owner)
 {
@@ -33,6 +34,14 @@ ComboBoxWindow::ComboBoxWindow(EditorOwner* owner, QWidget* parent) : QComboBox(
         if (m_owner)
             m_owner->editorNotification(*this, combobox::SelChange);
     });
+}
+
+void ComboBoxWindow::retireLater()
+{
+    retire();
+    m_owner = nullptr;
+    hide();
+    deleteLater();
 }
 
 void ComboBoxWindow::setWindowStyle(uint32_t style)

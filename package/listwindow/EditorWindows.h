@@ -40,6 +40,9 @@ public:
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
     LParam handle() const { return reinterpret_cast<LParam>(static_cast<const Window*>(this)); }
+    // From now on the handle names no window (one about to go, still finishing
+    // what it is doing).
+    void retire();
 };
 
 // Who hears an editor's notifications (the grid window it belongs to).
@@ -56,6 +59,8 @@ class ComboBoxWindow : public QComboBox, public LiveWindow
 {
 public:
     explicit ComboBoxWindow(EditorOwner* owner, QWidget* parent = nullptr);
+    // Its column has gone: it tells nobody and is deleted once back in the event loop.
+    void retireLater();
     LParam sendMessage(Message message, WParam wParam, LParam lParam) override;
     // The style's low two bits: 3, a drop-down list (only its entries); else the
     // entries and any text typed.

@@ -26,12 +26,14 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace vllist {
 
@@ -139,12 +141,22 @@ public:
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
+        // A move the model's own change makes (the current row or column removed)
+        // asks nobody: the host must not run while the model is half changed.
+        if (m_window.changing()) {
+            QItemSelectionModel::setCurrentIndex(index, command);
+            return;
+        }
+        QPersistentModelIndex target(index);
         if (index != currentIndex()) {
             m_window.aboutToMove(currentIndex(), index);
             if (!m_window.allowCellMove(currentIndex(), index))
                 return;
+            // The host's handlers may have removed the cell the move was going to.
+            if (index.isValid() && !target.isValid())
+                return;
         }
-        QItemSelectionModel::setCurrentIndex(index, command);
+        QItemSelectionModel::setCurrentIndex(target, command);
         // The editor left behind commits as the cell changes: that is no new edit.
         m_window.cellMoved();
     }
@@ -190,6 +202,12 @@ public:
         if (isEditing())
             if (QWidget* editor = indexWidget(currentIndex()))
                 commitData(editor);
+    }
+    void closeOpenEditor()
+    {
+        if (isEditing())
+            if (QWidget* editor = indexWidget(currentIndex()))
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 };
 
@@ -323,9 +341,18 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
         m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
     }
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_view);
+    // With more rows than the view's slice holds, this bar scrolls through all of them.
+    m_rowBar = new QScrollBar(Qt::Vertical, this);
+    m_rowBar->hide();
+    layout->addWidget(m_rowBar);
+    connect(m_rowBar, &QScrollBar::valueChanged, this, [this](int top) { rowBarMoved(top); });
+    QScrollBar* own = m_view->verticalScrollBar();
+    connect(own, &QScrollBar::valueChanged, this, [this](int) { viewScrolled(); });
+    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { updateRowBar(); });
 
     m_model->setLoader([this](int row) { loadPage(row); });
     m_model->setDirtyHandler([this](const QModelIndex& cell, const QString& before) {
@@ -345,20 +372,8 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
     if (kind == Kind::List)
         connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                    // Each row whose selected state changed, then the end of the change.
-                    QList<int> rows;
-                    for (const QItemSelection* part : {&selected, &deselected})
-                        for (const QModelIndex& index : part->indexes())
-                            if (index.column() == 0 && !rows.contains(index.row()))
-                                rows << index.row();
-                    if (rows.isEmpty())
-                        return;
-                    for (int row : rows) {
-                        m_stateChangeRow = row;
-                        notify(notify::StateChange);
-                    }
-                    m_stateChangeRow = -1;
-                    notify(notify::PostStateChange);
+                    if (m_quiet == 0)
+                        selectionChanged(selected, deselected);
                 });
     if (kind == Kind::Grid)
         m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -366,11 +381,18 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
                 focusLeft();
         });
 
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { notify(notify::SelChange); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_quiet > 0)
+            return;
+        m_parkedRow = -1;
+        notify(notify::SelChange);
+        keepCurrentInSlice();
+    });
     if (kind == Kind::Grid)
-        connect(m_view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-                [this] { notify(notify::ColumnSelChange); });
+        connect(m_view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
+            if (m_quiet == 0)
+                notify(notify::ColumnSelChange);
+        });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { notify(notify::DblClk); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         m_clickedColumn = windowOrder(section);
@@ -433,6 +455,7 @@ void ListWindow::setWindowStyle(uint32_t style)
     m_view->horizontalHeader()->setVisible(!(style & (grid ? 0x20u : 0x100u)));
     if (grid) {
         m_view->setShowGrid(style & 0x100u);
+        const Changing changing(*this);
         m_model->setBlankRow(style & 0x2000u);
         return;
     }
@@ -443,9 +466,21 @@ void ListWindow::setWindowStyle(uint32_t style)
                                                 : QAbstractItemView::SingleSelection;
     if (m_view->selectionMode() != mode) {
         m_view->setSelectionMode(mode);
-        if (mode == QAbstractItemView::SingleSelection && m_view->selectionModel()->selectedRows().size() > 1)
+        if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1) {
+            // Only the current row stays selected, in the slice and beyond it.
+            const int keep = currentRow();
+            ++m_quiet;
             m_view->selectionModel()->select(m_view->currentIndex(),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            --m_quiet;
+            std::vector<std::pair<int, int>> rows;
+            const auto told = [&](int from, int to) { rows.emplace_back(from, to); };
+            if (keep >= 0)
+                m_selected.add(keep, keep, told);
+            m_selected.remove(0, keep - 1, told);
+            m_selected.remove(keep + 1, std::max(keep + 1, m_model->rows() - 1), told);
+            tellStateChanges(rows);
+        }
     }
 }
 
@@ -467,7 +502,8 @@ void ListWindow::aboutToMove(const QModelIndex& from, const QModelIndex& to)
     if (m_validating)
         return;
     if (from.row() != to.row()) {
-        if (from.isValid())
+        // A current row the slice left behind loses the focus as well.
+        if (from.isValid() || m_parkedRow >= 0)
             notify(notify::PreItemLostFocus);
         notify(notify::PreSelChange);
     } else if (m_kind == Kind::Grid && from.column() != to.column()) {
@@ -484,7 +520,7 @@ bool ListWindow::askOwner(uint16_t code, const QModelIndex& next)
 {
     m_validating = true;
     m_moveRefused = false;
-    m_nextRow = next.isValid() ? next.row() : -1;
+    m_nextRow = m_model->windowRow(next);
     m_nextColumn = next.isValid() ? windowOrder(next.column()) : -1;
     notify(code);
     m_validating = false;
@@ -505,12 +541,20 @@ void ListWindow::focusLeft()
     if (!(m_style & 0x800u) || !m_cellEdited || m_validating || !m_editedCell.isValid())
         return;
     // Validated as a move would be, to the same cell; a refused value does not stay.
-    const QModelIndex cell = m_editedCell;
-    if (!askOwner(notify::ValidateCell, cell) && m_model->validRow(cell.row())) {
-        m_model->row(cell.row()).cells[size_t(cell.column())].text = m_valueBefore;
-        m_model->rowChanged(cell.row());
-    }
+    const uint16_t columnId = m_model->column(m_editedCell.column()).definition.columnId;
+    const bool refused = !askOwner(notify::ValidateCell, m_editedCell);
     m_cellEdited = false;
+    // The host's handler may have removed or moved the cell's row or column: the
+    // value goes back only into the cell it came from, where it still is.
+    if (!refused || !m_editedCell.isValid())
+        return;
+    const int row = m_model->windowRow(m_editedCell);
+    const int column = m_editedCell.column();
+    if (!m_model->validRow(row) || column >= m_model->columns() ||
+        m_model->column(column).definition.columnId != columnId || size_t(column) >= m_model->row(row).cells.size())
+        return;
+    m_model->row(row).cells[size_t(column)].text = m_valueBefore;
+    m_model->rowChanged(row);
 }
 
 void ListWindow::cellMoved()
@@ -533,12 +577,59 @@ QString editorWindowText(LParam editor)
 
 void ListWindow::notify(uint16_t code)
 {
-    if (m_owner)
-        m_owner->windowCommand(*this, code);
+    if (!m_owner)
+        return;
+    if (m_changing > 0) {
+        // Told once the model is whole again; a column rebuild tells nothing.
+        if (m_rebuildDepth == 0)
+            m_deferred.push_back({code, m_stateChangeRow});
+        return;
+    }
+    m_owner->windowCommand(*this, code);
+}
+
+ListWindow::Changing::Changing(ListWindow& window) : m_window(window) { ++m_window.m_changing; }
+
+ListWindow::Changing::~Changing()
+{
+    if (--m_window.m_changing > 0)
+        return;
+    // What the change made Qt report (the current cell moved off a removed row,
+    // selected rows removed), in its order, with the model whole.
+    const std::vector<Deferred> deferred = std::exchange(m_window.m_deferred, {});
+    for (const Deferred& d : deferred) {
+        const int32_t stateRow = std::exchange(m_window.m_stateChangeRow, d.stateChangeRow);
+        m_window.notify(d.code);
+        m_window.m_stateChangeRow = stateRow;
+    }
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_sliced) {
+        // Ctrl+Home and Ctrl+End reach the first and last of all the rows, not of the
+        // slice, and selecting all selects all of them.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if ((key->modifiers() & Qt::ControlModifier) && (k == Qt::Key_Home || k == Qt::Key_End) && m_model->rows() > 0) {
+            const int row = k == Qt::Key_Home ? 0 : m_model->rows() - 1;
+            setCurrentCell(-2, row);
+            if (m_kind == Kind::List && m_view->selectionMode() == QAbstractItemView::SingleSelection)
+                selectRow(row, true);
+            return true;
+        }
+        // A key that moves from the current row moves from where it is, though the
+        // slice has scrolled away from it.
+        const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
+                           k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left || k == Qt::Key_Right;
+        if (moves && m_parkedRow >= 0 && !m_view->currentIndex().isValid())
+            moveSliceTo(m_parkedRow - m_model->sliceLimit() / 2);
+        if (key->matches(QKeySequence::SelectAll) && m_kind == Kind::List &&
+            m_view->selectionMode() != QAbstractItemView::SingleSelection) {
+            selectAllRows();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == m_view->viewport() && mouse->button() == Qt::LeftButton && m_dragEnabled) {
@@ -562,12 +653,12 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QModelIndex current = m_view->currentIndex();
         const int lastColumn = m_model->columns() - 1;
-        if (key->key() == Qt::Key_Tab && current.row() == m_model->rows() - 1 &&
+        if (key->key() == Qt::Key_Tab && m_model->windowRow(current) == m_model->rows() - 1 &&
             windowOrder(current.column()) == lastColumn) {
             notify(notify::NextControl);
             return true;
         }
-        if (key->key() == Qt::Key_Backtab && current.row() <= 0 && windowOrder(current.column()) <= 0) {
+        if (key->key() == Qt::Key_Backtab && m_model->windowRow(current) <= 0 && windowOrder(current.column()) <= 0) {
             notify(notify::PreviousControl);
             return true;
         }
@@ -592,16 +683,78 @@ int32_t ListWindow::windowOrder(int logicalColumn) const
 int ListWindow::currentRow() const
 {
     const QModelIndex current = m_view->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() ? m_model->windowRow(current) : m_parkedRow;
 }
 
-QList<int> ListWindow::selectedRows() const
+int32_t ListWindow::currentWindowColumn() const
 {
-    QList<int> rows;
-    for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
-        rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        return windowOrder(current.column());
+    return m_parkedRow >= 0 ? windowOrder(m_parkedColumn) : -1;
+}
+
+// Each row whose selected state changed (by the ranges Qt reports, in the view's
+// rows), then the end of the change. Only whole rows count: Qt also reports the
+// cells of a column removed from selected rows, which stay selected.
+void ListWindow::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    std::vector<std::pair<int, int>> rows;
+    const int lastColumn = m_model->columns() - 1;
+    for (const QItemSelectionRange& range : selected)
+        if (range.left() == 0 && range.right() == lastColumn)
+            m_selected.add(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
+                           [&](int from, int to) { rows.emplace_back(from, to); });
+    for (const QItemSelectionRange& range : deselected)
+        if (range.left() == 0 && range.right() == lastColumn)
+            m_selected.remove(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
+                              [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
+}
+
+void ListWindow::tellStateChanges(const std::vector<std::pair<int, int>>& rows)
+{
+    if (rows.empty())
+        return;
+    for (const auto& [first, last] : rows)
+        for (int64_t row = first; row <= last; ++row) {
+            m_stateChangeRow = int32_t(row);
+            notify(notify::StateChange);
+        }
+    m_stateChangeRow = -1;
+    notify(notify::PostStateChange);
+}
+
+void ListWindow::selectRow(int row, bool select)
+{
+    if (!m_model->validRow(row) || m_model->columns() == 0)
+        return;
+    const QModelIndex index = m_model->cellIndex(row, 0);
+    if (index.isValid()) {
+        // Qt tells of the change, as of the user's.
+        m_view->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                                    QItemSelectionModel::Rows);
+        return;
+    }
+    std::vector<std::pair<int, int>> rows;
+    if (select)
+        m_selected.add(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
+    else
+        m_selected.remove(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
+}
+
+// Every row selected, those outside the slice as well, each told once.
+void ListWindow::selectAllRows()
+{
+    if (m_model->rows() == 0 || m_model->columns() == 0)
+        return;
+    ++m_quiet;
+    m_view->selectAll();
+    --m_quiet;
+    std::vector<std::pair<int, int>> rows;
+    m_selected.add(0, m_model->rows() - 1, [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
 }
 
 // The cursor holds row + 1 of the position reached, 0 for none.
@@ -609,32 +762,15 @@ int32_t ListWindow::walkSelection(Op op, int32_t* cursor) const
 {
     if (!cursor)
         return -1;
-    const QList<int> rows = selectedRows();
     const int at = *cursor - 1;
     int found = -1;
     switch (op) {
-    case Op::FirstSelected:
-        found = rows.isEmpty() ? -1 : rows.first();
-        break;
-    case Op::LastSelected:
-        found = rows.isEmpty() ? -1 : rows.last();
-        break;
-    case Op::NextSelected:
-        for (int r : rows)
-            if (r > at) {
-                found = r;
-                break;
-            }
-        break;
-    case Op::PreviousSelected:
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-            if (*it < at || at < 0) {
-                found = *it;
-                break;
-            }
-        break;
+    case Op::FirstSelected: found = m_selected.first(); break;
+    case Op::LastSelected: found = m_selected.last(); break;
+    case Op::NextSelected: found = m_selected.next(at); break;
+    case Op::PreviousSelected: found = at < 0 ? m_selected.last() : m_selected.previous(at); break;
     default: // CurrentSelected
-        return rows.contains(at) ? at : -1;
+        return at >= 0 && m_selected.contains(at) ? at : -1;
     }
     if (found >= 0)
         *cursor = found + 1;
@@ -644,17 +780,177 @@ int32_t ListWindow::walkSelection(Op op, int32_t* cursor) const
 void ListWindow::setCurrentCell(int32_t windowColumn, int32_t row)
 {
     if (row < 0 || !m_model->validRow(row)) {
+        m_parkedRow = -1;
         m_view->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
         return;
     }
-    int column = windowColumn == -2 ? m_view->currentIndex().column() : logical(windowColumn);
+    int column = windowColumn == -2 ? (m_view->currentIndex().isValid() ? m_view->currentIndex().column()
+                                       : m_parkedRow >= 0                 ? m_parkedColumn
+                                                                          : -1)
+                                    : logical(windowColumn);
     if (column < 0)
         column = m_model->columns() > 0 ? logical(0) : 0;
-    const QModelIndex index = m_model->index(row, column);
+    // A row beyond the view's slice: the slice moves to hold it.
+    if (!m_model->inSlice(row))
+        moveSliceTo(row - m_model->sliceLimit() / 2);
+    const QModelIndex index = m_model->cellIndex(row, column);
     m_view->selectionModel()->setCurrentIndex(
         index, m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
-    m_view->scrollTo(index);
+    if (const QModelIndex now = m_view->currentIndex(); now.isValid())
+        m_view->scrollTo(now);
 }
+
+// The slice of rows the view holds moves to start at `start` (kept within the rows);
+// the current cell and the selection stay on their rows, and nothing is told.
+void ListWindow::moveSliceTo(int start)
+{
+    start = std::clamp(start, 0, std::max(0, m_model->rows() - m_model->sliceRows()));
+    if (start == m_model->sliceStart())
+        return;
+    const Changing changing(*this);
+    ++m_quiet;
+    static_cast<CommittingView*>(m_view)->commitOpenEditor();
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid()) {
+        m_parkedRow = m_model->windowRow(current);
+        m_parkedColumn = current.column();
+    }
+    // Qt's selection would keep an index for each selected cell while the rows move:
+    // the slice takes it again from the window's own record.
+    m_view->selectionModel()->clearSelection();
+    m_model->moveSlice(start);
+    restoreSliceState();
+    --m_quiet;
+    updateRowBar();
+}
+
+// The current cell and the selection of the rows the slice now holds, from the
+// window's own record of them.
+void ListWindow::restoreSliceState()
+{
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (m_parkedRow >= 0 && m_model->inSlice(m_parkedRow)) {
+        const QModelIndex cell = m_model->cellIndex(m_parkedRow, m_parkedColumn);
+        selection->setCurrentIndex(cell, m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
+                                                               : QItemSelectionModel::NoUpdate);
+        m_parkedRow = -1;
+    } else if (m_view->currentIndex().isValid()) {
+        m_parkedRow = -1;
+    }
+    showSelectionInSlice();
+}
+
+// The selected rows the slice holds, shown selected in all their cells.
+void ListWindow::showSelectionInSlice()
+{
+    if (m_kind != Kind::List || m_selected.empty() || m_model->columns() == 0)
+        return;
+    QItemSelectionModel* selection = m_view->selectionModel();
+    const int first = m_model->sliceStart(), last = first + m_model->sliceRows() - 1;
+    QItemSelection shown;
+    m_selected.forEachRun([&](int from, int to) {
+        from = std::max(from, first);
+        to = std::min(to, last);
+        if (from <= to)
+            shown.select(m_model->cellIndex(from, 0), m_model->cellIndex(to, m_model->columns() - 1));
+    });
+    if (!shown.isEmpty())
+        selection->select(shown, QItemSelectionModel::Select);
+}
+
+// Keys and clicks move the current cell within the slice; near its ends the slice
+// moves on, once Qt has finished with the move.
+void ListWindow::keepCurrentInSlice()
+{
+    if (!m_sliced)
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return;
+    const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
+    const int row = m_model->windowRow(current);
+    const bool nearTop = current.row() < margin && m_model->sliceStart() > 0;
+    const bool nearEnd = current.row() >= m_model->sliceRows() - margin &&
+                         m_model->sliceStart() + m_model->sliceRows() < m_model->rows();
+    if (nearTop || nearEnd)
+        QTimer::singleShot(0, this, [this, row] {
+            if (currentRow() == row)
+                moveSliceTo(row - m_model->sliceLimit() / 2);
+        });
+}
+
+// The view's own scrolling, kept in the row bar; near the slice's ends the slice
+// moves on.
+void ListWindow::viewScrolled()
+{
+    if (m_syncingBars || !m_sliced)
+        return;
+    const QScrollBar* own = m_view->verticalScrollBar();
+    const int top = m_model->sliceStart() + own->value();
+    {
+        const QSignalBlocker blocker(m_rowBar);
+        m_rowBar->setValue(top);
+    }
+    const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
+    if ((own->value() < margin && m_model->sliceStart() > 0) ||
+        (own->value() > own->maximum() - margin && m_model->sliceStart() + m_model->sliceRows() < m_model->rows()))
+        QTimer::singleShot(0, this, [this, top] { rowBarMoved(top); });
+}
+
+// The row bar moved to show `top` first: within the slice the view scrolls, beyond it
+// the slice moves first.
+void ListWindow::rowBarMoved(int top)
+{
+    if (m_syncingBars || !m_sliced)
+        return;
+    QScrollBar* own = m_view->verticalScrollBar();
+    const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
+    const int within = top - m_model->sliceStart();
+    const bool holds = within >= 0 && within <= own->maximum() &&
+                       (within >= margin || m_model->sliceStart() == 0) &&
+                       (within <= own->maximum() - margin || m_model->sliceStart() + m_model->sliceRows() == m_model->rows());
+    if (!holds)
+        moveSliceTo(top - (m_model->sliceLimit() - own->pageStep()) / 2);
+    m_syncingBars = true;
+    own->setValue(top - m_model->sliceStart());
+    m_syncingBars = false;
+    const QSignalBlocker blocker(m_rowBar);
+    m_rowBar->setValue(m_model->sliceStart() + own->value());
+}
+
+// The row bar shows while the view holds only a slice of the rows; its range is all
+// of them.
+void ListWindow::updateRowBar()
+{
+    const bool sliced = m_model->rows() > m_model->sliceRows();
+    QScrollBar* own = m_view->verticalScrollBar();
+    if (sliced != m_sliced) {
+        m_sliced = sliced;
+        m_view->setVerticalScrollBarPolicy(sliced ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        m_rowBar->setVisible(sliced);
+    }
+    if (!sliced)
+        return;
+    const QSignalBlocker blocker(m_rowBar);
+    const int hidden = m_model->sliceRows() - own->maximum(); // the rows a page shows
+    m_rowBar->setRange(0, std::max(0, m_model->rows() - hidden));
+    m_rowBar->setPageStep(own->pageStep());
+    m_rowBar->setSingleStep(1);
+    m_rowBar->setValue(m_model->sliceStart() + own->value());
+}
+
+void ListWindow::setSliceLimit(int rows)
+{
+    const Changing changing(*this);
+    ++m_quiet;
+    m_parkedRow = -1;
+    m_model->setSliceLimit(rows);
+    restoreSliceState();
+    --m_quiet;
+    updateRowBar();
+}
+
+int ListWindow::sliceStart() const { return m_model->sliceStart(); }
 
 int ListWindow::charWidth() const { return std::max(1, m_view->fontMetrics().averageCharWidth()); }
 
@@ -670,10 +966,9 @@ void ListWindow::loadPage(int row)
 {
     // Every row asked for counts as loaded, filled or not, so that drawing never asks twice.
     int last = row;
-    while (last + 1 < m_model->rows() && last - row + 1 < PageSize && !m_model->row(last + 1).loaded)
+    while (last + 1 < m_model->rows() && last - row + 1 < PageSize && !m_model->isLoaded(last + 1))
         ++last;
-    for (int r = row; r <= last; ++r)
-        m_model->row(r).loaded = true;
+    m_model->markLoaded(row, last);
     if (!m_pagedProc || m_fillNext >= 0)
         return;
     m_fillNext = row;
@@ -699,6 +994,9 @@ void ListWindow::fillRowFromPacked(int row, const void* packed)
 int ListWindow::insertRow(const RowInsert& insert)
 {
     // Rows a paged callback appends land on the placeholders it was asked for.
+    // The host's fill may have taken those places away: then its rows are appended.
+    if (m_fillNext >= 0 && !m_model->validRow(m_fillNext))
+        m_fillEnd = -1;
     if (m_fillNext >= 0 && m_fillNext <= m_fillEnd && insert.row == -1) {
         const int row = m_fillNext++;
         auto& target = m_model->row(row);
@@ -721,8 +1019,15 @@ int ListWindow::insertRow(const RowInsert& insert)
             m_model->setRowText(row, QString::fromLatin1(static_cast<const char*>(insert.data)));
     }
     const int at = m_model->insertRowAt(insert.row, std::move(row));
+    if (at < 0)
+        return -1;
+    if (!m_selected.empty() && at <= m_selected.last())
+        m_selected.inserted(at);
+    if (m_parkedRow >= at)
+        ++m_parkedRow;
     if (insert.kind == 0 && insert.data)
         fillRowFromPacked(at, insert.data);
+    updateRowBar();
     return at;
 }
 
@@ -749,18 +1054,121 @@ LParam ListWindow::sendMessage(Message message, WParam wParam, LParam lParam)
     return 0; // not a message of this class
 }
 
+// Columns a rebuild deleted stay in the model, as places only (found by id they are
+// gone), while nothing but the rebuild's own column messages comes in between: their
+// places count in the positions a rebuild computes and inserts at.
+bool ListWindow::keepsPendingColumns(Op op)
+{
+    switch (op) {
+    case Op::ColumnRebuild:
+    case Op::ColumnToWindow:
+    case Op::ColumnFromWindow:
+    case Op::FindColumnById:
+    case Op::DeleteColumn:
+    case Op::InsertColumn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ListWindow::removePendingColumns()
+{
+    for (const uint16_t id : std::exchange(m_pendingDeletes, {})) {
+        int column = -1;
+        for (int c = 0; c < m_model->columns() && column < 0; ++c)
+            if (m_model->column(c).definition.columnId == id)
+                column = c;
+        if (column < 0)
+            continue;
+        // Kept for the column's insertion with the same id: its cells, its settings
+        // (to convert the cells to the new ones), where it was shown, the current row.
+        Rebuilt& kept = m_rebuiltCells[id];
+        kept.cells = m_model->columnCells(column);
+        kept.definition = m_model->column(column).definition;
+        kept.shownAt = windowOrder(column);
+        const QModelIndex current = m_view->currentIndex();
+        kept.currentRow = current.isValid() && current.column() == column ? m_model->windowRow(current) : -1;
+        removeColumn(column);
+    }
+}
+
+void ListWindow::removeColumn(int column)
+{
+    const Changing changing(*this);
+    const uint16_t id = m_model->column(column).definition.columnId;
+    m_model->removeColumnAt(column);
+    dropComboBox(id);
+}
+
+// A column's combo box goes with it, once it is done with what it is doing: the
+// host may change the column from the box's own notification.
+void ListWindow::dropComboBox(uint16_t columnId)
+{
+    const auto it = m_comboBoxes.find(columnId);
+    if (it == m_comboBoxes.end())
+        return;
+    if (ComboBoxWindow* combo = it->second.data()) {
+        // An open edit in it ends with it.
+        if (m_view->indexWidget(m_view->currentIndex()) == combo)
+            static_cast<CommittingView*>(m_view)->closeOpenEditor();
+        combo->retireLater();
+    }
+    m_comboBoxes.erase(it);
+}
+
+void ListWindow::makeComboBox(const ColumnDefinition& definition)
+{
+    if (m_kind != Kind::Grid || editorClassOf(definition) != "ComboBox")
+        return;
+    dropComboBox(definition.columnId);
+    auto* combo = new ComboBoxWindow(this, m_view->viewport());
+    combo->setWindowStyle(definition.editorStyle);
+    m_comboBoxes[definition.columnId] = combo;
+}
+
+// A column deleted and inserted again in a rebuild is re-made where it stands: its
+// new settings, its cells converted, a new combo box; the rows, the current cell and
+// the columns' order do not move, so nothing is told.
+int32_t ListWindow::remakeColumn(const ColumnDefinition& definition)
+{
+    int column = -1;
+    for (int c = 0; c < m_model->columns() && column < 0; ++c)
+        if (m_model->column(c).definition.columnId == definition.columnId)
+            column = c;
+    if (column < 0)
+        return -1;
+    dropComboBox(definition.columnId);
+    m_model->replaceColumn(column, definition);
+    makeComboBox(definition);
+    if (definition.flags & ColumnFlag::AllowMove)
+        m_view->horizontalHeader()->setSectionsMovable(true);
+    applyColumnLayout(column);
+    return windowOrder(column);
+}
+
 LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
 {
+    if (!m_pendingDeletes.empty() && !keepsPendingColumns(op))
+        removePendingColumns();
     QHeaderView* header = m_view->horizontalHeader();
     const int16_t wColumn = int16_t(wParam & 0xFFFF);
     switch (op) {
-    case Op::InsertRow:
+    case Op::InsertRow: {
+        const Changing changing(*this);
         return lParam ? insertRow(*fromLParam<RowInsert>(lParam)) : -1;
-    case Op::SetPagedProc:
+    }
+    case Op::SetPagedProc: {
+        const Changing changing(*this);
         m_pagedProc = reinterpret_cast<PagedProc>(lParam);
-        if (m_pagedProc)
+        if (m_pagedProc) {
+            m_selected.clear();
+            m_parkedRow = -1;
             m_model->setPlaceholderRows(std::max(0, m_virtualRows));
+            updateRowBar();
+        }
         return 1;
+    }
     case Op::SetPagedUserData:
         m_pagedUserData = lParam;
         return 0;
@@ -775,16 +1183,33 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     case Op::GetCurrentRow:
         return currentRow();
-    case Op::GetCurrentColumn: {
-        const QModelIndex current = m_view->currentIndex();
-        return current.isValid() ? windowOrder(current.column()) : -1;
-    }
-    case Op::DeleteAllRows:
+    case Op::GetCurrentColumn:
+        return currentWindowColumn();
+    case Op::DeleteAllRows: {
+        const Changing changing(*this);
+        m_selected.clear();
+        m_parkedRow = -1;
         m_model->clearRows();
+        updateRowBar();
         return 0;
-    case Op::DeleteRow:
-        m_model->removeRowAt(int(lParam));
+    }
+    case Op::DeleteRow: {
+        const Changing changing(*this);
+        const int row = int(lParam);
+        if (!m_model->validRow(row))
+            return 0;
+        m_model->removeRowAt(row);
+        if (!m_selected.empty() && row <= m_selected.last()) {
+            std::vector<std::pair<int, int>> told;
+            m_selected.remove(row, row, [&](int from, int to) { told.emplace_back(from, to); });
+            m_selected.removed(row);
+            tellStateChanges(told);
+        }
+        if (m_parkedRow >= 0)
+            m_parkedRow = m_parkedRow == row ? -1 : m_parkedRow > row ? m_parkedRow - 1 : m_parkedRow;
+        updateRowBar();
         return 0;
+    }
     case Op::SetCurrentCell:
         setCurrentCell(wColumn, int32_t(lParam));
         return 0;
@@ -793,8 +1218,11 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         auto* record = fromLParam<RowText>(lParam);
         if (!record || !record->data || !m_model->validRow(record->row))
             return 0;
-        if (!m_model->row(record->row).loaded)
+        if (!m_model->isLoaded(record->row))
             loadPage(record->row);
+        // The host's fill may have taken the row away.
+        if (!m_model->validRow(record->row))
+            return 0;
         auto& row = m_model->row(record->row);
         if (record->kind == 1) {
             if (op == Op::SetRowText) {
@@ -810,7 +1238,7 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             }
         } else {
             const int column = logical(record->column);
-            if (column < 0)
+            if (column < 0 || size_t(column) >= row.cells.size())
                 return 0;
             const ColumnDefinition& def = m_model->column(column).definition;
             const int32_t size = slotSize(def);
@@ -829,16 +1257,15 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             m_model->row(record->row).key = record->key;
         return 0;
     }
-    case Op::GetRowKey:
-        return m_model->validRow(int(lParam)) ? m_model->row(int(lParam)).key : 0;
+    case Op::GetRowKey: {
+        const ListWindowModel::Row* row = m_model->findRow(int(lParam));
+        return row ? row->key : 0;
+    }
     case Op::SelectRow:
-        if (m_model->validRow(int(lParam)) && m_model->columns() > 0)
-            m_view->selectionModel()->select(m_model->index(int(lParam), 0),
-                                             (wParam ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                 QItemSelectionModel::Rows);
+        selectRow(int(lParam), wParam != 0);
         return 0;
     case Op::GetSelectedCount:
-        return selectedRows().size();
+        return LParam(m_selected.count());
     case Op::FirstSelected:
     case Op::LastSelected:
     case Op::NextSelected:
@@ -846,12 +1273,25 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
     case Op::CurrentSelected:
         return walkSelection(op, fromLParam<int32_t>(lParam));
     case Op::IsRowSelected:
-        return m_model->validRow(int(lParam)) && m_view->selectionModel()->isRowSelected(int(lParam), {}) ? 1 : 0;
+        return m_selected.contains(int(lParam)) ? 1 : 0;
     case Op::GetClickedColumn:
         return LParam((uint32_t(m_clickedButton) << 16) | (uint32_t(m_clickedColumn) & 0xFFFF));
-    case Op::SetColumnSort:
-        m_model->sortBy(logical(wColumn), int(lParam));
+    case Op::SetColumnSort: {
+        const Changing changing(*this);
+        const std::vector<int> newPlace = m_model->sortBy(logical(wColumn), int(lParam));
+        // The window's record of the selection and a parked current row move with their rows.
+        if (!newPlace.empty() && (!m_selected.empty() || m_parkedRow >= 0)) {
+            SelectedRows moved;
+            m_selected.forEachRun([&](int first, int last) {
+                for (int r = first; r <= last; ++r)
+                    moved.add(newPlace[size_t(r)], newPlace[size_t(r)], [](int, int) {});
+            });
+            m_selected = std::move(moved);
+            if (m_parkedRow >= 0)
+                m_parkedRow = newPlace[size_t(m_parkedRow)];
+        }
         return 0;
+    }
     case Op::SetAlternateColours: {
         const auto* record = fromLParam<AlternateColours>(lParam);
         if (record)
@@ -927,14 +1367,15 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         if (!record || !record->text || m_model->columns() == 0)
             return -1;
         const QString wanted = QString::fromLatin1(record->text);
-        const int first = logical(0);
-        for (int r = std::max(0, record->start); r < m_model->rows(); ++r) {
-            const QString& text = m_model->row(r).cells[size_t(first)].text;
-            if (wParam & 0xFFFF ? text.startsWith(wanted, Qt::CaseInsensitive)
-                                : text.compare(wanted, Qt::CaseInsensitive) == 0)
-                return r;
-        }
-        return -1;
+        const size_t first = size_t(logical(0));
+        const bool partial = (wParam & 0xFFFF) != 0;
+        // Only rows that are there can match: a paged row not asked for has no text yet.
+        return m_model->findMade(record->start, [&](const ListWindowModel::Row& row) {
+            if (first >= row.cells.size())
+                return false;
+            const QString& text = row.cells[first].text;
+            return partial ? text.startsWith(wanted, Qt::CaseInsensitive) : text.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
     }
     case Op::SetColumnWidthNow: {
         const int column = logical(wColumn);
@@ -985,6 +1426,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         m_view->viewport()->update();
         return 0;
     case Op::FindColumnById:
+        if (std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), uint16_t(lParam)) != m_pendingDeletes.end())
+            return -1;
         for (int c = 0; c < m_model->columns(); ++c)
             if (m_model->column(c).definition.columnId == uint16_t(lParam))
                 return windowOrder(c);
@@ -994,35 +1437,49 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         if (column < 0)
             return 0;
         const uint16_t id = m_model->column(column).definition.columnId;
-        if (m_rebuilding)
-            m_rebuiltCells[id] = m_model->columnCells(column);
-        m_model->removeColumnAt(column);
-        if (const auto it = m_comboBoxes.find(id); it != m_comboBoxes.end()) {
-            delete it->second.data();
-            m_comboBoxes.erase(it);
+        // In a rebuild the column stays until it is inserted again (then it is
+        // re-made in its place) or something else needs it gone.
+        if (m_rebuilding) {
+            if (std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), id) == m_pendingDeletes.end())
+                m_pendingDeletes.push_back(id);
+            return 0;
         }
+        removeColumn(column);
         return 0;
     }
     case Op::InsertColumn: {
         const auto* record = fromLParam<ColumnDefinition>(lParam);
         if (!record)
             return -1;
+        if (const auto pending = std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), record->columnId);
+            pending != m_pendingDeletes.end()) {
+            m_pendingDeletes.erase(pending);
+            return remakeColumn(*record);
+        }
+        const Changing changing(*this);
         const int count = m_model->columns();
         const int at = wColumn >= 0 && wColumn < count ? logical(wColumn) : count;
         m_model->insertColumnAt(at, *record);
-        if (m_kind == Kind::Grid && editorClassOf(*record) == "ComboBox") {
-            auto* combo = new ComboBoxWindow(this, m_view->viewport());
-            combo->setWindowStyle(record->editorStyle);
-            delete m_comboBoxes[record->columnId].data();
-            m_comboBoxes[record->columnId] = combo;
-        }
+        makeComboBox(*record);
         if (record->flags & ColumnFlag::AllowMove)
             header->setSectionsMovable(true);
-        const int to = wColumn >= 0 && wColumn < count ? wColumn : count;
+        int to = wColumn >= 0 && wColumn < count ? wColumn : count;
+        const auto kept = m_rebuiltCells.find(record->columnId);
+        // A rebuilt column comes back where the user saw it.
+        if (kept != m_rebuiltCells.end())
+            to = std::clamp(kept->second.shownAt, 0, count);
         header->moveSection(header->visualIndex(at), to);
         applyColumnLayout(at);
-        if (const auto kept = m_rebuiltCells.find(record->columnId); kept != m_rebuiltCells.end()) {
-            m_model->setColumnCells(at, std::move(kept->second));
+        // The selected rows are selected in the new column's cells too.
+        ++m_quiet;
+        showSelectionInSlice();
+        --m_quiet;
+        if (kept != m_rebuiltCells.end()) {
+            m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);
+            if (const QModelIndex cell = m_model->cellIndex(kept->second.currentRow, at); cell.isValid())
+                m_view->selectionModel()->setCurrentIndex(cell,
+                                                          m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
+                                                                               : QItemSelectionModel::NoUpdate);
             m_rebuiltCells.erase(kept);
         }
         return to;
@@ -1034,8 +1491,12 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return windowOrder(int(lParam));
     case Op::ColumnFromWindow:
         return logical(int32_t(lParam));
-    case Op::GetRowImage:
-        return m_model->validRow(int(lParam)) ? m_model->row(int(lParam)).image : -1;
+    case Op::GetRowImage: {
+        if (!m_model->validRow(int(lParam)))
+            return -1;
+        const ListWindowModel::Row* row = m_model->findRow(int(lParam));
+        return row ? row->image : 0;
+    }
     case Op::SetRowImage:
         if (m_model->validRow(int(lParam))) {
             m_model->row(int(lParam)).image = int16_t(wParam & 0xFFFF);
@@ -1056,7 +1517,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         const QPoint inViewport = m_view->viewport()->mapFrom(this, inWindow);
         if (!m_view->viewport()->rect().contains(inViewport))
             return -1;
-        return m_view->rowAt(inViewport.y());
+        const int viewRow = m_view->rowAt(inViewport.y());
+        return viewRow < 0 ? -1 : m_model->sliceStart() + viewRow;
     }
     case Op::GetColumnRect: {
         auto* record = fromLParam<Rect>(lParam);
@@ -1092,10 +1554,15 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     }
     case Op::ColumnRebuild:
-        m_rebuilding = lParam != 0;
-        // A column deleted in the rebuild and not inserted again has gone for good.
-        if (!m_rebuilding)
+        // Rebuilds nest (a host may change a column from an event raised inside
+        // one); only the outermost end lets go of what was kept.
+        m_rebuildDepth = lParam != 0 ? m_rebuildDepth + 1 : std::max(0, m_rebuildDepth - 1);
+        if (m_rebuildDepth == 0) {
+            // A column deleted in the rebuild and not inserted again has gone for good.
+            removePendingColumns();
             m_rebuiltCells.clear();
+        }
+        m_rebuilding = m_rebuildDepth > 0;
         return 0;
     case Op::GetColumnEditorAt:
     case Op::GetColumnEditor: {
@@ -1152,9 +1619,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             record->row = m_nextRow;
             record->column = m_nextColumn;
         } else if (record) {
-            const QModelIndex current = m_view->currentIndex();
-            record->row = current.isValid() ? current.row() : -1;
-            record->column = current.isValid() ? windowOrder(current.column()) : -1;
+            record->row = currentRow();
+            record->column = currentWindowColumn();
         }
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "package/listwindow/EditorWindows.h"
 #include "package/listwindow/ListMessages.h"
 #include "package/listwindow/ListWindowModel.h"
+#include "package/listwindow/SelectedRows.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <map>
 #include <memory>
 
+class QItemSelection;
+class QScrollBar;
 class QTableView;
 
 namespace vllist {
@@ -46,6 +49,12 @@ public:
     uint32_t windowStyle() const override { return m_style; }
 
     QTableView* view() const { return m_view; }
+    // The bar that scrolls through all the rows while the view holds a slice of them.
+    QScrollBar* rowBar() const { return m_rowBar; }
+    // How many rows the view's slice holds at most (for the tests; by default a
+    // million and more).
+    void setSliceLimit(int rows);
+    int sliceStart() const;
     // Rows as tall as the view's font needs, with a margin of 6 pixels; done when the
     // window is made, and again by its owner after it gives the window another font.
     void fitRowsToFont();
@@ -82,6 +91,9 @@ public:
     // Sends a validation (12 or 14) with `next` as the cell moved to; false when the
     // owner refused (0x1413).
     bool askOwner(uint16_t code, const QModelIndex& next);
+    // True while the window changes its rows or columns: Qt's own moves of the
+    // current cell then ask nobody, and what they report waits for the end.
+    bool changing() const { return m_changing > 0; }
 
     // The combo box of a grid column whose editor class is "ComboBox" (null for others).
     ComboBoxWindow* comboBoxOf(uint16_t columnId) const
@@ -100,14 +112,49 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Marks a change of the model's rows or columns for as long as it lives.
+    class Changing
+    {
+    public:
+        explicit Changing(ListWindow& window);
+        ~Changing();
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+
+    private:
+        ListWindow& m_window;
+    };
+    struct Deferred
+    {
+        uint16_t code;
+        int32_t stateChangeRow;
+    };
+
     LParam handle(Op op, WParam wParam, LParam lParam);
+    static bool keepsPendingColumns(Op op);
+    void removePendingColumns();
+    void removeColumn(int column);
+    void makeComboBox(const ColumnDefinition& definition);
+    void dropComboBox(uint16_t columnId);
+    int32_t remakeColumn(const ColumnDefinition& definition);
     void notify(uint16_t code);
     int logical(int32_t windowColumn) const;
     int32_t windowOrder(int logicalColumn) const;
     int currentRow() const;
-    QList<int> selectedRows() const;
+    int32_t currentWindowColumn() const;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void tellStateChanges(const std::vector<std::pair<int, int>>& rows);
+    void selectRow(int row, bool select);
+    void selectAllRows();
     int32_t walkSelection(Op op, int32_t* cursor) const;
     void setCurrentCell(int32_t windowColumn, int32_t row);
+    void moveSliceTo(int start);
+    void restoreSliceState();
+    void showSelectionInSlice();
+    void keepCurrentInSlice();
+    void viewScrolled();
+    void rowBarMoved(int top);
+    void updateRowBar();
     void applyColumnLayout(int logicalColumn);
     int charWidth() const;
     void loadPage(int row);
@@ -118,7 +165,19 @@ private:
     Kind m_kind;
     WindowOwner* m_owner;
     QTableView* m_view = nullptr;
+    QScrollBar* m_rowBar = nullptr;
     ListWindowModel* m_model = nullptr;
+    // The list's selected rows, all of them (the view's selection holds the slice's).
+    SelectedRows m_selected;
+    // The current cell while its row is outside the slice (-1: none parked).
+    int m_parkedRow = -1;
+    int m_parkedColumn = 0;
+    // Above 0 while the window itself changes what the view shows: Qt's selection
+    // and current-cell signals are not the user's then.
+    int m_quiet = 0;
+    bool m_syncingBars = false;
+    bool m_sliced = false; // more rows than the slice holds: the row bar is shown
+    static constexpr int SliceMargin = 64;
 
     int32_t m_visibleRows = -1;
     int32_t m_fixedRows = -1;
@@ -128,9 +187,21 @@ private:
     bool m_moveRefused = false;
     bool m_editingSuspended = false;
     bool m_rebuilding = false;
-    // Between the rebuild messages: the cells of the columns deleted, by column id,
-    // for the column inserted again with that id.
-    std::map<uint16_t, std::vector<ListWindowModel::Cell>> m_rebuiltCells;
+    int m_rebuildDepth = 0;
+    int m_changing = 0;
+    std::vector<Deferred> m_deferred;
+    // Between the rebuild messages: the columns deleted and still in the model, and
+    // what was kept of those taken out, by column id, for the column inserted again
+    // with that id.
+    struct Rebuilt
+    {
+        ListWindowModel::ColumnCells cells;
+        ColumnDefinition definition;
+        int shownAt = 0;
+        int currentRow = -1;
+    };
+    std::vector<uint16_t> m_pendingDeletes;
+    std::map<uint16_t, Rebuilt> m_rebuiltCells;
     int32_t m_dirty = 0;
     int32_t m_initialisedWith = 0;
     int32_t m_clickedColumn = -1;

@@ -7,6 +7,8 @@
 #include <QColor>
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <utility>
 
 namespace vllist {
@@ -22,34 +24,130 @@ ListWindowModel::ListWindowModel(bool grid, QObject* parent) : QAbstractTableMod
 
 int ListWindowModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : rows() + (m_grid && m_blankRow ? 1 : 0);
+    return parent.isValid() ? 0 : m_viewRows + (m_blankInView ? 1 : 0);
 }
 
 void ListWindowModel::setBlankRow(bool on)
 {
     if (!m_grid || on == m_blankRow)
         return;
-    if (on) {
-        beginInsertRows({}, rows(), rows());
-        m_blankRow = true;
+    m_blankRow = on;
+    if (on && reachesEnd()) {
+        beginInsertRows({}, m_viewRows, m_viewRows);
+        m_blankInView = true;
         endInsertRows();
-    } else {
-        beginRemoveRows({}, rows(), rows());
-        m_blankRow = false;
+    } else if (!on && m_blankInView) {
+        beginRemoveRows({}, m_viewRows, m_viewRows);
+        m_blankInView = false;
         endRemoveRows();
     }
 }
+
 int ListWindowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns(); }
+
+ListWindowModel::Row ListWindowModel::placeholder() const
+{
+    Row row = makeRow();
+    row.loaded = false;
+    return row;
+}
+
+ListWindowModel::Row& ListWindowModel::row(int r)
+{
+    if (Row* found = m_rows.find(r))
+        return *found;
+    m_rows.make(r, r, [this] { return placeholder(); });
+    return *m_rows.find(r);
+}
+
+void ListWindowModel::markLoaded(int first, int last)
+{
+    m_rows.make(first, last, [this] { return placeholder(); });
+    m_rows.forEachMade(
+        [](Row& row, int) {
+            row.loaded = true;
+            return true;
+        },
+        first, last);
+}
+
+int ListWindowModel::findMade(int from, const std::function<bool(const Row&)>& wanted)
+{
+    int found = -1;
+    m_rows.forEachMade(
+        [&](Row& row, int r) {
+            if (wanted(row))
+                found = r;
+            return found < 0;
+        },
+        std::max(0, from));
+    return found;
+}
+
+void ListWindowModel::setSliceLimit(int rows)
+{
+    beginResetModel();
+    m_sliceLimit = std::max(1, rows);
+    resetSlice();
+    endResetModel();
+}
+
+void ListWindowModel::resetSlice()
+{
+    m_offset = 0;
+    m_viewRows = std::min(rows(), m_sliceLimit);
+    m_blankInView = m_grid && m_blankRow && reachesEnd();
+}
+
+QModelIndex ListWindowModel::cellIndex(int r, int c) const
+{
+    if (r < m_offset)
+        return {};
+    const int v = r - m_offset;
+    return v < m_viewRows || (v == m_viewRows && m_blankInView) ? index(v, c) : QModelIndex();
+}
+
+void ListWindowModel::moveSlice(int start)
+{
+    start = std::clamp(start, 0, std::max(0, rows() - m_viewRows));
+    if (start == m_offset)
+        return;
+    // The blank last row goes with the end of the rows; Qt's views take a change of
+    // the row count only from the row signals.
+    if (m_blankInView) {
+        beginRemoveRows({}, m_viewRows, m_viewRows);
+        m_blankInView = false;
+        endRemoveRows();
+    }
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const int by = m_offset - start;
+    m_offset = start;
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        const int moved = index.row() + by;
+        after << (moved >= 0 && moved < m_viewRows ? this->index(moved, index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (m_grid && m_blankRow && reachesEnd()) {
+        beginInsertRows({}, m_viewRows, m_viewRows);
+        m_blankInView = true;
+        endInsertRows();
+    }
+}
 
 const ListWindowModel::Row& ListWindowModel::loadedRow(int r) const
 {
-    if (!validRow(r)) {
-        static const Row blank;
-        return blank; // the blank last row
-    }
-    if (!m_rows[size_t(r)].loaded && m_loader)
+    static const Row blank; // the blank last row, and a row not there
+    if (!validRow(r))
+        return blank;
+    if (!isLoaded(r) && m_loader)
         m_loader(r);
-    return m_rows[size_t(r)];
+    // The fill may have taken rows away.
+    const Row* found = m_rows.find(r);
+    return found ? *found : blank;
 }
 
 int32_t ListWindowModel::colourAt(int r, int c, int32_t ColourQuartet::*slot) const
@@ -74,14 +172,15 @@ Qt::Alignment ListWindowModel::columnAlignment(int c) const
 
 QVariant ListWindowModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !validRow(index.row()) || index.column() >= columns())
+    const int r = windowRow(index);
+    if (!validRow(r) || index.column() >= columns())
         return {};
-    const int r = index.row();
     const int c = index.column();
     const Row& row = loadedRow(r);
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(r, c);
+        return size_t(c) < row.cells.size() ? vllist::displayText(m_columns[size_t(c)].definition, row.cells[size_t(c)].text)
+                                             : QString();
     case Qt::EditRole:
         return size_t(c) < row.cells.size() ? row.cells[size_t(c)].text : QString();
     case Qt::TextAlignmentRole:
@@ -115,17 +214,28 @@ bool ListWindowModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
+    const int r = windowRow(index);
     if (isBlankRow(index.row())) {
+        if (rows() == std::numeric_limits<int>::max())
+            return false;
         // The blank row becomes a row of its own; a new blank row follows it.
-        beginInsertRows({}, rows() + 1, rows() + 1);
-        m_rows.push_back(makeRow());
+        beginInsertRows({}, m_viewRows + 1, m_viewRows + 1);
+        m_rows.insert(rows(), makeRow());
+        ++m_viewRows;
         endInsertRows();
+        if (m_viewRows > m_sliceLimit) {
+            // The slice moves on by the row, to keep its size.
+            beginRemoveRows({}, 0, 0);
+            ++m_offset;
+            --m_viewRows;
+            endRemoveRows();
+        }
         if (m_onNewRow)
             m_onNewRow();
     }
-    if (!validRow(index.row()))
+    if (!validRow(r))
         return false;
-    Row& row = m_rows[size_t(index.row())];
+    Row& row = this->row(r);
     if (size_t(index.column()) >= row.cells.size())
         return false;
     QString text = value.toString();
@@ -170,11 +280,12 @@ Qt::ItemFlags ListWindowModel::flags(const QModelIndex& index) const
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                ((m_columns[size_t(index.column())].definition.editorStyle & EditorStyle::Enabled) ? Qt::ItemIsEditable
                                                                                               : Qt::NoItemFlags);
-    if (!index.isValid() || !validRow(index.row()) || index.column() >= columns())
+    const int r = windowRow(index);
+    if (!validRow(r) || index.column() >= columns())
         return Qt::NoItemFlags;
-    const Row& row = m_rows[size_t(index.row())];
+    const Row* row = m_rows.find(r);
     const bool columnEnabled = m_columns[size_t(index.column())].definition.editorStyle & EditorStyle::Enabled;
-    const bool cellEnabled = size_t(index.column()) >= row.cells.size() || row.cells[size_t(index.column())].enabled;
+    const bool cellEnabled = !row || size_t(index.column()) >= row->cells.size() || row->cells[size_t(index.column())].enabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (m_grid && columnEnabled && cellEnabled)
         f |= Qt::ItemIsEditable;
@@ -188,8 +299,10 @@ void ListWindowModel::insertColumnAt(int c, const ColumnDefinition& definition)
     Column col;
     col.definition = definition;
     m_columns.insert(m_columns.begin() + c, col);
-    for (Row& row : m_rows)
+    m_rows.forEachMade([&](Row& row, int) {
         row.cells.insert(row.cells.begin() + std::min<int>(c, int(row.cells.size())), Cell{});
+        return true;
+    });
     endInsertColumns();
 }
 
@@ -199,52 +312,66 @@ void ListWindowModel::removeColumnAt(int c)
         return;
     beginRemoveColumns({}, c, c);
     m_columns.erase(m_columns.begin() + c);
-    for (Row& row : m_rows)
+    m_rows.forEachMade([&](Row& row, int) {
         if (size_t(c) < row.cells.size())
             row.cells.erase(row.cells.begin() + c);
+        return true;
+    });
     endRemoveColumns();
 }
 
-QString ListWindowModel::displayText(int r, int c) const
+QString ListWindowModel::displayText(int viewRow, int c) const
 {
-    const Row& row = loadedRow(r);
+    const Row& row = loadedRow(m_offset + viewRow);
     if (size_t(c) >= row.cells.size())
         return {};
     return vllist::displayText(m_columns[size_t(c)].definition, row.cells[size_t(c)].text);
 }
 
-std::vector<ListWindowModel::Cell> ListWindowModel::columnCells(int c) const
+ListWindowModel::ColumnCells ListWindowModel::columnCells(int c)
 {
-    std::vector<Cell> cells;
-    cells.reserve(m_rows.size());
-    for (const Row& row : m_rows)
-        cells.push_back(size_t(c) < row.cells.size() ? row.cells[size_t(c)] : Cell{});
+    ColumnCells cells;
+    m_rows.forEachMade([&](const Row& row, int r) {
+        cells.emplace_back(r, size_t(c) < row.cells.size() ? row.cells[size_t(c)] : Cell{});
+        return true;
+    });
     return cells;
 }
 
-void ListWindowModel::setColumnCells(int c, std::vector<Cell> cells)
+void ListWindowModel::setColumnCells(int c, ColumnCells cells, const ColumnDefinition& from)
 {
     if (c < 0 || c >= columns())
         return;
     const ColumnDefinition& def = m_columns[size_t(c)].definition;
-    const int keep = std::max(0, int(def.bufferSize) - 1);
-    for (size_t r = 0; r < m_rows.size() && r < cells.size(); ++r) {
-        if (size_t(c) >= m_rows[r].cells.size())
+    for (auto& [r, kept] : cells) {
+        Row* row = m_rows.find(r);
+        if (!row || size_t(c) >= row->cells.size())
             continue;
-        Cell& cell = m_rows[r].cells[size_t(c)];
-        cell = std::move(cells[r]);
-        // A text column keeps what its new length holds.
-        if (isTextType(def.sqlType))
-            cell.text.truncate(keep);
+        Cell& cell = row->cells[size_t(c)];
+        cell = std::move(kept);
+        cell.text = convertedText(from, def, cell.text);
     }
+    columnChanged(c);
+}
+
+void ListWindowModel::replaceColumn(int c, const ColumnDefinition& definition)
+{
+    if (c < 0 || c >= columns())
+        return;
+    const ColumnDefinition from = std::exchange(m_columns[size_t(c)].definition, definition);
+    m_rows.forEachMade([&](Row& row, int) {
+        if (size_t(c) < row.cells.size())
+            row.cells[size_t(c)].text = convertedText(from, definition, row.cells[size_t(c)].text);
+        return true;
+    });
     columnChanged(c);
 }
 
 void ListWindowModel::columnChanged(int c)
 {
     Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
-    if (rows() > 0)
-        Q_EMIT dataChanged(index(0, c), index(rows() - 1, c));
+    if (m_viewRows > 0)
+        Q_EMIT dataChanged(index(0, c), index(m_viewRows - 1, c));
 }
 
 ListWindowModel::Row ListWindowModel::makeRow() const
@@ -274,11 +401,33 @@ QString ListWindowModel::rowText(const Row& row) const
 
 int ListWindowModel::insertRowAt(int r, Row row)
 {
+    if (rows() == std::numeric_limits<int>::max())
+        return -1;
     if (r < 0 || r > rows())
         r = rows();
-    beginInsertRows({}, r, r);
-    m_rows.insert(m_rows.begin() + r, std::move(row));
+    if (r < m_offset) {
+        // Before the slice: the rows it shows stay, one further on.
+        m_rows.insert(r, std::move(row));
+        ++m_offset;
+        return r;
+    }
+    if (r > m_offset + m_viewRows) {
+        m_rows.insert(r, std::move(row)); // after the slice, which is full
+        return r;
+    }
+    const int v = r - m_offset;
+    beginInsertRows({}, v, v);
+    m_rows.insert(r, std::move(row));
+    ++m_viewRows;
     endInsertRows();
+    if (m_viewRows > m_sliceLimit) {
+        // The slice keeps its size: its last row (and the blank row) leaves it.
+        const int last = m_viewRows - 1;
+        beginRemoveRows({}, last, last + (m_blankInView ? 1 : 0));
+        --m_viewRows;
+        m_blankInView = false;
+        endRemoveRows();
+    }
     return r;
 }
 
@@ -286,47 +435,67 @@ void ListWindowModel::removeRowAt(int r)
 {
     if (!validRow(r))
         return;
-    beginRemoveRows({}, r, r);
-    m_rows.erase(m_rows.begin() + r);
+    if (r < m_offset) {
+        m_rows.erase(r);
+        --m_offset;
+        return;
+    }
+    if (r >= m_offset + m_viewRows) {
+        m_rows.erase(r);
+        return;
+    }
+    const int v = r - m_offset;
+    beginRemoveRows({}, v, v);
+    m_rows.erase(r);
+    --m_viewRows;
     endRemoveRows();
+    // The slice keeps its size: the row after it, or else the one before it, comes in.
+    if (m_viewRows < m_sliceLimit && m_offset + m_viewRows < rows()) {
+        beginInsertRows({}, m_viewRows, m_viewRows);
+        ++m_viewRows;
+        endInsertRows();
+    } else if (m_viewRows < m_sliceLimit && m_offset > 0) {
+        beginInsertRows({}, 0, 0);
+        --m_offset;
+        ++m_viewRows;
+        endInsertRows();
+    }
 }
 
 void ListWindowModel::clearRows()
 {
     beginResetModel();
     m_rows.clear();
+    resetSlice();
     endResetModel();
 }
 
 void ListWindowModel::setPlaceholderRows(int count)
 {
     beginResetModel();
-    m_rows.clear();
-    for (int i = 0; i < count; ++i) {
-        Row row = makeRow();
-        row.loaded = false;
-        m_rows.push_back(std::move(row));
-    }
+    m_rows.setVirtual(count);
+    resetSlice();
     endResetModel();
 }
 
 void ListWindowModel::rowChanged(int r)
 {
-    if (validRow(r) && columns() > 0)
-        Q_EMIT dataChanged(index(r, 0), index(r, columns() - 1));
+    rowsChanged(r, r);
 }
 
 void ListWindowModel::rowsChanged(int first, int last)
 {
-    last = std::min(last, rows() - 1);
-    if (first >= 0 && first <= last && columns() > 0)
-        Q_EMIT dataChanged(index(first, 0), index(last, columns() - 1));
+    first = std::max(first, m_offset);
+    last = std::min({last, rows() - 1, m_offset + m_viewRows - 1});
+    if (first <= last && columns() > 0)
+        Q_EMIT dataChanged(index(first - m_offset, 0), index(last - m_offset, columns() - 1));
 }
 
-void ListWindowModel::sortBy(int c, int order)
+std::vector<int> ListWindowModel::sortBy(int c, int order)
 {
-    if (c < 0 || c >= columns() || order == 0)
-        return;
+    std::deque<Row>* rows = m_rows.madeRows();
+    if (c < 0 || c >= columns() || order == 0 || !rows)
+        return {};
     const int16_t type = m_columns[size_t(c)].definition.sqlType;
     const bool text = isTextType(type);
     const bool date = type == sql::Timestamp || type == sql::DateTime;
@@ -337,8 +506,11 @@ void ListWindowModel::sortBy(int c, int order)
         }
         return basic::parseNumber(t).value_or(0.0);
     };
-    const auto cell = [&](int r) { return size_t(c) < m_rows[size_t(r)].cells.size() ? m_rows[size_t(r)].cells[size_t(c)].text : QString(); };
-    std::vector<int> order_(m_rows.size());
+    const auto cell = [&](int r) {
+        const Row& row = (*rows)[size_t(r)];
+        return size_t(c) < row.cells.size() ? row.cells[size_t(c)].text : QString();
+    };
+    std::vector<int> order_(rows->size());
     for (size_t i = 0; i < order_.size(); ++i)
         order_[i] = int(i);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
@@ -355,27 +527,29 @@ void ListWindowModel::sortBy(int c, int order)
     // Selection and the current row move with their rows.
     Q_EMIT layoutAboutToBeChanged();
     std::vector<int> newPlace(order_.size());
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
+    std::deque<Row> sorted;
     for (size_t i = 0; i < order_.size(); ++i) {
         newPlace[size_t(order_[i])] = int(i);
-        sorted.push_back(std::move(m_rows[size_t(order_[i])]));
+        sorted.push_back(std::move((*rows)[size_t(order_[i])]));
     }
-    m_rows = std::move(sorted);
+    *rows = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
-    for (const QModelIndex& index : before)
-        after << this->index(validRow(index.row()) ? newPlace[size_t(index.row())] : index.row(), index.column());
+    for (const QModelIndex& index : before) {
+        const int r = windowRow(index);
+        after << (validRow(r) ? cellIndex(newPlace[size_t(r)], index.column()) : index);
+    }
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged();
+    return newPlace;
 }
 
 void ListWindowModel::setAlternate(int32_t count, const ColourQuartet& colours)
 {
     m_alternateCount = count;
     m_alternate = colours;
-    if (rows() > 0 && columns() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rows() - 1, columns() - 1));
+    if (m_viewRows > 0 && columns() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_viewRows - 1, columns() - 1));
 }
 
 } // namespace vllist

@@ -11,11 +11,16 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/controlframework/PropertyBag.h"
 
+#include "tests/support/ChildRun.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
+
+#include <limits>
 
 using namespace listgrid;
 using automation::Args;
@@ -64,6 +69,8 @@ private Q_SLOTS:
     void keyEvents();
     void mouseClickReportsTheClickedRow_data();
     void mouseClickReportsTheClickedRow();
+    void pagedCountHoldsNoRowPerVirtualRow_data();
+    void pagedCountHoldsNoRowPerVirtualRow();
 };
 
 // The block is refused, once, but the control still gets its window, one default
@@ -248,6 +255,7 @@ void TestBothControls::keyEvents_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("scanCode");
     QTest::addColumn<QString>("events");
     struct Key
     {
@@ -256,6 +264,7 @@ void TestBothControls::keyEvents_data()
         int modifiers;
         const char* text;
         const char* events;
+        uint scanCode = 0; // the platform's: the key's Linux input code + 8; 0 none
     };
     const Key keys[] = {
         {"F1", Qt::Key_F1, 0, "", "KeyDown 112 0|KeyUp 112 0"},
@@ -270,11 +279,30 @@ void TestBothControls::keyEvents_data()
         {"Enter", Qt::Key_Return, 0, "\r", "KeyDown 13 0|KeyPress 13|KeyUp 13 0"},
         {"letter", Qt::Key_K, 0, "k", "KeyDown 75 0|KeyPress 107|KeyUp 75 0"},
         {"Ctrl+digit", Qt::Key_7, Qt::ControlModifier, "", "KeyDown 55 2|KeyUp 55 2"},
+        // The key's code, not the character's.
+        {"Shift+1", Qt::Key_Exclam, Qt::ShiftModifier, "!", "KeyDown 49 1|KeyPress 33|KeyUp 49 1"},
+        {"semicolon", Qt::Key_Semicolon, 0, ";", "KeyDown 186 0|KeyPress 59|KeyUp 186 0"},
+        {"Shift+semicolon", Qt::Key_Colon, Qt::ShiftModifier, ":", "KeyDown 186 1|KeyPress 58|KeyUp 186 1"},
+        {"Shift+slash", Qt::Key_Question, Qt::ShiftModifier, "?", "KeyDown 191 1|KeyPress 63|KeyUp 191 1"},
+        {"keypad plus", Qt::Key_Plus, Qt::KeypadModifier, "+", "KeyDown 107 0|KeyPress 43|KeyUp 107 0"},
+        {"keypad star", Qt::Key_Asterisk, Qt::KeypadModifier, "*", "KeyDown 106 0|KeyPress 42|KeyUp 106 0"},
+        {"keypad 5", Qt::Key_5, Qt::KeypadModifier, "5", "KeyDown 101 0|KeyPress 53|KeyUp 101 0"},
+        {"keypad 5 without Num Lock", Qt::Key_Clear, Qt::KeypadModifier, "", "KeyDown 12 0|KeyUp 12 0"},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", "KeyDown 13 0|KeyPress 13|KeyUp 13 0"},
+        {"volume up", Qt::Key_VolumeUp, 0, "", "KeyDown 175 0|KeyUp 175 0"},
+        // Characters outside Latin-1 come from the key they are on; without it known,
+        // the code of a character without a key.
+        {"Cyrillic on the semicolon key", 0x0416, 0, "\u0436", "KeyDown 186 0|KeyUp 186 0", 39 + 8},
+        {"Cyrillic, key unknown", 0x0416, 0, "\u0436", "KeyDown 231 0|KeyUp 231 0"},
+        {"French e acute on the 2 key", Qt::Key_Eacute, 0, "\u00e9", "KeyDown 50 0|KeyPress 233|KeyUp 50 0", 3 + 8},
+        {"French a on the Q key", Qt::Key_A, 0, "a", "KeyDown 65 0|KeyPress 97|KeyUp 65 0", 16 + 8},
+        {"German sharp s on the minus key", Qt::Key_ssharp, 0, "\u00df", "KeyDown 189 0|KeyPress 223|KeyUp 189 0",
+         12 + 8},
     };
     for (const bool grid : {false, true})
         for (const Key& k : keys)
             QTest::addRow("%s %s", grid ? "grid" : "list", k.name)
-                << grid << k.key << k.modifiers << QString::fromLatin1(k.text) << QString::fromLatin1(k.events);
+                << grid << k.key << k.modifiers << QString::fromUtf8(k.text) << k.scanCode << QString::fromLatin1(k.events);
 }
 
 // One key, pressed and let go on the rows: each event once, with the key's code.
@@ -284,14 +312,15 @@ void TestBothControls::keyEvents()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
+    QFETCH(uint, scanCode);
     QFETCH(QString, events);
     onEither(grid, [&](auto& f) {
         f.placeOnForm(QStringLiteral("ctl"));
         f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("row")});
         f.raised.clear();
         const auto mods = Qt::KeyboardModifiers(modifiers);
-        QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QKeyEvent press(QEvent::KeyPress, key, mods, scanCode, 0, 0, text);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, scanCode, 0, 0, text);
         QApplication::sendEvent(&f.view(), &press);
         QApplication::sendEvent(&f.view(), &release);
         QStringList seen;
@@ -339,6 +368,71 @@ void TestBothControls::mouseClickReportsTheClickedRow()
         const QString buttonNumber = button == Qt::LeftButton ? QStringLiteral("1") : QStringLiteral("2");
         QCOMPARE(clicked, buttonNumber + (grid ? QStringLiteral(" c") : QStringLiteral(" C\tc\t3")));
     });
+}
+
+void TestBothControls::pagedCountHoldsNoRowPerVirtualRow_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("list, stored") << false << true;
+    QTest::newRow("grid, stored") << true << true;
+    QTest::newRow("list, set at run time") << false << false;
+    QTest::newRow("grid, set at run time") << true << false;
+}
+
+// The largest PagedCount, stored or set by the host: the window holds that many rows
+// without a row object for each, asks the host for the rows it shows, and the last
+// row is reached. Run in a child whose memory may not grow past a bound.
+void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
+{
+    QFETCH(bool, grid);
+    QFETCH(bool, stored);
+    constexpr int32_t Rows = std::numeric_limits<int32_t>::max();
+    constexpr long BoundKiB = 96 * 1024;
+    testsupport::ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.addressSpaceGrowth = rlim_t(4) << 30; // the host's 4 GB
+#endif
+    const testsupport::ChildOutcome run = testsupport::runInChild(
+        [&] {
+            int failed = 0;
+            onEither(grid, [&](auto& f) {
+                int64_t asked = 0;
+                f.onEvent = [&](const QString& event, Args& args) {
+                    if (event != QLatin1String("PagedFill"))
+                        return;
+                    for (int64_t r = args.at(0).intValue(); r <= args.at(1).intValue(); ++r, ++asked)
+                        f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("R%1").arg(r)});
+                };
+                if (stored) {
+                    const auto bag = PropertyBag::fromText(
+                        QStringLiteral(R"({"_Version": 65536, "DataSource": "Paged Data", "PagedCount": 2147483647})"));
+                    f.placeOnForm(QStringLiteral("ctlPaged"), &*bag);
+                } else {
+                    f.placeOnForm(QStringLiteral("ctlPaged"));
+                    f.object()->put(QStringLiteral("PagedCount"), Rows);
+                    f.object()->put(QStringLiteral("DataSource"), QStringLiteral("Paged Data"));
+                }
+                QPixmap picture(f.view().viewport()->size());
+                f.view().viewport()->render(&picture);
+                const ObjectRef items = f.control->items();
+                const ObjectRef last = items->value({Rows}).objectValue();
+                f.object()->put(QStringLiteral("CurrentItem"), Variant(last));
+                f.view().viewport()->render(&picture);
+                const bool ok = items->get(QStringLiteral("Count")) == Variant(Rows) && last &&
+                                last->get(QStringLiteral("Text")) == Variant(QStringLiteral("R%1").arg(Rows)) &&
+                                f.object()->get(QStringLiteral("CurrentItem")).objectValue()->get(QStringLiteral("Index")) ==
+                                    Variant(Rows) &&
+                                f.view().currentIndex().data().toString() == QStringLiteral("R%1").arg(Rows) &&
+                                asked > 0 && asked < 1000;
+                failed = ok ? 0 : 1;
+            });
+            return failed;
+        },
+        limits);
+    QVERIFY2(run.exited, "the child did not finish");
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.peakGrowthKiB < BoundKiB, qPrintable(QString::number(run.peakGrowthKiB)));
 }
 
 int runBothControlsTests(int argc, char** argv)

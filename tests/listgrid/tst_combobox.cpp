@@ -7,6 +7,7 @@
 #include "controls/listgrid/ListCtrl.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QTest>
 
 using namespace listgrid;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void onlyComboBoxColumnsHaveOne();
     void withoutALiveEditorNothingHappens();
     void theCellIsEditedWithTheseEntries();
+    void hostRebuildsTheColumnFromItsPick();
     void screenshot();
 };
 
@@ -162,6 +164,33 @@ void TestComboBox::theCellIsEditedWithTheseEntries()
     QCOMPARE(editor->currentIndex(), -1);
     f.view().setCurrentIndex(f.view().model()->index(1, 0));
     QCOMPARE(f.cellText(1, 1), QStringLiteral("Unknown"));
+}
+
+// The host's ComboboxSelChange handler changes the column, which re-makes its combo
+// box while the box is still telling of the user's pick.
+void TestComboBox::hostRebuildsTheColumnFromItsPick()
+{
+    GridOnForm f;
+    const auto paid = comboColumn(f, lstDataBit);
+    f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("A1\tNo")});
+    f.onEvent = [&](const QString& event, Args&) {
+        if (event == QLatin1String("ComboboxSelChange"))
+            f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue()->put(
+                QStringLiteral("MaxLength"), int16_t(5));
+    };
+    const QModelIndex cell = f.view().model()->index(0, 1);
+    f.view().setCurrentIndex(cell);
+    f.view().edit(cell);
+    QPointer<QComboBox> editor = qobject_cast<QComboBox*>(f.view().indexWidget(cell));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QCOMPARE(f.count(QStringLiteral("ComboboxSelChange")), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(paid->settings().maxLength, int16_t(5));
+    // The column has a new box with its two entries, and its cell is edited with it.
+    QCOMPARE(entries(paid->get(QStringLiteral("Control")).objectValue()), (QStringList{"No", "Yes"}));
+    f.view().edit(cell);
+    QVERIFY(qobject_cast<QComboBox*>(f.view().indexWidget(cell)));
 }
 
 void TestComboBox::screenshot()

@@ -50,6 +50,25 @@ void editAndLeave(GridOnForm& f, int row, int column, const QString& text, QMode
     f.view().setCurrentIndex(to);
 }
 
+// With the form active and the focus in the grid, types into cell (row, column)
+// through its in-place editor, which keeps the focus; false when no editor opened.
+bool typeWithTheFocus(GridOnForm& f, int row, int column, const QString& text)
+{
+    f.form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f.form))
+        return false;
+    const QModelIndex cell = f.view().model()->index(row, column);
+    f.view().setFocus();
+    f.view().setCurrentIndex(cell);
+    f.view().edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(f.view().indexWidget(cell));
+    if (!editor)
+        return false;
+    editor->setFocus();
+    editor->setText(text);
+    return true;
+}
+
 } // namespace
 
 class TestGridCtrl : public QObject
@@ -61,6 +80,10 @@ private Q_SLOTS:
     void validateAcceptsAndRefuses();
     void validateOnLostFocus_data();
     void validateOnLostFocus();
+    void hostChangesColumnsWhileValidating_data();
+    void hostChangesColumnsWhileValidating();
+    void rebuildLeavesTheCurrentCell_data();
+    void rebuildLeavesTheCurrentCell();
     void slashOpensThePopupInstead();
     void popupEditorSetsTheValue();
     void dropDownGivesTheEditorsValue_data();
@@ -155,20 +178,127 @@ void TestGridCtrl::validateOnLostFocus()
         if (event == QLatin1String("ValidateCell"))
             args.at(2) = Variant(true);
     };
-    f.form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f.form));
-    const QModelIndex cell = f.view().model()->index(0, 1);
-    f.view().setFocus();
-    f.view().setCurrentIndex(cell);
-    f.view().edit(cell);
-    auto* editor = qobject_cast<QLineEdit*>(f.view().indexWidget(cell));
-    QVERIFY(editor);
-    editor->setFocus();
-    editor->setText(QStringLiteral("Typed"));
+    QVERIFY(typeWithTheFocus(f, 0, 1, QStringLiteral("Typed")));
     elsewhere->setFocus();
     QTRY_VERIFY(elsewhere->hasFocus());
     QCOMPARE(f.count(QStringLiteral("ValidateCell")), raised);
     QTRY_COMPARE(f.cellText(0, 1), kept);
+}
+
+void TestGridCtrl::hostChangesColumnsWhileValidating_data()
+{
+    QTest::addColumn<bool>("lostFocus");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("left");
+    for (const bool lostFocus : {true, false}) {
+        const char* how = lostFocus ? "focus leaves" : "cell move";
+        QTest::addRow("%s, refused, Remove(3)", how) << lostFocus << true << "Remove" << "A1\tAlpha";
+        QTest::addRow("%s, refused, Clear", how) << lostFocus << true << "Clear" << "";
+        QTest::addRow("%s, accepted, Remove(3)", how) << lostFocus << false << "Remove" << "A1\tAlpha";
+        // Refused as the focus leaves, the value the cell had comes back; a refused
+        // move keeps the cell, with what was typed.
+        QTest::addRow("%s, refused, Remove(1)", how)
+            << lostFocus << true << "Remove first" << (lostFocus ? "Alpha\t10" : "Alpha\t99");
+    }
+}
+
+// The user edits Balance and leaves it; the host's ValidateCell changes the columns
+// before it answers. What the window writes back after the event lands in the
+// cells that are still there.
+void TestGridCtrl::hostChangesColumnsWhileValidating()
+{
+    QFETCH(bool, lostFocus);
+    QFETCH(bool, cancel);
+    QFETCH(QString, change);
+    QFETCH(QString, left);
+    GridOnForm f;
+    fillRows(f);
+    auto* elsewhere = new QLineEdit(&f.form);
+    elsewhere->show();
+    f.onEvent = [&](const QString& event, Args& args) {
+        if (event != QLatin1String("ValidateCell"))
+            return;
+        args.at(2) = Variant(cancel);
+        const ObjectRef columns = f.object()->get(QStringLiteral("Columns")).objectValue();
+        if (change == QLatin1String("Clear"))
+            columns->call(QStringLiteral("Clear"));
+        else
+            columns->call(QStringLiteral("Remove"), {int32_t(change == QLatin1String("Remove") ? 3 : 1)});
+    };
+    QVERIFY(typeWithTheFocus(f, 0, 2, QStringLiteral("99")));
+    if (lostFocus) {
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+    } else {
+        f.view().setCurrentIndex(f.view().model()->index(1, 2));
+    }
+    QCOMPARE(f.count(QStringLiteral("ValidateCell")), 1);
+    QCoreApplication::processEvents();
+    const int columns = f.control->columns()->count();
+    QCOMPARE(f.view().model()->columnCount(), columns);
+    QCOMPARE(f.control->items()->get(QStringLiteral("Count")), Variant(int32_t(3)));
+    QCOMPARE(f.control->items()->value({int32_t(1)}).objectValue()->get(QStringLiteral("Text")), Variant(left));
+    QCOMPARE(f.control->items()->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")),
+             Variant(change == QLatin1String("Clear")          ? QString()
+                     : change == QLatin1String("Remove first") ? QStringLiteral("Bravo\t20")
+                                                                : QStringLiteral("B2\tBravo")));
+    // The current cell, if any, is one of the cells the grid still has.
+    const QModelIndex current = f.view().currentIndex();
+    QVERIFY(!current.isValid() || current.column() < columns);
+    const ObjectRef now = f.object()->get(QStringLiteral("CurrentCell")).objectValue();
+    if (now)
+        QVERIFY(now->get(QStringLiteral("Index")).intValue() <= columns);
+}
+
+void TestGridCtrl::rebuildLeavesTheCurrentCell_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("property");
+    QTest::newRow("DecimalPlaces from ColumnSelChange, 5 rows") << 5 << "ColumnSelChange" << "DecimalPlaces";
+    QTest::newRow("MaxLength from SelChange, 2000 rows") << 2000 << "SelChange" << "MaxLength";
+    QTest::newRow("ControlType from PreColumnSelChange, 5 rows") << 5 << "PreColumnSelChange" << "ControlType";
+}
+
+// The host sets Columns(2).MaxLength with the current cell in that column; its
+// selection handlers change the same column again. The rebuild tells nothing, the
+// current cell stays where it was and the column keeps every value.
+void TestGridCtrl::rebuildLeavesTheCurrentCell()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, handler);
+    QFETCH(QString, property);
+    GridOnForm f;
+    f.addColumns();
+    for (int r = 0; r < rows; ++r)
+        f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("C%1\tName %1\t%1").arg(r)});
+    f.view().setCurrentIndex(f.view().model()->index(2, 1));
+    f.raised.clear();
+    int nested = 0;
+    f.onEvent = [&](const QString& event, Args&) {
+        if (event != handler || nested > 2)
+            return;
+        ++nested;
+        const ObjectRef second = f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
+        second->put(property, property == QLatin1String("DecimalPlaces") ? Variant(int16_t(3))
+                              : property == QLatin1String("ControlType") ? Variant(int16_t(1))
+                                                                          : Variant(int16_t(40 + nested)));
+    };
+    const ObjectRef name = f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
+    name->put(QStringLiteral("MaxLength"), int16_t(50));
+    QStringList told;
+    for (const auto& r : f.raised)
+        told << r.name;
+    QCOMPARE(told.join(QLatin1Char(' ')), QString());
+    QCOMPARE(f.view().currentIndex().row(), 2);
+    QCOMPARE(f.view().currentIndex().column(), 1);
+    const ObjectRef current = f.object()->get(QStringLiteral("CurrentCell")).objectValue();
+    QCOMPARE(current->get(QStringLiteral("Index")), Variant(int16_t(2)));
+    int kept = 0;
+    for (int r = 0; r < rows; ++r)
+        kept += f.cellText(r, 1) == QStringLiteral("Name %1").arg(r) ? 1 : 0;
+    QCOMPARE(kept, rows);
 }
 
 void TestGridCtrl::slashOpensThePopupInstead()

@@ -8,6 +8,7 @@
 #include "platform/basic/Dates.h"
 #include "platform/basic/RuntimeError.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
@@ -62,6 +63,10 @@ private Q_SLOTS:
     void floatingValuesKeptWhole();
     void rebuiltColumnKeepsItsCells_data();
     void rebuiltColumnKeepsItsCells();
+    void rebuiltColumnKeepsItsPlace_data();
+    void rebuiltColumnKeepsItsPlace();
+    void dataTypeChangeConvertsTheCells_data();
+    void dataTypeChangeConvertsTheCells();
     void bitmapReadsBackWhatWasSet_data();
     void bitmapReadsBackWhatWasSet();
     void gridRowsHaveNoSelectionOrImage();
@@ -277,6 +282,118 @@ void TestItems::rebuiltColumnKeepsItsCells()
     c.host.cols->remove(Variant(int32_t(2)));
     c.host.cols->add(missing, QStringLiteral("Again"), missing, missing);
     QCOMPARE(c.host.real->view()->model()->index(0, 2).data().toString(), QString());
+}
+
+void TestItems::rebuiltColumnKeepsItsPlace_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<Variant>("value");
+    for (const bool grid : {false, true}) {
+        const char* kind = grid ? "grid" : "list";
+        QTest::addRow("%s, the moved column's MaxLength", kind) << grid << "Balance" << "MaxLength" << Variant(int16_t(50));
+        QTest::addRow("%s, the moved column's DataType", kind) << grid << "Balance" << "DataType" << Variant(int16_t(4));
+        QTest::addRow("%s, the moved column's DecimalPlaces", kind)
+            << grid << "Balance" << "DecimalPlaces" << Variant(int16_t(3));
+        QTest::addRow("%s, the moved column's ControlType", kind) << grid << "Balance" << "ControlType" << Variant(int16_t(1));
+        QTest::addRow("%s, another column's MaxLength", kind) << grid << "Name" << "MaxLength" << Variant(int16_t(50));
+    }
+}
+
+// The user dragged Balance in front of Code and Name; a change that re-creates a
+// column leaves every column where the user put it, with its own cells.
+void TestItems::rebuiltColumnKeepsItsPlace()
+{
+    QFETCH(bool, grid);
+    QFETCH(QString, column);
+    QFETCH(QString, property);
+    QFETCH(Variant, value);
+    Control c(grid, {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Balance")});
+    c.host.cols->at(2)->setDataType(lstDataDouble);
+    for (int i = 0; i < 3; ++i)
+        c.host.cols->at(i)->put(QStringLiteral("AllowMove"), true);
+    c.add(QStringLiteral("A\talpha\t1.5"));
+    c.add(QStringLiteral("B\tbeta\t2.5"));
+    QHeaderView* header = c.host.real->view()->horizontalHeader();
+    header->moveSection(2, 0);
+    const auto shown = [&] {
+        QStringList captions;
+        for (int visual = 0; visual < header->count(); ++visual)
+            captions << c.host.real->view()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString() +
+                            QLatin1Char('=') +
+                            c.host.real->view()->model()->index(1, header->logicalIndex(visual)).data(Qt::EditRole).toString();
+        return captions.join(QLatin1Char(' '));
+    };
+    QCOMPARE(shown(), QStringLiteral("Balance=2.5 Code=B Name=beta"));
+    c.host.cols->value({column}).objectValue()->put(property, value);
+    QCOMPARE(shown(), QStringLiteral("Balance=2.5 Code=B Name=beta"));
+    for (const auto& [key, place] : {std::pair{"Balance", 1}, {"Code", 2}, {"Name", 3}})
+        QCOMPARE(c.host.cols->value({QString::fromLatin1(key)}).objectValue()->get(QStringLiteral("CurrentIndex")),
+                 Variant(int16_t(place)));
+    QCOMPARE(c.items->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")), Variant(QStringLiteral("B\tbeta\t2.5")));
+}
+
+void TestItems::dataTypeChangeConvertsTheCells_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<Variant>("value"); // empty: the value of a cell never given one
+    struct Change
+    {
+        const char* name;
+        int from;
+        const char* text;
+        int to;
+        const char* shown;
+        Variant value;
+    };
+    const Change changes[] = {
+        {"a word to Long", lstDataString, "alpha", lstDataLong, "", Variant()},
+        {"a number to Long", lstDataString, "12", lstDataLong, "12", Variant(int32_t(12))},
+        {"too large for Integer", lstDataString, "70000", lstDataInteger, "", Variant()},
+        {"a negative Integer", lstDataString, "-7", lstDataInteger, "-7", Variant(int16_t(-7))},
+        {"Double to Date", lstDataDouble, "1.5", lstDataDate, "", Variant()},
+        {"a date text to Date", lstDataString, "31/12/1999", lstDataDate, "31/12/1999",
+         Variant(basic::DateSerial(1999, 12, 31))},
+        {"Date to Long", lstDataDate, "31/12/1999", lstDataLong, "", Variant()},
+        {"Double to String", lstDataDouble, "1.5", lstDataString, "1.5", Variant(QStringLiteral("1.5"))},
+        {"Long to Double", lstDataLong, "42", lstDataDouble, "42.00", Variant(42.0)},
+        {"too large for Single", lstDataDouble, "1e300", lstDataSingle, "", Variant()},
+        {"a word to Bit", lstDataString, "yes", lstDataBit, "", Variant()},
+        {"one to Bit", lstDataString, "1", lstDataBit, "1", Variant(uint8_t(1))},
+    };
+    for (const bool grid : {false, true})
+        for (const Change& change : changes)
+            QTest::addRow("%s, %s", grid ? "grid" : "list", change.name)
+                << grid << change.from << QString::fromLatin1(change.text) << change.to << QString::fromLatin1(change.shown)
+                << change.value;
+}
+
+// A DataType change converts the cells the column keeps, or empties those that do
+// not convert, so that each cell shows what its Value reads.
+void TestItems::dataTypeChangeConvertsTheCells()
+{
+    QFETCH(bool, grid);
+    QFETCH(int, from);
+    QFETCH(QString, text);
+    QFETCH(int, to);
+    QFETCH(QString, shown);
+    QFETCH(Variant, value);
+    Control c(grid, {QStringLiteral("Code"), QStringLiteral("Value")});
+    const auto column = c.host.cols->at(1);
+    column->setDataType(int16_t(from));
+    const ObjectRef cells = c.add(QStringLiteral("A\t") + text)->get(QStringLiteral("Cells")).objectValue();
+    const ObjectRef untouched = c.add(QStringLiteral("B"))->get(QStringLiteral("Cells")).objectValue();
+    QCOMPARE(c.host.real->view()->model()->index(0, 1).data(Qt::EditRole).toString(), text);
+    column->put(QStringLiteral("DataType"), int16_t(to));
+    QCOMPARE(c.host.real->view()->model()->index(0, 1).data().toString(), shown);
+    const Variant read = cells->value({int32_t(2)}).objectValue()->value();
+    QCOMPARE(read, value.isEmpty() ? untouched->value({int32_t(2)}).objectValue()->value() : value);
+    QCOMPARE(cells->value({int32_t(1)}).objectValue()->value(), Variant(QStringLiteral("A")));
 }
 
 void TestItems::bitmapReadsBackWhatWasSet_data()

@@ -4,17 +4,25 @@
 #include "package/listwindow/CellPainter.h"
 #include "package/listwindow/CellStorage.h"
 #include "package/listwindow/ListWindow.h"
+#include "package/listwindow/RowStore.h"
+#include "package/listwindow/SelectedRows.h"
 
 #include "platform/basic/Dates.h"
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <set>
 
 using namespace vllist;
 
@@ -67,6 +75,15 @@ private Q_SLOTS:
     void typedCellValues_data();
     void typedCellValues();
     void columnsByIdAndOrder();
+    void columnRebuilds_data();
+    void columnRebuilds();
+    void rowStoreKeepsOnlyRowsMade();
+    void selectedRowsAsRuns();
+    void slicedRows_data();
+    void slicedRows();
+    void slicedGridWithItsBlankRow();
+    void pagedFillThatTakesRowsAway();
+    void selectionStaysAsColumnsChange();
     void selectionWalk();
     void coloursAreKept();
     void findAndHitTest();
@@ -185,6 +202,409 @@ void TestListWindow::columnsByIdAndOrder()
     w.sendMessage(list::DeleteColumn, 0, 0);
     QCOMPARE(w.sendMessage(list::FindColumnById, 0, 10002), -1);
     QCOMPARE(w.sendMessage(list::FindColumnById, 0, 10001), 1);
+}
+
+void TestListWindow::columnRebuilds_data()
+{
+    // Steps: "[" begins a rebuild, "]" ends one, "-A" deletes column A and "+A"
+    // inserts it again (at the place the control asks for, as the wrapper maps it),
+    // "?" is another message in between.
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("one column") << "[ -B +B ]";
+    QTest::newRow("a message between delete and insert") << "[ -B ? +B ]";
+    QTest::newRow("nested, between the outer delete and insert") << "[ -B [ -C +C ] +B ]";
+    QTest::newRow("nested, after the outer insert") << "[ -B +B [ -B +B ] ]";
+    QTest::newRow("two columns") << "[ -B -C +B +C ]";
+}
+
+// Columns re-created between the rebuild messages keep their cells and their place
+// (the user dragged C to the front), the current cell stays in B, and nothing is told.
+void TestListWindow::columnRebuilds()
+{
+    QFETCH(QString, steps);
+    Owner owner;
+    ListWindow w(ListWindow::Kind::Grid, &owner);
+    ColumnDefinition defs[] = {column("A", 10000, sql::Varchar, 32, ColumnFlag::AllowMove), column("B", 10001),
+                               column("C", 10002)};
+    for (auto& d : defs)
+        w.sendMessage(grid::InsertColumn, WParam(-1), toLParam(&d));
+    for (const char* t : {"a0\tb0\tc0", "a1\tb1\tc1", "a2\tb2\tc2"})
+        addRow(w, grid::InsertRow, t);
+    w.view()->horizontalHeader()->moveSection(2, 0);
+    w.sendMessage(grid::SetCurrentCell, WParam(w.sendMessage(grid::ColumnToWindow, 0, 1)), 1);
+    owner.codes.clear();
+    for (const QString& step : steps.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("[") || step == QLatin1String("]")) {
+            w.sendMessage(grid::ColumnRebuild, 0, step == QLatin1String("[") ? 1 : 0);
+        } else if (step == QLatin1String("?")) {
+            w.sendMessage(grid::GetRowCount, 0, 0);
+        } else {
+            const int control = step.at(1).unicode() - 'A';
+            // The column's place in the window, as the wrapper finds it: by id to
+            // delete, from its place in the control's order to insert.
+            if (step.at(0) == QLatin1Char('-')) {
+                w.sendMessage(grid::DeleteColumn, 0, w.sendMessage(grid::FindColumnById, 0, defs[control].columnId));
+            } else {
+                ColumnDefinition d = defs[control];
+                d.bufferSize = 11; // MaxLength 10
+                w.sendMessage(grid::InsertColumn, WParam(w.sendMessage(grid::ColumnToWindow, 0, control)), toLParam(&d));
+            }
+        }
+    }
+    QCOMPARE(w.sendMessage(grid::ColumnRebuild, 0, 0), 0); // an extra end changes nothing
+    QCOMPARE(rowText(w, grid::GetRowText, 2), QStringLiteral("a2\tb2\tc2"));
+    QHeaderView* header = w.view()->horizontalHeader();
+    QStringList shown;
+    for (int visual = 0; visual < 3; ++visual)
+        shown << w.view()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+    QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("C A B"));
+    QCOMPARE(w.sendMessage(grid::GetCurrentRow, 0, 0), 1);
+    QCOMPARE(w.sendMessage(grid::ColumnFromWindow, 0, w.sendMessage(grid::GetCurrentColumn, 0, 0)), 1);
+    QCOMPARE(owner.codes, std::vector<uint16_t>{});
+}
+
+// The rows made and the rows not made yet, against a plain list of the same: the same
+// rows in the same places after any mix of makes, inserts and removals.
+void TestListWindow::rowStoreKeepsOnlyRowsMade()
+{
+    struct Row
+    {
+        int value = 0;
+    };
+    RowStore<Row> store;
+    std::vector<std::optional<int>> plain;
+    QRandomGenerator random(42);
+    int made = 0, numbered = 0;
+    const auto check = [&](const char* after, int step) {
+        QCOMPARE(store.size(), int(plain.size()));
+        for (int r = 0; r < int(plain.size()); ++r) {
+            const Row* row = store.find(r);
+            QVERIFY2(bool(row) == plain[size_t(r)].has_value(), qPrintable(QStringLiteral("%1 %2: row %3").arg(after).arg(step).arg(r)));
+            if (row)
+                QCOMPARE(row->value, *plain[size_t(r)]);
+        }
+        std::vector<int> seen;
+        store.forEachMade([&](Row& row, int r) {
+            seen.push_back(r);
+            return row.value == *plain[size_t(r)];
+        });
+        std::vector<int> expected;
+        for (int r = 0; r < int(plain.size()); ++r)
+            if (plain[size_t(r)])
+                expected.push_back(r);
+        QCOMPARE(seen, expected);
+    };
+    store.setVirtual(300);
+    plain.assign(300, std::nullopt);
+    for (int step = 0; step < 2000; ++step) {
+        const int size = int(plain.size());
+        switch (random.bounded(4)) {
+        case 0: {
+            // The rows not made yet are made in order; those made keep their values.
+            const int first = int(random.bounded(size + 1)), last = first + int(random.bounded(40));
+            store.make(first, last, [&] { return Row{++made}; });
+            for (int r = first; r <= std::min(last, size - 1); ++r)
+                if (!plain[size_t(r)])
+                    plain[size_t(r)] = ++numbered;
+            break;
+        }
+        case 1: {
+            const int r = int(random.bounded(size + 1));
+            store.insert(r, Row{-step});
+            plain.insert(plain.begin() + r, -step);
+            break;
+        }
+        case 2:
+            if (size > 0) {
+                const int r = int(random.bounded(size));
+                store.erase(r);
+                plain.erase(plain.begin() + r);
+            }
+            break;
+        default:
+            store.insert(size, Row{step}); // appended, as a host adds rows
+            plain.push_back(step);
+            break;
+        }
+        check("step", step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(store.runs() <= plain.size());
+    // Made all, the rows are one run, in order.
+    store.make(0, store.size() - 1, [] { return Row{0}; });
+    QVERIFY(store.allMade());
+    QCOMPARE(store.runs(), size_t(1));
+    QCOMPARE(int(store.madeRows()->size()), store.size());
+    // Two thousand million rows not made cost nothing, and one made in the middle its own.
+    store.setVirtual(std::numeric_limits<int>::max());
+    store.make(1'000'000'000, 1'000'000'031, [] { return Row{7}; });
+    QCOMPARE(store.runs(), size_t(3));
+    QCOMPARE(store.find(1'000'000'031)->value, 7);
+    QVERIFY(!store.find(1'000'000'032));
+    QVERIFY(!store.find(std::numeric_limits<int>::max() - 1));
+}
+
+// The selected rows as runs, against a plain set of rows: the same answers after any
+// mix of selecting and deselecting ranges and rows coming and going, and every change
+// told once.
+void TestListWindow::selectedRowsAsRuns()
+{
+    SelectedRows runs;
+    std::set<int> plain;
+    QRandomGenerator random(7);
+    constexpr int Rows = 400;
+    for (int step = 0; step < 3000; ++step) {
+        const int first = int(random.bounded(Rows)), last = std::min(Rows - 1, first + int(random.bounded(30)));
+        std::set<int> told;
+        const auto tell = [&](int from, int to) {
+            QVERIFY(from <= to);
+            for (int r = from; r <= to; ++r)
+                QVERIFY2(told.insert(r).second, "a row told twice");
+        };
+        std::set<int> expected;
+        switch (random.bounded(4)) {
+        case 0:
+            for (int r = first; r <= last; ++r)
+                if (plain.insert(r).second)
+                    expected.insert(r);
+            runs.add(first, last, tell);
+            break;
+        case 1:
+            for (int r = first; r <= last; ++r)
+                if (plain.erase(r))
+                    expected.insert(r);
+            runs.remove(first, last, tell);
+            break;
+        case 2: {
+            std::set<int> moved;
+            for (int r : plain)
+                if (r < Rows - 1)
+                    moved.insert(r >= first ? r + 1 : r);
+            plain = moved;
+            runs.inserted(first);
+            runs.remove(Rows, Rows, [](int, int) {});
+            break;
+        }
+        default: {
+            std::set<int> moved;
+            for (int r : plain)
+                if (r != first)
+                    moved.insert(r > first ? r - 1 : r);
+            plain = moved;
+            runs.removed(first);
+            break;
+        }
+        }
+        QCOMPARE(told, expected);
+        QCOMPARE(runs.count(), int64_t(plain.size()));
+        QCOMPARE(runs.first(), plain.empty() ? -1 : *plain.begin());
+        QCOMPARE(runs.last(), plain.empty() ? -1 : *plain.rbegin());
+        for (int r = -1; r <= Rows; ++r) {
+            QCOMPARE(runs.contains(r), plain.count(r) == 1);
+            const auto after = plain.upper_bound(r);
+            QCOMPARE(runs.next(r), after == plain.end() ? -1 : *after);
+            const auto before = plain.lower_bound(r);
+            QCOMPARE(runs.previous(r), before == plain.begin() ? -1 : *std::prev(before));
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Selecting all of two thousand million rows is one run.
+    runs.clear();
+    int told = 0;
+    runs.add(0, std::numeric_limits<int>::max() - 1, [&](int, int) { ++told; });
+    QCOMPARE(told, 1);
+    QCOMPARE(runs.count(), int64_t(std::numeric_limits<int>::max()));
+    QCOMPARE(runs.next(1'000'000'000), 1'000'000'001);
+}
+
+void TestListWindow::slicedRows_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("host rows") << false;
+    QTest::newRow("paged rows") << true;
+}
+
+// A window whose view holds a slice of 100 of its 1,000 rows: every row is reached
+// through the row bar, the keys and the messages, and the current row and the
+// selection stay on their rows as the slice moves.
+void TestListWindow::slicedRows()
+{
+    QFETCH(bool, paged);
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    w.resize(400, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setSliceLimit(100);
+    auto a = column("A", 10000);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&a));
+    static ListWindow* filling = nullptr;
+    static int asked = 0;
+    filling = &w;
+    asked = 0;
+    if (paged) {
+        w.sendMessage(list::SetVirtualRowCount, 0, 1000);
+        w.sendMessage(list::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData* rows, LParam) {
+                          for (int32_t r = rows->first; r <= rows->last; ++r, ++asked)
+                              addRow(*filling, list::InsertRow, QStringLiteral("r%1").arg(r).toLatin1().constData());
+                          return int32_t(1);
+                      }));
+    } else {
+        for (int r = 0; r < 1000; ++r)
+            addRow(w, list::InsertRow, QStringLiteral("r%1").arg(r).toLatin1().constData());
+    }
+    QCOMPARE(w.sendMessage(list::GetRowCount, 0, 0), 1000);
+    QCOMPARE(w.view()->model()->rowCount(), 100);
+    QVERIFY(w.rowBar()->isVisible());
+    QVERIFY(w.rowBar()->maximum() > 900);
+
+    // The host makes row 750 current: the slice moves to hold it.
+    w.sendMessage(list::SetCurrentCell, WParam(uint16_t(-2)), 750);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
+    QCOMPARE(w.view()->currentIndex().data().toString(), QStringLiteral("r750"));
+    // Rows selected inside and outside the slice.
+    w.sendMessage(list::SelectRow, 1, 10);
+    w.sendMessage(list::SelectRow, 1, 760);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 2);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 10), 1);
+    QVERIFY(w.view()->selectionModel()->isRowSelected(760 - w.sliceStart(), {}));
+    int32_t cursor = 0;
+    QCOMPARE(w.sendMessage(list::FirstSelected, 0, toLParam(&cursor)), 10);
+    QCOMPARE(w.sendMessage(list::NextSelected, 0, toLParam(&cursor)), 760);
+    QCOMPARE(w.sendMessage(list::NextSelected, 0, toLParam(&cursor)), -1);
+
+    // The row bar to the top: the current row stays 750, row 10 shows selected.
+    w.rowBar()->setValue(0);
+    QCOMPARE(w.sliceStart(), 0);
+    QCOMPARE(w.view()->verticalScrollBar()->value(), 0);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
+    QVERIFY(w.view()->selectionModel()->isRowSelected(10, {}));
+    // The current row the slice left behind moves with the rows before it.
+    addRow(w, list::InsertRow, "before", 0);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 751);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 11), 1);
+    w.sendMessage(list::DeleteRow, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
+    // To the end: the last row shows, filled.
+    w.rowBar()->setValue(w.rowBar()->maximum());
+    QCoreApplication::processEvents();
+    const int last = w.view()->model()->rowCount() - 1;
+    QCOMPARE(w.sliceStart() + last, 999);
+    QCOMPARE(w.view()->model()->index(last, 0).data().toString(), QStringLiteral("r999"));
+    // Back over row 750: it is the view's current row again.
+    w.rowBar()->setValue(740);
+    QVERIFY(w.view()->currentIndex().isValid());
+    QCOMPARE(w.sliceStart() + w.view()->currentIndex().row(), 750);
+    QVERIFY(w.view()->selectionModel()->isRowSelected(760 - w.sliceStart(), {}));
+
+    // Rows removed and inserted before the selected and current rows move them.
+    w.sendMessage(list::DeleteRow, 0, 5);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 9), 1);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 749);
+    addRow(w, list::InsertRow, "new", 0);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 10), 1);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
+    QCOMPARE(rowText(w, list::GetRowText, 0), QStringLiteral("new"));
+
+    // Ctrl+End reaches the last of all rows; selecting all selects every row, each told once.
+    w.view()->setFocus();
+    QTest::keyClick(w.view(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 999);
+    owner.codes.clear();
+    QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 1000);
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange), 998);
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::PostStateChange), 1);
+    // Ctrl+Home the first.
+    QTest::keyClick(w.view(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 0);
+    QCOMPARE(w.sliceStart(), 0);
+    if (paged)
+        QVERIFY2(asked < 1000, qPrintable(QString::number(asked))); // only the rows shown or read
+    filling = nullptr;
+}
+
+// The grid's blank last row follows the last row when the slice reaches it, and an
+// edit in it adds a row there.
+void TestListWindow::slicedGridWithItsBlankRow()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::Grid, &owner);
+    w.setSliceLimit(10);
+    w.setWindowStyle(0x2000);
+    auto a = column("A", 10000);
+    w.sendMessage(grid::InsertColumn, 0, toLParam(&a));
+    for (int r = 0; r < 25; ++r)
+        addRow(w, grid::InsertRow, QStringLiteral("g%1").arg(r).toLatin1().constData());
+    QCOMPARE(w.view()->model()->rowCount(), 10); // the blank row is not in this slice
+    w.sendMessage(grid::SetCurrentCell, 0, 24);
+    QCOMPARE(w.sliceStart(), 15);
+    QCOMPARE(w.view()->model()->rowCount(), 11);
+    const QModelIndex blank = w.view()->model()->index(10, 0);
+    QVERIFY(w.view()->model()->setData(blank, QStringLiteral("typed")));
+    QCOMPARE(w.sendMessage(grid::GetRowCount, 0, 0), 26);
+    QCOMPARE(rowText(w, grid::GetRowText, 25), QStringLiteral("typed"));
+    QCOMPARE(w.view()->model()->rowCount(), 11); // ten rows and the blank one again
+    QCOMPARE(w.view()->model()->index(9, 0).data().toString(), QStringLiteral("typed"));
+    QCOMPARE(w.sendMessage(grid::GetCurrentRow, 0, 0), 24);
+    w.sendMessage(grid::SetCurrentCell, 0, 0);
+    QCOMPARE(w.sliceStart(), 0);
+    QCOMPARE(w.view()->model()->rowCount(), 10);
+}
+
+// A host whose paged fill empties the window instead: what the window was reading or
+// drawing is not there any more, and nothing is read or written where it was.
+void TestListWindow::pagedFillThatTakesRowsAway()
+{
+    ListWindow w(ListWindow::Kind::Grid, nullptr);
+    w.resize(300, 200);
+    auto a = column("A", 10000), b = column("B", 10001);
+    w.sendMessage(grid::InsertColumn, 0, toLParam(&a));
+    w.sendMessage(grid::InsertColumn, 1, toLParam(&b));
+    static ListWindow* filling = nullptr;
+    filling = &w;
+    w.sendMessage(grid::SetVirtualRowCount, 0, 100);
+    w.sendMessage(grid::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData*, LParam) {
+                      filling->sendMessage(grid::DeleteAllRows, 0, 0);
+                      addRow(*filling, grid::InsertRow, "x\ty");
+                      return int32_t(1);
+                  }));
+    QCOMPARE(rowText(w, grid::GetRowText, 50), QString());
+    QCOMPARE(w.sendMessage(grid::GetRowCount, 0, 0), 1);
+    w.sendMessage(grid::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData*, LParam) {
+                      filling->sendMessage(grid::DeleteAllRows, 0, 0);
+                      return int32_t(1);
+                  }));
+    QPixmap picture(w.view()->viewport()->size());
+    w.view()->viewport()->render(&picture);
+    QCOMPARE(w.view()->model()->index(0, 0).data().toString(), QString());
+    filling = nullptr;
+}
+
+// Selected rows stay selected, and nothing is told, as columns are removed or added.
+void TestListWindow::selectionStaysAsColumnsChange()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    ColumnDefinition defs[] = {column("A", 10000), column("B", 10001), column("C", 10002)};
+    for (auto& d : defs)
+        w.sendMessage(list::InsertColumn, WParam(-1), toLParam(&d));
+    for (const char* t : {"r0", "r1", "r2", "r3", "r4"})
+        addRow(w, list::InsertRow, t);
+    w.sendMessage(list::SelectRow, 1, 1);
+    w.sendMessage(list::SelectRow, 1, 3);
+    owner.codes.clear();
+    w.sendMessage(list::DeleteColumn, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 2);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1), 1);
+    auto d = column("D", 10003);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&d));
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 3), 1);
+    QVERIFY(w.view()->selectionModel()->isRowSelected(3, {}));
+    QVERIFY(!w.view()->selectionModel()->isRowSelected(2, {}));
+    QCOMPARE(owner.codes, std::vector<uint16_t>{});
 }
 
 void TestListWindow::selectionWalk()

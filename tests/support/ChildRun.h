@@ -26,6 +26,10 @@ struct ChildOutcome
 struct ChildLimits
 {
     rlim_t fileSize = 0;
+    // How much the child's address space may grow, in bytes (0: no limit); an
+    // allocation past it fails as it would on a machine out of memory. Not for the
+    // sanitizer builds, whose shadow memory needs far more address space.
+    rlim_t addressSpaceGrowth = 0;
 };
 
 inline long residentKiB(const char* field)
@@ -61,6 +65,14 @@ inline ChildOutcome runInChild(const std::function<int()>& work, ChildLimits lim
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = limits.fileSize;
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (limits.addressSpaceGrowth) {
+            struct rlimit limit
+            {
+            };
+            ::getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t(residentKiB("VmSize")) * 1024 + limits.addressSpaceGrowth;
+            ::setrlimit(RLIMIT_AS, &limit);
         }
         // The peak starts again from what the child holds now (the parent's pages
         // it shares after the fork are not the work's).

@@ -1,8 +1,10 @@
 // A picture of the controls' drawn parts that the container program does not show:
 // a list with images from an ImageList on the form, and a grid whose calculator
 // (or, with "calendar", date) editor has its drop-down part open; with "popup", a
-// grid with a blank last row whose popup editor shows its button.
-//   listgrid_dropdowns [calendar | popup]
+// grid with a blank last row whose popup editor shows its button; with "paged", a
+// list of 2,147,483,647 paged rows scrolled to its thousand millionth, with the bar
+// that scrolls through all of them.
+//   listgrid_dropdowns [calendar | popup | paged]
 #include "controls/listgrid/Columns.h"
 #include "controls/listgrid/GridCtrl.h"
 #include "controls/listgrid/Items.h"
@@ -17,6 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -47,6 +50,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bool calendar = argc > 1 && QByteArray(argv[1]) == "calendar";
     const bool popup = argc > 1 && QByteArray(argv[1]) == "popup";
+    const bool paged = argc > 1 && QByteArray(argv[1]) == "paged";
     listgrid::ContainerForm form;
     form.setWindowTitle(QStringLiteral("List images and grid drop-downs"));
     form.resize(560, 440);
@@ -78,9 +82,23 @@ int main(int argc, char** argv)
     addColumn(listColumns, "File", 24);
     addColumn(listColumns, "State", 20);
     const char* files[][2] = {{"invoices.csv", "Posted"}, {"orders-march.csv", "Errors found"}, {"credit-notes.csv", "Waiting"}};
-    for (int16_t i = 0; i < 3; ++i)
-        list->items()->call(QStringLiteral("Add"), {QStringLiteral("%1\t%2").arg(QLatin1String(files[i][0]), QLatin1String(files[i][1])),
-                                                     basic::Variant::missing(), int16_t(i + 1)});
+    if (paged) {
+        // The host fills the rows the list is about to show.
+        listSite.onEvent = [&](automation::DispId, const QString& name, automation::Args& args) {
+            if (name != QLatin1String("PagedFill"))
+                return;
+            for (int64_t row = args.at(0).intValue(); row <= args.at(1).intValue(); ++row)
+                list->items()->call(QStringLiteral("Add"), {QStringLiteral("batch-%1.csv\t%2").arg(row).arg(QLatin1String(files[row % 3][1])),
+                                                             basic::Variant::missing(), int16_t(row % 3 + 1)});
+        };
+        list->put(QStringLiteral("PagedCount"), std::numeric_limits<int32_t>::max());
+        list->put(QStringLiteral("DataSource"), QStringLiteral("Paged Data"));
+        list->put(QStringLiteral("CurrentItem"), list->items()->value({int32_t(1'000'000'000)}));
+    } else {
+        for (int16_t i = 0; i < 3; ++i)
+            list->items()->call(QStringLiteral("Add"), {QStringLiteral("%1\t%2").arg(QLatin1String(files[i][0]), QLatin1String(files[i][1])),
+                                                         basic::Variant::missing(), int16_t(i + 1)});
+    }
 
     grid->put(QStringLiteral("GridLinesVisible"), true);
     auto gridColumns = grid->columns();
