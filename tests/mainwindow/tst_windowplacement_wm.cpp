@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -65,6 +66,13 @@ QWidget* shownWindow(const QString& name)
     return nullptr;
 }
 
+int boldWidth(const QWidget& w, const QString& text)
+{
+    QFont bold = w.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(text);
+}
+
 std::optional<QRect> frameOf(QWidget* w)
 {
     return w && w->isVisible() ? WmScreen::frameOf(w->winId()) : std::nullopt;
@@ -83,6 +91,8 @@ struct Seen
 {
     QRect frame;
     QRect ownerFrame;
+    // The window's width beside its title, in the bold face title bars use.
+    int besideTitle = 0;
 };
 
 // Waits for the window `name` to show, lets it settle (the window manager frames and
@@ -137,7 +147,7 @@ private:
         else if (!ownerFrame)
             problem = QStringLiteral("its owner ") + m_owner + QStringLiteral(" is not shown");
         else
-            seen = Seen{*last, *ownerFrame};
+            seen = Seen{*last, *ownerFrame, w->width() - boldWidth(*w, w->windowTitle())};
         done = true;
         if (auto* dialog = qobject_cast<QDialog*>(w))
             dialog->reject();
@@ -356,6 +366,12 @@ private Q_SLOTS:
         const QPoint off = seen.frame.topLeft() - expected;
         QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
                  qPrintable(where + QStringLiteral(": not centred, off by %1,%2").arg(off.x()).arg(off.y())));
+        // openbox's title bar takes about 110 px beside the title (its icon, three
+        // buttons and the title's margins) and cuts a title it has no room for
+        // ("This File is Empty" showed "Quillar" as "Q… ar").
+        if (row == QLatin1String("message box") || row == QLatin1String("input box"))
+            QVERIFY2(seen.besideTitle >= 120,
+                     qPrintable(where + QStringLiteral(": %1 px beside its title").arg(seen.besideTitle)));
 
         qunsetenv("QUILLAR_EDITOR");
         DefaultInstance<frmLogin>::unload();
