@@ -63,10 +63,14 @@ int demoImport(QApplication& app, const QString& folder, bool errors)
         w.hide();
         FrmErrlog& list = forms::DefaultInstance<FrmErrlog>::get();
         frmErrors& log = forms::DefaultInstance<frmErrors>::get();
-        log.move(10, 10);
         log.show();
-        list.move(10, 480);
         list.QWidget::show();
+        // Each is placed over the screen's centre as it is shown, one over the other:
+        // put one above the other once placed, so the picture shows both.
+        QTimer::singleShot(500, &log, [&log, &list] {
+            log.move(10, 10);
+            list.move(10, 480);
+        });
     });
     return app.exec();
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -55,9 +56,13 @@ int main(int argc, char* argv[])
     }
     frmErrors& errors = forms::DefaultInstance<frmErrors>::get();
     FrmErrlog& errlog = forms::DefaultInstance<FrmErrlog>::get();
-    errors.move(10, 10);
     errors.show();
-    errlog.move(10, 480);
     errlog.QWidget::show();
+    // Each is placed over the screen's centre as it is shown, one over the other:
+    // put one above the other once placed, so both can be seen.
+    QTimer::singleShot(500, &errors, [&errors, &errlog] {
+        errors.move(10, 10);
+        errlog.move(10, 480);
+    });
     return app.exec();
 }
