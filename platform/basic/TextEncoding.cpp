@@ -57,7 +57,8 @@ TextEncoding TextEncodingRule::result() const
     // the mark) stays Windows-1252: read as UTF-8, each such byte would be lost.
     if (!m_valid || !m_pending.isEmpty())
         return TextEncoding::Windows1252;
-    return m_head.startsWith(Utf8ByteOrderMark) || m_multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    const bool marked = m_head.startsWith(Utf8ByteOrderMark);
+    return marked || m_multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
 TextEncoding textEncodingOf(QByteArrayView wholeFile)
