@@ -53,8 +53,8 @@ constexpr int32_t MaxImportLines = 32000;
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 
 // Opens the import file for reading, decoded by the rule every reader of an import
-// file follows (basic::TextEncodingRule: UTF-8 when marked or valid UTF-8 with a
-// character beyond ASCII, else Windows-1252). A byte-order mark at its start is
+// file follows (basic::TextEncodingRule: UTF-8 when all valid UTF-8, marked or
+// with a character beyond ASCII, else Windows-1252). A byte-order mark at its start is
 // passed over, so no check and no field sees it. A batch import refuses a link
 // (`refuseLinks`): batch mode never follows one. Lines are bounded by
 // MaxImportLineLength (bytes, so never more characters).

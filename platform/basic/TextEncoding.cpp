@@ -52,10 +52,13 @@ void TextEncodingRule::feed(QByteArrayView bytes)
 
 TextEncoding TextEncodingRule::result() const
 {
-    if (m_head.startsWith(Utf8ByteOrderMark))
-        return TextEncoding::Utf8;
     // A sequence still pending at the end of the file is cut short: not UTF-8.
-    return m_valid && m_pending.isEmpty() && m_multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    // A marked file that is not UTF-8 after all (a Windows editor's bytes after
+    // the mark) stays Windows-1252: read as UTF-8, each such byte would be lost.
+    if (!m_valid || !m_pending.isEmpty())
+        return TextEncoding::Windows1252;
+    const bool marked = m_head.startsWith(Utf8ByteOrderMark);
+    return marked || m_multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
 TextEncoding textEncodingOf(QByteArrayView wholeFile)

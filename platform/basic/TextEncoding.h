@@ -14,9 +14,9 @@ enum class TextEncoding { Windows1252, Utf8 };
 // The UTF-8 byte-order mark, EF BB BF.
 inline constexpr QByteArrayView Utf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 
-// The rule: a file that starts with the UTF-8 byte-order mark, or whose bytes are
-// all valid UTF-8 and hold at least one multi-byte sequence, is UTF-8; any other
-// file is Windows-1252. Plain ASCII reads the same either way.
+// The rule: a file whose bytes are all valid UTF-8 and that starts with the UTF-8
+// byte-order mark or holds at least one multi-byte sequence is UTF-8; any other
+// file is Windows-1252, a marked one too. Plain ASCII reads the same either way.
 //
 // It is fed the file's bytes in order, one piece at a time, so a file of any size
 // is judged while only a piece of it is held.
@@ -39,7 +39,7 @@ private:
 TextEncoding textEncodingOf(QByteArrayView wholeFile);
 
 // The bytes as text in the encoding; a byte-order mark is not passed over here.
-// Invalid UTF-8 (a marked file may hold some) becomes U+FFFD.
+// Invalid UTF-8 becomes U+FFFD.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 
 // A whole file's bytes as every reader of outside files sees them: decoded by the

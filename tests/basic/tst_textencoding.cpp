@@ -58,7 +58,8 @@ private Q_SLOTS:
         QTest::addRow("UTF-8 with a mark") << Mark + Utf8Line << utf8;
         QTest::addRow("a mark and ASCII") << Mark + "I,ACME01" << utf8;
         QTest::addRow("only a mark") << Mark << utf8;
-        QTest::addRow("a mark rules invalid bytes too") << Mark + AnsiLine << utf8;
+        QTest::addRow("a mark and Windows-1252 accents") << Mark + AnsiLine << ansi;
+        QTest::addRow("a mark and a sequence cut off at the end") << Mark + "a\xC3" << ansi;
         QTest::addRow("Windows-1252 accents") << AnsiLine << ansi;
         QTest::addRow("Windows-1252 pound after UTF-8") << Utf8Line + "\r\n\xA3" "5" << ansi;
         QTest::addRow("a sequence cut off at the end") << QByteArray("R\xC3\xA9" "f \xE2\x82") << ansi;
@@ -102,8 +103,10 @@ private Q_SLOTS:
         QTest::addRow("UTF-8 with a mark") << Mark + Utf8Line << QStringList{Shown} << QStringList{first, second};
         QTest::addRow("Windows-1252") << AnsiLine + "\n" << QStringList{Shown} << QStringList{first, second};
         QTest::addRow("only a mark") << Mark << QStringList{} << QStringList{};
+        // Read as UTF-8 the accent would be lost (U+FFFD); as Windows-1252 it
+        // is read as the file was meant, as before the mark was looked at.
         QTest::addRow("mark, Windows-1252 bytes after it")
-            << Mark + "\xE9" << QStringList{QStringLiteral("\ufffd")} << QStringList{QStringLiteral("\ufffd")};
+            << Mark + AnsiLine << QStringList{Shown} << QStringList{first, second};
         const QString page = QString::fromLatin1(asciiPages().chopped(2));
         QTest::addRow("UTF-8 past the first buffer")
             << asciiPages() + Utf8Line << QStringList{page, Shown} << QStringList{page, first, second};

@@ -72,6 +72,38 @@ private Q_SLOTS:
         QCOMPARE(importer::countCommas(parts.join(QLatin1Char(','))), 59);
     }
 
+    // Every reader of the import file opens it through openImportFile, which
+    // chooses the encoding over all that a reader can read: a spreadsheet's UTF-8
+    // whose first letter beyond ASCII comes late is still UTF-8, and a marked
+    // file with Windows-1252 bytes after the mark keeps its letters.
+    void importFileEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("last"); // the file's last line as read
+        const QByteArray utf8("I,R\xC3\xA9" "f-M\xC3\xBC" "ller");
+        const QString shown = QStringLiteral("I,R\u00e9f-M\u00fcller");
+        const QByteArray plain("I,C001,01/12/2026,7\r\n");
+        QTest::addRow("only on line 32,000")
+            << plain.repeated(importer::MaxImportLines - 1) + utf8 + "\r\n" << shown;
+        QTest::addRow("after a line as long as the bound")
+            << QByteArray(importer::MaxImportLineLength, 'a') + "\n" + utf8 << shown;
+        QTest::addRow("LF line ends") << QByteArray("I,C001\n").repeated(1000) + utf8 + "\n" << shown;
+        QTest::addRow("a mark and Windows-1252 bytes")
+            << QByteArray("\xEF\xBB\xBF" "I,C001\r\nI,R\xE9" "f-M\xFC" "ller\r\n") << shown;
+    }
+
+    void importFileEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, last);
+        ImportHarness h;
+        const auto file = importer::openImportFile(h.writeImport(bytes));
+        QString line;
+        while (!file->eof())
+            line = file->lineInput();
+        QCOMPARE(line, last);
+    }
+
     void countCommas()
     {
         QCOMPARE(importer::countCommas(QStringLiteral("\"a,b\",c")), 2);

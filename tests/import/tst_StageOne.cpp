@@ -260,6 +260,10 @@ private Q_SLOTS:
             QTest::addRow("thousands separator on line 5, setting %s", setting)
                 << QString::fromLatin1(setting) << thousands << QStringList{surplus5};
         }
+        // No more than a decimal comma does a quote protect a comma in a text cell.
+        QTest::addRow("comma inside a quoted text cell, setting 0")
+            << "0" << sameAccount(2) + "I,C001,01/12/2026,\"Smith, John\"\r\n"
+            << QStringList{QStringLiteral("3|0||Line  3 has 4 Commas, should have 3 for a 4 column file")};
         QTest::addRow("fewer commas pass without the setting") << "0" << fewer << QStringList{};
         QTest::addRow("fewer commas pass when it is not set") << "(none)" << fewer << QStringList{};
         QTest::addRow("fewer commas refused with the setting") << "1" << fewer << QStringList{fewer3};

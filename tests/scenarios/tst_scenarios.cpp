@@ -7,7 +7,6 @@
 
 #include "app/import/VorlenConnection.h"
 
-
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>

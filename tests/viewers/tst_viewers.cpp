@@ -1009,6 +1009,8 @@ private Q_SLOTS:
         QTest::addRow("UTF-8 with a mark") << "\xEF\xBB\xBFI,C001,01/12/2026,P1,2,10\r\n" + utf8;
         QTest::addRow("Windows-1252")
             << QByteArray("I,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9" "f-M\xFC" "ller,2,10\r\n");
+        QTest::addRow("a mark and Windows-1252")
+            << QByteArray("\xEF\xBB\xBFI,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9" "f-M\xFC" "ller,2,10\r\n");
     }
 
     void viewerReadsTheFileAsTheImportDoes()
