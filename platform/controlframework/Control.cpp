@@ -129,6 +129,14 @@ void Control::propertyChanged(const QString& name)
 void Control::releaseHost()
 {
     m_host = nullptr;
+    // Out of the host's window: a host that deletes its form after letting the control
+    // go (unloading it inside one of the control's own events, or while it still holds
+    // the control) must not delete the control's widget, and the windows of its own
+    // it keeps on it, under the control; the control deletes its widget itself.
+    if (m_widget) {
+        m_widget->hide();
+        m_widget->setParent(nullptr);
+    }
 }
 
 namespace {

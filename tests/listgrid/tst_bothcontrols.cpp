@@ -71,6 +71,8 @@ private Q_SLOTS:
     void mouseClickReportsTheClickedRow();
     void pagedCountHoldsNoRowPerVirtualRow_data();
     void pagedCountHoldsNoRowPerVirtualRow();
+    void formUnloadedWhileTheControlLives_data();
+    void formUnloadedWhileTheControlLives();
 };
 
 // The block is refused, once, but the control still gets its window, one default
@@ -433,6 +435,94 @@ void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
     QVERIFY2(run.exited, "the child did not finish");
     QCOMPARE(run.code, 0);
     QVERIFY2(run.peakGrowthKiB < BoundKiB, qPrintable(QString::number(run.peakGrowthKiB)));
+}
+
+void TestBothControls::formUnloadedWhileTheControlLives_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("grid, ValidateCell as the user leaves an edited cell") << true << "ValidateCell";
+    QTest::newRow("grid, SelChange") << true << "SelChange";
+    QTest::newRow("grid, PagedFill") << true << "PagedFill";
+    QTest::newRow("list, PreSelChange") << false << "PreSelChange";
+    QTest::newRow("list, StateChange") << false << "StateChange";
+    QTest::newRow("list, DblClk") << false << "DblClk";
+    QTest::newRow("list, PagedFill") << false << "PagedFill";
+    // No event: the host holds the control in a variable of its own past its form.
+    QTest::newRow("grid, held by the host") << true << "";
+    QTest::newRow("list, held by the host") << false << "";
+}
+
+// The host unloads the control's whole form: from the handler of one of the control's
+// events (a double click that picks a row and closes), or while it still holds the
+// control. The form's end takes nothing of the control with it; the control lives
+// until the event is over (the sanitizer build reports any use of it after it was
+// freed) and then goes with its window.
+void TestBothControls::formUnloadedWhileTheControlLives()
+{
+    QFETCH(bool, grid);
+    QFETCH(QString, event);
+    auto form = std::make_unique<ContainerForm>();
+    form->resize(640, 400);
+    std::shared_ptr<ListGridControl> control;
+    if (grid)
+        control = std::make_shared<CGridCtrl>();
+    else
+        control = std::make_shared<CListCtrl>();
+    const std::weak_ptr<ListGridControl> alive = control;
+    FormControlSite& site = form->addControl(control, QStringLiteral("Vorlen.Ctrl"), QStringLiteral("ctlPick"), 0);
+    site.initNew();
+    site.move(150, 150, 7500, 4500);
+    form->show();
+    site.setVisible(true);
+    if (event == QLatin1String("PagedFill")) {
+        site.object()->put(QStringLiteral("PagedCount"), int32_t(1000));
+        site.object()->put(QStringLiteral("DataSource"), QStringLiteral("Paged Data"));
+    } else {
+        for (int r = 0; r < 5; ++r)
+            control->items()->call(QStringLiteral("Add"), {QStringLiteral("Row %1").arg(r)});
+    }
+    QTableView& view = *control->window()->view();
+    if (event.isEmpty()) {
+        form.reset();
+        QVERIFY(control->window());
+        control.reset();
+        QVERIFY(alive.expired());
+        return;
+    }
+    if (event != QLatin1String("PagedFill"))
+        view.setCurrentIndex(view.model()->index(0, 0));
+    control.reset();
+    int raised = 0;
+    site.onEvent = [&](automation::DispId, const QString& name, Args& args) {
+        if (name != event || raised++ > 0)
+            return;
+        if (name == QLatin1String("ValidateCell"))
+            args.at(2) = Variant(true);
+        form.reset();
+    };
+    const QModelIndex second = view.model()->index(1, 0);
+    if (event == QLatin1String("ValidateCell")) {
+        view.edit(view.model()->index(0, 0));
+        auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(view.model()->index(0, 0)));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Changed"));
+        view.setCurrentIndex(second);
+    } else if (event == QLatin1String("PagedFill")) {
+        QPixmap picture(view.viewport()->size());
+        view.viewport()->render(&picture);
+    } else if (event == QLatin1String("DblClk")) {
+        const QPoint at = view.visualRect(second).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+    } else {
+        view.setCurrentIndex(second);
+    }
+    QCOMPARE(raised, 1);
+    QVERIFY(!form);
+    QVERIFY(!alive.expired());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive.expired());
 }
 
 int runBothControlsTests(int argc, char** argv)

@@ -195,6 +195,9 @@ void TestGridCtrl::hostChangesColumnsWhileValidating_data()
         const char* how = lostFocus ? "focus leaves" : "cell move";
         QTest::addRow("%s, refused, Remove(3)", how) << lostFocus << true << "Remove" << "A1\tAlpha";
         QTest::addRow("%s, refused, Clear", how) << lostFocus << true << "Clear" << "";
+        // New columns where the old ones stood: none of them is the cell edited.
+        QTest::addRow("%s, refused, Clear and three columns added", how)
+            << lostFocus << true << "Clear, Add" << "\t\t";
         QTest::addRow("%s, accepted, Remove(3)", how) << lostFocus << false << "Remove" << "A1\tAlpha";
         // Refused as the focus leaves, the value the cell had comes back; a refused
         // move keeps the cell, with what was typed.
@@ -221,10 +224,14 @@ void TestGridCtrl::hostChangesColumnsWhileValidating()
             return;
         args.at(2) = Variant(cancel);
         const ObjectRef columns = f.object()->get(QStringLiteral("Columns")).objectValue();
-        if (change == QLatin1String("Clear"))
+        if (change.startsWith(QLatin1String("Clear"))) {
             columns->call(QStringLiteral("Clear"));
-        else
+            if (change.endsWith(QLatin1String("Add")))
+                for (int c = 0; c < 3; ++c)
+                    columns->call(QStringLiteral("Add"));
+        } else {
             columns->call(QStringLiteral("Remove"), {int32_t(change == QLatin1String("Remove") ? 3 : 1)});
+        }
     };
     QVERIFY(typeWithTheFocus(f, 0, 2, QStringLiteral("99")));
     if (lostFocus) {
@@ -241,6 +248,7 @@ void TestGridCtrl::hostChangesColumnsWhileValidating()
     QCOMPARE(f.control->items()->value({int32_t(1)}).objectValue()->get(QStringLiteral("Text")), Variant(left));
     QCOMPARE(f.control->items()->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")),
              Variant(change == QLatin1String("Clear")          ? QString()
+                     : change == QLatin1String("Clear, Add")   ? QStringLiteral("\t\t")
                      : change == QLatin1String("Remove first") ? QStringLiteral("Bravo\t20")
                                                                 : QStringLiteral("B2\tBravo")));
     // The current cell, if any, is one of the cells the grid still has.

@@ -108,6 +108,7 @@ void tst_hostrelease::releasedInItsOwnEvent_data()
     const Case cases[] = {
         {"button", "click", "Click", 0},
         {"button", "Enter on the default button", "Click", 0},
+        {"button", "Esc on the cancel button", "Click", 0},
         {"option list", "click option 2", "OptionClicked", 0},
         {"menu list", "click option 2", "OptionClicked", 0},
         {"menu list with sub-option", "click option 2", "OptionClicked", 0},
@@ -117,7 +118,11 @@ void tst_hostrelease::releasedInItsOwnEvent_data()
         {"link label", "click", "Click", 1},
         {"multi-line link label", "click", "HyperJump", 0},
         {"multi-line link label", "click", "Click", 1},
+        // A new caption sizes the control: Resize, then Change.
+        {"link label", "a new caption", "Resize", 0},
+        {"link label", "a new caption", "Change", 0},
         {"warning strip", "click the message", "Click", 0},
+        {"warning strip", "click the icon", "IconClick", 0},
     };
     for (const Case& c : cases)
         for (const char* unload : {"its site", "the whole form"})
@@ -143,8 +148,6 @@ void tst_hostrelease::releasedInItsOwnEvent()
         site.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(1))});
     if (kind.endsWith(QLatin1String("link label")))
         site.object()->put(QStringLiteral("URL"), QStringLiteral("https://example.com/"));
-    if (kind.endsWith(QLatin1String("link label")))
-        site.object()->put(QStringLiteral("URL"), QStringLiteral("https://example.com/"));
     if (kind == QLatin1String("warning strip"))
         site.object()->call(QStringLiteral("Show"),
                             {Variant(int32_t(2)), Variant(QStringLiteral("Stock is low"))});
@@ -168,6 +171,15 @@ void tst_hostrelease::releasedInItsOwnEvent()
         host.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(host.form.get()));
         QTest::keyClick(host.form.get(), Qt::Key_Return);
+    } else if (action == QLatin1String("Esc on the cancel button")) {
+        site.setCancel(true);
+        host.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host.form.get()));
+        QTest::keyClick(host.form.get(), Qt::Key_Escape);
+    } else if (action == QLatin1String("a new caption")) {
+        // The host's own call holds the control, as a caller's reference does.
+        const automation::ObjectRef object = site.object();
+        object->put(QStringLiteral("Caption"), QStringLiteral("A longer caption than before"));
     } else if (action == QLatin1String("click option 2")) {
         if (kind == QLatin1String("option list")) {
             clickElement(site, QStringLiteral("lblOption(1)"));
@@ -180,6 +192,8 @@ void tst_hostrelease::releasedInItsOwnEvent()
         clickElement(menu.subOptionSite(), QStringLiteral("lblCaption"));
     } else if (action == QLatin1String("click the message")) {
         clickElement(site, QStringLiteral("lblCaption"));
+    } else if (action == QLatin1String("click the icon")) {
+        clickElement(site, QStringLiteral("imgDisplayIcon"));
     }
 
     QCOMPARE(raised, 1);
