@@ -571,8 +571,8 @@ QByteArray deepHiveOfLongNames(int depth, qsizetype nameLength)
         open += "{\"keys\": {\"" + name + "\": ";
         close += "}}";
     }
-    return "{\"format\": \"quillar-registry-hive\", \"version\": 1, \"keys\": {\"k\": " + open + "{}" + close +
-           "}}";
+    return "{\"format\": \"quillar-registry-hive\", \"version\": 1, \"keys\": {\"k\": " + open + "{}" +
+           close + "}}";
 }
 
 } // namespace
@@ -618,9 +618,9 @@ void TestRegistry::deepKeysWithLongNamesReadInBoundedMemory()
     QCOMPARE(run.code, 0);
     // The file's bytes, the JSON reader's tree and the scan: a few times the file.
     const long bound = 8 * long(hive.size() / 1024) + 8 * 1024;
-    QVERIFY2(run.peakGrowthKiB < bound, qPrintable(QStringLiteral("%1 KiB, file %2 KiB")
-                                                       .arg(run.peakGrowthKiB)
-                                                       .arg(hive.size() / 1024)));
+    QVERIFY2(
+        run.peakGrowthKiB < bound,
+        qPrintable(QStringLiteral("%1 KiB, file %2 KiB").arg(run.peakGrowthKiB).arg(hive.size() / 1024)));
 }
 
 void TestRegistry::invalidKeyNameIsQuotedCut_data()

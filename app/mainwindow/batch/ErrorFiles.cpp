@@ -168,7 +168,8 @@ bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
             log = shell::openOwnFile(shell::nativePath(path), O_WRONLY | O_APPEND | O_CREAT, 0666);
         } catch (const basic::RuntimeError& e) {
             throw basic::RuntimeError(
-                e.number(), QStringLiteral("The error log cannot be written (%1): %2").arg(e.description(), path));
+                e.number(),
+                QStringLiteral("The error log cannot be written (%1): %2").arg(e.description(), path));
         }
         const int fd = log.release();
         writeLinesAndClose(fd, {message}, path);
