@@ -496,7 +496,13 @@ void tst_setupcompanies::hugeCompanyFileInBoundedTimeAndMemory()
         limits);
     QVERIFY(run.exited);
     QCOMPARE(run.code, 0);
-    QVERIFY2(run.peakGrowthKiB < BoundedPeakKiB, qPrintable(QString::number(run.peakGrowthKiB)));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps what is freed for a while (its quarantine, 256 MiB).
+    const long bound = 320 * 1024;
+#else
+    const long bound = BoundedPeakKiB;
+#endif
+    QVERIFY2(run.peakGrowthKiB < bound, qPrintable(QString::number(run.peakGrowthKiB)));
 }
 
 void tst_setupcompanies::companiesOfPackageFolders()
