@@ -25,7 +25,10 @@ QString quoted(const QString& s)
 {
     if (s.size() <= QuotedNameLength)
         return u'"' + s + u'"';
-    return u'"' + s.left(QuotedNameLength) + QStringLiteral("...\" (%1 characters)").arg(s.size());
+    // Never half a surrogate pair.
+    const qsizetype kept =
+        s.at(QuotedNameLength - 1).isHighSurrogate() ? QuotedNameLength - 1 : QuotedNameLength;
+    return u'"' + s.left(kept) + QStringLiteral("...\" (%1 characters)").arg(s.size());
 }
 
 // The names from the root down to a key, one entry a level. Only a refusal joins

@@ -625,34 +625,35 @@ void TestRegistry::deepKeysWithLongNamesReadInBoundedMemory()
 
 void TestRegistry::invalidKeyNameIsQuotedCut_data()
 {
-    QTest::addColumn<int>("nameLength");
-    QTest::addColumn<bool>("valid");
-    QTest::addRow("255 characters: valid") << 255 << true;
-    QTest::addRow("256 characters: refused") << 256 << false;
-    QTest::addRow("a million characters: refused") << 1000000 << false;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("quoted");                         // empty: the name is valid
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    QTest::addRow("255 characters: valid") << QString(255, u'n') << QString();
+    QTest::addRow("256 characters: refused")
+        << QString(256, u'n') << QStringLiteral("\"%1...\" (256 characters)").arg(QString(40, u'n'));
+    QTest::addRow("a million characters: refused")
+        << QString(1000000, u'n') << QStringLiteral("\"%1...\" (1000000 characters)").arg(QString(40, u'n'));
+    QTest::addRow("cut before a pair of surrogates, not inside it")
+        << u'a' + smile.repeated(128)
+        << QStringLiteral("\"a%1...\" (257 characters)").arg(smile.repeated(19));
 }
 
 void TestRegistry::invalidKeyNameIsQuotedCut()
 {
-    QFETCH(int, nameLength);
-    QFETCH(bool, valid);
+    QFETCH(QString, name);
+    QFETCH(QString, quoted);
     // One level below the root and at the deepest level the reader takes.
     for (const int depth : {1, int(HiveFormat::MaxKeyDepth)}) {
         QByteArray hive = nestedHive(depth);
         const qsizetype last = hive.lastIndexOf("\"k\"");
-        hive.replace(last + 1, 1, QByteArray(nameLength, 'n'));
+        hive.replace(last + 1, 1, name.toUtf8());
         QString error;
         const auto tree = HiveFormat::parse(hive, error);
-        QCOMPARE(bool(tree), valid);
-        if (valid)
-            continue;
-        QVERIFY2(error.size() < depth * 2 + 200, qPrintable(error.left(300)));
-        QVERIFY2(error.endsWith(QStringLiteral(" has a sub-key with an invalid name \"") + QString(40, u'n') +
-                                QStringLiteral("...\" (%1 characters)").arg(nameLength)),
-                 qPrintable(error.left(300)));
-        QVERIFY2(error.startsWith(depth == 1 ? QStringLiteral("the root key")
-                                             : QStringLiteral("key \"") + nestedPath(depth - 1) + u'"'),
-                 qPrintable(error.left(300)));
+        QCOMPARE(bool(tree), quoted.isEmpty());
+        if (!tree)
+            QCOMPARE(error, (depth == 1 ? QStringLiteral("the root key")
+                                        : QStringLiteral("key \"") + nestedPath(depth - 1) + u'"') +
+                                QStringLiteral(" has a sub-key with an invalid name ") + quoted);
     }
 }
 
