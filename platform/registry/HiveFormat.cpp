@@ -49,7 +49,7 @@ QString where(const KeyNames& names)
     return QStringLiteral("key \"") + path + u'"';
 }
 
-// Whether a sub-key may bear the name: 1 to 255 characters without "\\".
+// Whether a sub-key may bear the name: 1 to 255 characters without a backslash.
 bool validKeyName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(u'\\') && name.size() <= HiveFormat::MaxKeyNameLength;
