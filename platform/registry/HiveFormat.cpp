@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace registry {
 
@@ -16,20 +17,60 @@ namespace {
 
 constexpr qsizetype MaxValueNameLength = HiveFormat::MaxValueNameLength;
 
+// A name as a refusal quotes it: a long one cut to a readable length, with its
+// length, so that a hostile name never makes a message as large as the file.
+constexpr qsizetype QuotedNameLength = 40;
+
 QString quoted(const QString& s)
 {
-    return u'"' + s + u'"';
+    if (s.size() <= QuotedNameLength)
+        return u'"' + s + u'"';
+    // Never half a surrogate pair.
+    const qsizetype kept =
+        s.at(QuotedNameLength - 1).isHighSurrogate() ? QuotedNameLength - 1 : QuotedNameLength;
+    return u'"' + s.left(kept) + QStringLiteral("...\" (%1 characters)").arg(s.size());
 }
 
-QString where(const QString& keyPath)
+// The names from the root down to a key, one entry a level. Only a refusal joins
+// them into a path: a path built at every level of a deep hive costs the square
+// of its depth.
+using KeyNames = std::vector<QString>;
+
+QString where(const KeyNames& names)
 {
-    return keyPath.isEmpty() ? QStringLiteral("the root key") : QStringLiteral("key ") + quoted(keyPath);
+    if (names.empty())
+        return QStringLiteral("the root key");
+    QString path;
+    for (const QString& name : names) {
+        if (!path.isEmpty())
+            path += u'\\';
+        path += name;
+    }
+    return QStringLiteral("key \"") + path + u'"';
+}
+
+// Whether a sub-key may bear the name: 1 to 255 characters without a backslash.
+bool validKeyName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'\\') && name.size() <= HiveFormat::MaxKeyNameLength;
+}
+
+QString invalidKeyNameText(const KeyNames& parent, const QString& name)
+{
+    return where(parent) + QStringLiteral(" has a sub-key with an invalid name ") + quoted(name);
+}
+
+QString tooDeepText()
+{
+    return QStringLiteral("its keys lie more than %1 deep").arg(HiveFormat::MaxKeyDepth);
 }
 
 // QJsonDocument keeps one of two members of exactly the same name and drops the
 // other without a word; a hive holding such names is refused like one whose
 // names differ only in case, so the text (already known to be valid JSON) is
-// scanned for them first.
+// scanned for them first. The scan goes down every level the JSON reader took, so
+// it refuses a sub-key's name and a depth past the bounds itself, before it holds
+// anything of the level below.
 class DuplicateNameScan
 {
 public:
@@ -39,7 +80,7 @@ public:
     {
         m_error = &error;
         skipBlanks();
-        return scanValue(Role::Node, QString());
+        return scanValue(Role::Node);
     }
 
 private:
@@ -52,10 +93,10 @@ private:
         Other
     };
 
-    bool scanValue(Role role, const QString& keyPath)
+    bool scanValue(Role role)
     {
         if (peek() == '{')
-            return scanObject(role, keyPath);
+            return scanObject(role);
         if (peek() == '[')
             return scanArray();
         if (peek() == '"') {
@@ -71,7 +112,7 @@ private:
     {
         ++m_pos;
         for (skipBlanks(); peek() != ']'; skipBlanks()) {
-            if (!scanValue(Role::Other, QString()))
+            if (!scanValue(Role::Other))
                 return false;
             skipSeparator();
         }
@@ -79,50 +120,61 @@ private:
         return true;
     }
 
-    bool scanObject(Role role, const QString& keyPath)
+    bool scanObject(Role role)
     {
         ++m_pos;
         QSet<QString> seen;
         for (skipBlanks(); peek() != '}'; skipBlanks()) {
-            const QString name = readString();
+            QString name = readString();
             skipBlanks();
             ++m_pos; // the colon
             skipBlanks();
             if (seen.contains(name)) {
-                *m_error = duplicateText(role, keyPath, name);
+                *m_error = duplicateText(role, name);
                 return false;
             }
-            seen.insert(name);
             Role childRole = Role::Other;
-            QString childPath = keyPath;
             if (role == Role::Node && name == u"keys") {
                 childRole = Role::Keys;
             } else if (role == Role::Node && name == u"values") {
                 childRole = Role::Values;
             } else if (role == Role::Keys) {
+                if (!validKeyName(name)) {
+                    *m_error = invalidKeyNameText(m_keyNames, name);
+                    return false;
+                }
+                if (qsizetype(m_keyNames.size()) >= HiveFormat::MaxKeyDepth) {
+                    *m_error = tooDeepText();
+                    return false;
+                }
                 childRole = Role::Node;
-                childPath = keyPath.isEmpty() ? name : keyPath + u'\\' + name;
             }
-            if (!scanValue(childRole, childPath))
+            seen.insert(name);
+            if (childRole == Role::Node)
+                m_keyNames.push_back(std::move(name));
+            if (!scanValue(childRole))
                 return false;
+            if (childRole == Role::Node)
+                m_keyNames.pop_back();
             skipSeparator();
         }
         ++m_pos;
         return true;
     }
 
-    static QString duplicateText(Role role, const QString& keyPath, const QString& name)
+    QString duplicateText(Role role, const QString& name) const
     {
         switch (role) {
         case Role::Keys:
-            return where(keyPath) + QStringLiteral(" holds two sub-keys named ") + quoted(name);
+            return where(m_keyNames) + QStringLiteral(" holds two sub-keys named ") + quoted(name);
         case Role::Values:
-            return where(keyPath) + QStringLiteral(" holds two values named ") + quoted(name);
+            return where(m_keyNames) + QStringLiteral(" holds two values named ") + quoted(name);
         case Role::Node:
         case Role::Other:
             break;
         }
-        return where(keyPath) + QStringLiteral(" gives the field ") + quoted(name) + QStringLiteral(" twice");
+        return where(m_keyNames) + QStringLiteral(" gives the field ") + quoted(name) +
+               QStringLiteral(" twice");
     }
 
     // A string token with its escapes decoded; m_pos is on its opening quote.
@@ -191,6 +243,7 @@ private:
     const QByteArray& m_bytes;
     qsizetype m_pos = 0;
     QString* m_error = nullptr;
+    KeyNames m_keyNames; // of the key whose members are being read
 };
 
 bool checkLength(const Value& value, QString& error)
@@ -252,11 +305,12 @@ bool parseValue(const QJsonValue& json, Value& out, QString& error)
     return false;
 }
 
-bool parseNode(const QJsonObject& obj, const QString& keyPath, int depth, HiveNode& node, QString& error)
+// `keyPath` holds the names down to this key (none for the root).
+bool parseNode(const QJsonObject& obj, KeyNames& keyPath, HiveNode& node, QString& error)
 {
-    const bool isRoot = depth == 0;
-    if (depth > HiveFormat::MaxKeyDepth) {
-        error = QStringLiteral("its keys lie more than %1 deep").arg(HiveFormat::MaxKeyDepth);
+    const bool isRoot = keyPath.empty();
+    if (qsizetype(keyPath.size()) > HiveFormat::MaxKeyDepth) {
+        error = tooDeepText();
         return false;
     }
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -305,14 +359,13 @@ bool parseNode(const QJsonObject& obj, const QString& keyPath, int depth, HiveNo
         const QJsonObject keyObj = keys.toObject();
         for (auto it = keyObj.begin(); it != keyObj.end(); ++it) {
             const QString name = it.key();
-            const QString childPath = keyPath.isEmpty() ? name : keyPath + u'\\' + name;
-            if (name.isEmpty() || name.contains(u'\\') || name.size() > HiveFormat::MaxKeyNameLength) {
-                error =
-                    where(keyPath) + QStringLiteral(" has a sub-key with an invalid name ") + quoted(name);
+            if (!validKeyName(name)) {
+                error = invalidKeyNameText(keyPath, name);
                 return false;
             }
             if (!it.value().isObject()) {
-                error = where(childPath) + QStringLiteral(" is not an object");
+                keyPath.push_back(name);
+                error = where(keyPath) + QStringLiteral(" is not an object");
                 return false;
             }
             if (node.child(name)) {
@@ -321,8 +374,10 @@ bool parseNode(const QJsonObject& obj, const QString& keyPath, int depth, HiveNo
                 return false;
             }
             HiveNode& child = node.ensureChild(name);
-            if (!parseNode(it.value().toObject(), childPath, depth + 1, child, error))
+            keyPath.push_back(name);
+            if (!parseNode(it.value().toObject(), keyPath, child, error))
                 return false;
+            keyPath.pop_back();
         }
     }
     return true;
@@ -400,7 +455,8 @@ std::unique_ptr<HiveNode> HiveFormat::parse(const QByteArray& bytes, QString& er
         return nullptr;
     }
     auto root = std::make_unique<HiveNode>();
-    if (!parseNode(top, QString(), 0, *root, error))
+    KeyNames keyPath;
+    if (!parseNode(top, keyPath, *root, error))
         return nullptr;
     return root;
 }

@@ -727,6 +727,40 @@ private Q_SLOTS:
         QCOMPARE(readFile(target), targetExists ? QByteArray("keep") : QByteArray("<missing>"));
     }
 
+    // A hard link where the error log goes is another file's second name: the log
+    // is refused as a symbolic link is, and the other file keeps its bytes.
+    void errorLogRefusesASecondName_data()
+    {
+        QTest::addColumn<bool>("passedOver");
+        QTest::newRow("shown") << false;
+        QTest::newRow("while batch mode runs: passed over") << true;
+    }
+    void errorLogRefusesASecondName()
+    {
+        QFETCH(bool, passedOver);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("program/ErrorLOG"));
+        const QString program = dir.filePath(QStringLiteral("program"));
+        const QString other = dir.filePath(QStringLiteral("ledger.csv"));
+        writeFile(other, "keep");
+        const QString log = program + QStringLiteral("/ErrorLOG/Errorlog.log");
+        QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(log).constData()), 0);
+
+        forms::ScopedScriptedMessages boxes;
+        batch::KeptDoSecurity security;
+        QVERIFY(!batch::WriteErrorLog(security, program, QStringLiteral("message"),
+                                      passedOver ? batch::LogFailure::PassedOver : batch::LogFailure::Shown));
+        QCOMPARE(readFile(other), QByteArray("keep"));
+        if (passedOver) {
+            QCOMPARE(shownBoxes(boxes.service()), QStringList());
+            return;
+        }
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QCOMPARE(boxes.service().shown()[0].title, QStringLiteral("Writing Error Log"));
+        QCOMPARE(boxes.service().shown()[0].text,
+                 QStringLiteral("The error log cannot be written (it has more than one name): ") + log);
+    }
+
     // ---- the scan's cost
 
     // Each folder is read once a scan; companions are paired from that reading,

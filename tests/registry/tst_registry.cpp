@@ -92,6 +92,10 @@ private Q_SLOTS:
     void hostileHiveIsRefusedWithoutBlocking_data();
     void hostileHiveIsRefusedWithoutBlocking();
     void writesStayWithinWhatTheReaderTakes();
+    void deepKeysWithLongNamesReadInBoundedMemory_data();
+    void deepKeysWithLongNamesReadInBoundedMemory();
+    void invalidKeyNameIsQuotedCut_data();
+    void invalidKeyNameIsQuotedCut();
     void changesOnDiskAreSeen();
     void twoProcessesWritingTheSameHiveLoseNothing();
     void deleteKeyRemovesTheSubtree();
@@ -552,6 +556,105 @@ void TestRegistry::writesStayWithinWhatTheReaderTakes()
     const QByteArray onDisk = readAll(m_user);
     QVERIFY(onDisk.size() <= HiveFormat::MaxHiveBytes);
     QVERIFY2(HiveFormat::parse(onDisk, error), qPrintable(error));
+}
+
+namespace {
+
+// A hive whose root holds keys nested `depth` deep, every name `nameLength`
+// characters long, about `bytes` bytes in all.
+QByteArray deepHiveOfLongNames(int depth, qsizetype nameLength)
+{
+    QByteArray open;
+    QByteArray close;
+    for (int i = 0; i < depth; ++i) {
+        QByteArray name(nameLength, char('a' + i % 26));
+        open += "{\"keys\": {\"" + name + "\": ";
+        close += "}}";
+    }
+    return "{\"format\": \"quillar-registry-hive\", \"version\": 1, \"keys\": {\"k\": " + open + "{}" +
+           close + "}}";
+}
+
+} // namespace
+
+void TestRegistry::deepKeysWithLongNamesReadInBoundedMemory_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QString>("reason");
+    // As deep as the JSON reader goes (its nesting limit, two objects a key),
+    // each name far past the bound: 4 MB.
+    QTest::addRow("names past the bound, 500 deep")
+        << 500 << 8000 << QStringLiteral("has a sub-key with an invalid name \"");
+    // Names at the bound, deeper than the bound.
+    QTest::addRow("names at the bound, past the depth")
+        << 500 << int(HiveFormat::MaxKeyNameLength) << QStringLiteral("more than 256 deep");
+}
+
+void TestRegistry::deepKeysWithLongNamesReadInBoundedMemory()
+{
+    QFETCH(int, depth);
+    QFETCH(int, nameLength);
+    QFETCH(QString, reason);
+    const QByteArray hive = deepHiveOfLongNames(depth, nameLength);
+    QVERIFY(hive.size() < HiveFormat::MaxHiveBytes);
+    QVERIFY(QDir().mkpath(QFileInfo(m_user).absolutePath()));
+    QVERIFY(writeAll(m_user, hive));
+    testsupport::ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.addressSpaceGrowth = rlim_t(512) << 20;
+#endif
+    const testsupport::ChildOutcome run = testsupport::runInChild(
+        [&] {
+            ::alarm(20);
+            std::optional<Key> key;
+            const Status status = openKey(Hive::CurrentUser, QString(), Access::Read, key);
+            const QString text = statusText(status, Hive::CurrentUser);
+            std::fprintf(stderr, "%s\n", qPrintable(text.left(300)));
+            return status == InvalidData && text.contains(reason) ? 0 : 1;
+        },
+        limits);
+    QVERIFY(run.exited);
+    QCOMPARE(run.code, 0);
+    // The file's bytes, the JSON reader's tree and the scan: a few times the file.
+    const long bound = 8 * long(hive.size() / 1024) + 8 * 1024;
+    QVERIFY2(
+        run.peakGrowthKiB < bound,
+        qPrintable(QStringLiteral("%1 KiB, file %2 KiB").arg(run.peakGrowthKiB).arg(hive.size() / 1024)));
+}
+
+void TestRegistry::invalidKeyNameIsQuotedCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("quoted");                         // empty: the name is valid
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    QTest::addRow("255 characters: valid") << QString(255, u'n') << QString();
+    QTest::addRow("256 characters: refused")
+        << QString(256, u'n') << QStringLiteral("\"%1...\" (256 characters)").arg(QString(40, u'n'));
+    QTest::addRow("a million characters: refused")
+        << QString(1000000, u'n') << QStringLiteral("\"%1...\" (1000000 characters)").arg(QString(40, u'n'));
+    QTest::addRow("cut before a pair of surrogates, not inside it")
+        << u'a' + smile.repeated(128)
+        << QStringLiteral("\"a%1...\" (257 characters)").arg(smile.repeated(19));
+}
+
+void TestRegistry::invalidKeyNameIsQuotedCut()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, quoted);
+    // One level below the root and at the deepest level the reader takes.
+    for (const int depth : {1, int(HiveFormat::MaxKeyDepth)}) {
+        QByteArray hive = nestedHive(depth);
+        const qsizetype last = hive.lastIndexOf("\"k\"");
+        hive.replace(last + 1, 1, name.toUtf8());
+        QString error;
+        const auto tree = HiveFormat::parse(hive, error);
+        QCOMPARE(bool(tree), quoted.isEmpty());
+        if (!tree)
+            QCOMPARE(error, (depth == 1 ? QStringLiteral("the root key")
+                                        : QStringLiteral("key \"") + nestedPath(depth - 1) + u'"') +
+                                QStringLiteral(" has a sub-key with an invalid name ") + quoted);
+    }
 }
 
 void TestRegistry::changesOnDiskAreSeen()

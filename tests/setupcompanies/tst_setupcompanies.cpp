@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -133,6 +135,11 @@ private Q_SLOTS:
     void setupFileTooShort();
     void hugeSetupFileReadOnlyUpToTheName();
     void overlongCompanyLineSkippedAndNamed();
+    void skippedLinesToldInOneBox_data();
+    void skippedLinesToldInOneBox();
+    void skippedSetupErrorsListedWithTheirFolder();
+    void hugeCompanyFileInBoundedTimeAndMemory_data();
+    void hugeCompanyFileInBoundedTimeAndMemory();
     void companiesOfPackageFolders();
     void blankAndPaddedLines();
     void missingSetupFileIsReportedAndSkipped();
@@ -322,15 +329,180 @@ void tst_setupcompanies::overlongCompanyLineSkippedAndNamed()
         const auto& shown = scripted.service().shown();
         const QString skipped = QStringLiteral("Line %2 of the Company File located at path %1 is longer than "
                                                "4096 characters, so it is not a Vorlen Data Path; it was skipped.");
+        const QString told = QStringLiteral("2 lines of the Company File located at path %1 were skipped:\n")
+                                 .arg(companyFile) +
+                             skipped.arg(companyFile).arg(2) + u'\n' + skipped.arg(companyFile).arg(4);
         const bool ok = found.size() == 2 && found[0].name == QLatin1String("Alpha") &&
-                        found[1].name == QLatin1String("Beta") && shown.size() == 2 &&
-                        shown[0].text == skipped.arg(companyFile).arg(2) &&
-                        shown[1].text == skipped.arg(companyFile).arg(4) && shown[0].title == DataPathTitle;
+                        found[1].name == QLatin1String("Beta") && shown.size() == 1 &&
+                        shown[0].text == told && shown[0].title == DataPathTitle &&
+                        shown[0].icon() == forms::Critical;
         return ok ? 0 : 1;
     });
     QVERIFY(run.exited);
     QCOMPARE(run.code, 0);
     QVERIFY2(run.peakGrowthKiB < BoundedPeakKiB, qPrintable(QString::number(run.peakGrowthKiB)));
+}
+
+namespace {
+
+QString pastTheBoundMessage(const QString& companyFile)
+{
+    return QStringLiteral(
+               "The Company File located at path %1 has more than 1000 lines; the lines after line 1000 "
+               "were not read.")
+        .arg(companyFile);
+}
+
+} // namespace
+
+void tst_setupcompanies::skippedLinesToldInOneBox_data()
+{
+    QTest::addColumn<int>("missing"); // lines naming missing folders, first
+    QTest::addColumn<int>("blank");   // then blank lines, then Alpha and Beta
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<bool>("pastTheBound");
+    const QStringList both{QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    QTest::addRow("three skipped, all listed") << 3 << 0 << both << false;
+    QTest::addRow("the bound: every line read, five of the skipped listed") << 998 << 0 << both << false;
+    QTest::addRow("one line past the bound: not read, and said")
+        << 999 << 0 << QStringList{QStringLiteral("Alpha")} << true;
+    QTest::addRow("past the bound, nothing else skipped")
+        << 0 << 999 << QStringList{QStringLiteral("Alpha")} << true;
+    QTest::addRow("far past the bound") << 5000 << 0 << QStringList() << true;
+}
+
+void tst_setupcompanies::skippedLinesToldInOneBox()
+{
+    QFETCH(int, missing);
+    QFETCH(int, blank);
+    QFETCH(QStringList, found);
+    QFETCH(bool, pastTheBound);
+    QCOMPARE(MaxCompanyFileLines, 1000);
+    const QString program = path(QStringLiteral("bound/Vorlen"));
+    if (!QFileInfo::exists(path(QStringLiteral("bound/A")))) {
+        makeCompany(path(QStringLiteral("bound/A")), QStringLiteral("23.0"), QStringLiteral("Alpha"));
+        makeCompany(path(QStringLiteral("bound/B")), QStringLiteral("22.0"), QStringLiteral("Beta"));
+    }
+    const QString companyFile = program + QStringLiteral("/company");
+    QByteArray text;
+    for (int i = 0; i < missing; ++i)
+        text += path(QStringLiteral("bound/Gone%1").arg(i)).toUtf8() + "\r\n";
+    text += QByteArray("  \r\n").repeated(blank);
+    text +=
+        path(QStringLiteral("bound/A")).toUtf8() + "\r\n" + path(QStringLiteral("bound/B")).toUtf8() + "\r\n";
+    writeFile(companyFile, text);
+
+    forms::ScopedScriptedMessages scripted;
+    QStringList names;
+    for (const CompanyEntry& company : GetCompanyName(companyFile))
+        names << company.name;
+    QCOMPARE(names, found);
+
+    const int skipped = std::min(missing, MaxCompanyFileLines);
+    QStringList told;
+    if (skipped > 0) {
+        told << QStringLiteral("%1 lines of the Company File located at path %2 were skipped%3")
+                    .arg(skipped)
+                    .arg(companyFile)
+                    .arg(skipped > 5 ? QStringLiteral("; the first 5:") : QStringLiteral(":"));
+        for (int i = 0; i < std::min(skipped, 5); ++i)
+            told << missingMessage(path(QStringLiteral("bound/Gone%1").arg(i)), companyFile);
+    }
+    if (pastTheBound)
+        told << pastTheBoundMessage(companyFile);
+    const auto& shown = scripted.service().shown();
+    QCOMPARE(int(shown.size()), 1);
+    QCOMPARE(shown[0].text, told.join(u'\n'));
+    QCOMPARE(shown[0].title, DataPathTitle);
+    QCOMPARE(shown[0].icon(), int(forms::Critical));
+}
+
+void tst_setupcompanies::skippedSetupErrorsListedWithTheirFolder()
+{
+    const QString program = path(QStringLiteral("errors/Vorlen"));
+    for (const char* name : {"Stale", "Kept"})
+        makeCompany(path(QStringLiteral("errors/")) + QLatin1String(name), QStringLiteral("23.0"),
+                    QLatin1String(name), program);
+    const QString stale = path(QStringLiteral("errors/Stale"));
+    const QString longFolder = path(QStringLiteral("errors/")) + QString(300, u'L');
+    const QString companyFile = program + QStringLiteral("\\company");
+    writeFile(program + QStringLiteral("/company"),
+              (stale + QStringLiteral("\r\n") + longFolder + QStringLiteral("\r\n") +
+               path(QStringLiteral("errors/Kept")))
+                  .toUtf8());
+    const SetupFileReader reader = [&](const QString& setupFile) {
+        if (setupFile.startsWith(stale))
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      basic::errorDescription(basic::err::PathFileAccessError), setupFile);
+        return readCompanySetup(setupFile);
+    };
+
+    forms::ScopedScriptedMessages scripted;
+    const std::vector<CompanyEntry> found = GetCompanyName(companyFile, reader);
+    QCOMPARE(int(found.size()), 1);
+    QCOMPARE(found[0].name, QStringLiteral("Kept"));
+    const auto& shown = scripted.service().shown();
+    QCOMPARE(int(shown.size()), 1);
+    // A folder in a list of several is cut short.
+    QCOMPARE(
+        shown[0].text,
+        QStringLiteral("2 lines of the Company File located at path %1 were skipped:\n").arg(companyFile) +
+            QStringLiteral("Vorlen Data Path '%1': 75  Path/File access error\n").arg(stale) +
+            missingMessage(longFolder.left(100) + QStringLiteral("..."), companyFile));
+}
+
+void tst_setupcompanies::hugeCompanyFileInBoundedTimeAndMemory_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("a million lines naming missing folders") << QStringLiteral("million");
+    QTest::addRow("20,000 lines of PATH_MAX characters") << QStringLiteral("long");
+    QTest::addRow("lines of PATH_MAX characters through folders that exist") << QStringLiteral("existing");
+}
+
+void tst_setupcompanies::hugeCompanyFileInBoundedTimeAndMemory()
+{
+    QFETCH(QString, kind);
+    const QString companyFile = path(QStringLiteral("huge-list/Vorlen/company"));
+    QByteArray text;
+    if (kind == QLatin1String("million")) {
+        for (int i = 0; i < 1000000; ++i)
+            text += "/nowhere/company" + QByteArray::number(i) + "\r\n";
+    } else {
+        // A path of PATH_MAX characters: through a folder that is not there, or
+        // through "." again and again in one that is.
+        const QByteArray start = kind == QLatin1String("long") ? "/nowhere" : QFile::encodeName(m_dir.path());
+        QByteArray line = start + QByteArray("/.").repeated((PATH_MAX - start.size()) / 2);
+        line += QByteArray(PATH_MAX - line.size(), 'x');
+        QVERIFY(line.size() == PATH_MAX);
+        for (int i = 0; i < 20000; ++i)
+            text += line + "\r\n";
+    }
+    writeFile(companyFile, text);
+    testsupport::ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.addressSpaceGrowth = rlim_t(512) << 20;
+#endif
+    const testsupport::ChildOutcome run = testsupport::runInChild(
+        [&] {
+            ::alarm(60); // a list that holds the window past this ends the child, and the test fails
+            forms::ScopedScriptedMessages scripted;
+            const std::vector<CompanyEntry> found = GetCompanyName(companyFile);
+            const auto& shown = scripted.service().shown();
+            const bool ok = found.empty() && shown.size() == 1 &&
+                            shown[0].text.startsWith(QStringLiteral("1000 lines of the Company File")) &&
+                            shown[0].text.endsWith(pastTheBoundMessage(companyFile));
+            return ok ? 0 : 1;
+        },
+        limits);
+    QVERIFY(run.exited);
+    QCOMPARE(run.code, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps what is freed for a while (its quarantine, 256 MiB).
+    const long bound = 320 * 1024;
+#else
+    const long bound = BoundedPeakKiB;
+#endif
+    QVERIFY2(run.peakGrowthKiB < bound, qPrintable(QString::number(run.peakGrowthKiB)));
 }
 
 void tst_setupcompanies::companiesOfPackageFolders()

@@ -160,20 +160,18 @@ bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
             QDir().mkdir(shell::nativePath(programFolder) + QStringLiteral("/ErrorLOG"));
         const QString path =
             named ? value + QStringLiteral("Errorlog.log") : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
-        // Appended to the log itself only: a link or anything but a regular file
-        // put in its place is refused (and a pipe does not block).
-        const int fd = ::open(basic::fileNameBytes(shell::nativePath(path)).constData(),
-                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0)
-            fail(errno, path);
-        struct stat st
-        {
-        };
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            throw basic::RuntimeError(basic::err::PathFileAccessError,
-                                      QStringLiteral("The error log is not a regular file: ") + path);
+        // Appended to the log itself only: a link, a second name of another file
+        // or anything but a regular file put in its place is refused (and a pipe
+        // does not block).
+        shell::FileHandle log;
+        try {
+            log = shell::openOwnFile(shell::nativePath(path), O_WRONLY | O_APPEND | O_CREAT, 0666);
+        } catch (const basic::RuntimeError& e) {
+            throw basic::RuntimeError(
+                e.number(),
+                QStringLiteral("The error log cannot be written (%1): %2").arg(e.description(), path));
         }
+        const int fd = log.release();
         writeLinesAndClose(fd, {message}, path);
         return true;
     } catch (const basic::RuntimeError& e) {

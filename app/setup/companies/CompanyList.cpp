@@ -18,49 +18,148 @@ namespace {
 constexpr int NameLength = 60;
 // A line longer than the longest path the system takes cannot name a company folder.
 constexpr qsizetype MaxFolderLine = PATH_MAX;
+const QString DataPathErrorTitle = QStringLiteral("Vorlen Company File Data Path Error");
 
 QString describe(const basic::RuntimeError& e)
 {
     return e.description().isEmpty() ? basic::errorDescription(e.number()) : e.description();
 }
 
+QString errorText(const basic::RuntimeError& e)
+{
+    return QStringLiteral("%1  %2").arg(e.number()).arg(describe(e));
+}
+
 void reportError(const basic::RuntimeError& e)
 {
-    forms::MsgBox(QStringLiteral("%1  %2").arg(e.number()).arg(describe(e)), forms::OKOnly);
+    forms::MsgBox(errorText(e), forms::OKOnly);
 }
 
-void reportMissingDataPath(const QString& folder, const QString& companyFilePath)
+QString missingDataPathText(const QString& folder, const QString& companyFilePath)
 {
-    forms::MsgBox(QStringLiteral("Vorlen Data Path '") + folder +
-                      QStringLiteral("' in the Company File located at path ") + companyFilePath +
-                      QStringLiteral(", does not exist."),
-                  forms::Critical, QStringLiteral("Vorlen Company File Data Path Error"));
+    return QStringLiteral("Vorlen Data Path '") + folder +
+           QStringLiteral("' in the Company File located at path ") + companyFilePath +
+           QStringLiteral(", does not exist.");
 }
 
-void reportLongLine(int lineNumber, const QString& companyFilePath)
+QString longLineText(int lineNumber, const QString& companyFilePath)
 {
-    forms::MsgBox(QStringLiteral("Line %1 of the Company File located at path %2 is longer than %3 "
-                                 "characters, so it is not a Vorlen Data Path; it was skipped.")
-                      .arg(lineNumber)
-                      .arg(companyFilePath)
-                      .arg(MaxFolderLine),
-                  forms::Critical, QStringLiteral("Vorlen Company File Data Path Error"));
+    return QStringLiteral("Line %1 of the Company File located at path %2 is longer than %3 "
+                          "characters, so it is not a Vorlen Data Path; it was skipped.")
+        .arg(lineNumber)
+        .arg(companyFilePath)
+        .arg(MaxFolderLine);
 }
 
-// The non-blank lines of the company file, trimmed. A line too long for a path is
-// reported and skipped; only that much of a line is ever held.
-QStringList readCompanyFolders(const QString& companyFilePath)
+// A folder as a list of several skipped lines names it: a long one cut short.
+QString shortFolder(const QString& folder)
+{
+    constexpr qsizetype Shown = 100;
+    return folder.size() <= Shown ? folder : folder.left(Shown) + QStringLiteral("...");
+}
+
+// The lines the list skips, told in one box when the reading is done: a box for
+// each (modal in the program) would hold the window for as many clicks as the
+// file has lines. One line skipped shows its own message as it stands; several
+// give their count and the first few.
+class SkippedLines
+{
+public:
+    explicit SkippedLines(const QString& companyFilePath) : m_companyFilePath(companyFilePath) {}
+
+    void missingDataPath(const QString& folder)
+    {
+        add(missingDataPathText(folder, m_companyFilePath), forms::Critical, DataPathErrorTitle,
+            [&] { return missingDataPathText(shortFolder(folder), m_companyFilePath); });
+    }
+    void longLine(int lineNumber)
+    {
+        const QString text = longLineText(lineNumber, m_companyFilePath);
+        add(text, forms::Critical, DataPathErrorTitle, [&] { return text; });
+    }
+    void setupError(const QString& folder, const basic::RuntimeError& e)
+    {
+        add(errorText(e), forms::OKOnly, QString(), [&] {
+            return QStringLiteral("Vorlen Data Path '") + shortFolder(folder) + QStringLiteral("': ") +
+                   errorText(e);
+        });
+    }
+    // The file holds more lines than the list reads.
+    void linesPastTheBound() { m_pastTheBound = true; }
+
+    void report() const
+    {
+        if (m_count == 0 && !m_pastTheBound)
+            return;
+        if (m_count == 1 && !m_pastTheBound) {
+            forms::MsgBox(m_single.text, m_single.style, m_single.title);
+            return;
+        }
+        QStringList lines;
+        if (m_count > 0) {
+            lines << QStringLiteral("%1 %2 of the Company File located at path %3 %4 skipped%5")
+                         .arg(m_count)
+                         .arg(m_count == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+                         .arg(m_companyFilePath)
+                         .arg(m_count == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                         .arg(m_count > qsizetype(m_listed.size())
+                                  ? QStringLiteral("; the first %1:").arg(m_listed.size())
+                                  : QStringLiteral(":"));
+            lines << m_listed;
+        }
+        if (m_pastTheBound)
+            lines << QStringLiteral(
+                         "The Company File located at path %1 has more than %2 lines; the lines after "
+                         "line %2 were not read.")
+                         .arg(m_companyFilePath)
+                         .arg(MaxCompanyFileLines);
+        forms::MsgBox(lines.join(u'\n'), forms::Critical, DataPathErrorTitle);
+    }
+
+private:
+    struct Box
+    {
+        QString text;
+        int32_t style = 0;
+        QString title;
+    };
+
+    template <typename Listed>
+    void add(const QString& text, int32_t style, const QString& title, const Listed& listed)
+    {
+        if (++m_count == 1)
+            m_single = Box{text, style, title};
+        if (m_listed.size() < MaxListed)
+            m_listed << listed();
+    }
+
+    static constexpr qsizetype MaxListed = 5;
+    QString m_companyFilePath;
+    qsizetype m_count = 0;
+    Box m_single;
+    QStringList m_listed;
+    bool m_pastTheBound = false;
+};
+
+// The non-blank lines of the company file, trimmed, of its first
+// MaxCompanyFileLines lines. A line too long for a path is skipped; only that much
+// of a line is ever held.
+QStringList readCompanyFolders(const QString& companyFilePath, SkippedLines& skipped)
 {
     basic::SequentialFile file;
     file.open(shell::nativePath(companyFilePath), basic::OpenMode::Input);
     QStringList folders;
     int lineNumber = 0;
     while (!file.eof()) {
+        if (lineNumber == MaxCompanyFileLines) {
+            skipped.linesPastTheBound();
+            break;
+        }
         bool cut = false;
         const QString line = basic::Trim(file.lineInput(MaxFolderLine, cut));
         ++lineNumber;
         if (cut)
-            reportLongLine(lineNumber, companyFilePath);
+            skipped.longLine(lineNumber);
         else if (!line.isEmpty())
             folders << line;
     }
@@ -93,9 +192,10 @@ SetupFileContent readCompanySetup(const QString& setupFilePath)
 std::vector<CompanyEntry> GetCompanyName(const QString& companyFilePath, const SetupFileReader& readSetup)
 {
     std::vector<CompanyEntry> companies;
+    SkippedLines skipped(companyFilePath);
     QStringList folders;
     try {
-        folders = readCompanyFolders(companyFilePath);
+        folders = readCompanyFolders(companyFilePath, skipped);
     } catch (const basic::RuntimeError& e) {
         reportError(e);
         return companies;
@@ -103,7 +203,7 @@ std::vector<CompanyEntry> GetCompanyName(const QString& companyFilePath, const S
     for (const QString& folder : folders) {
         const QString setupFile = folder + QStringLiteral("\\ACCDATA\\setup.dta");
         if (!FileOrFolderExists(setupFile, 0)) {
-            reportMissingDataPath(folder, companyFilePath);
+            skipped.missingDataPath(folder);
             continue;
         }
         // One company that cannot be read is reported; it never hides the ones after it.
@@ -112,11 +212,12 @@ std::vector<CompanyEntry> GetCompanyName(const QString& companyFilePath, const S
             companies.push_back({content.name, folder, content.version});
         } catch (const basic::RuntimeError& e) {
             if (e.number() == basic::err::PathNotFound)
-                reportMissingDataPath(folder, companyFilePath);
+                skipped.missingDataPath(folder);
             else
-                reportError(e);
+                skipped.setupError(folder, e);
         }
     }
+    skipped.report();
     return companies;
 }
 

@@ -32,13 +32,21 @@ struct CompanyEntry
     QString version;
 };
 
+// The lines of the company file the list reads; the lines after them are not
+// read, and the list says so.
+inline constexpr int MaxCompanyFileLines = 1000;
+
 // GetCompanyName: the companies of the company file at `companyFilePath` whose
-// "ACCDATA\setup.dta" could be read. A folder without it, or whose setup file
-// raises path not found (76), is reported ("Vorlen Data Path '...' in the Company File
-// located at path ..., does not exist.", title "Vorlen Company File Data Path Error");
-// any other error of a setup file is reported as its number, two blanks and its
-// text; either way the next company is read. A company file that cannot be read is
-// reported the same way and gives no companies. Messages go through forms::MsgBox.
+// "ACCDATA\setup.dta" could be read, from its first MaxCompanyFileLines lines. A
+// folder without it, or whose setup file raises path not found (76), is skipped
+// ("Vorlen Data Path '...' in the Company File located at path ..., does not
+// exist.", title "Vorlen Company File Data Path Error"); so is a folder whose setup
+// file raises any other error (its number, two blanks and its text) and a line
+// longer than PATH_MAX; either way the next company is read. The lines skipped are
+// told in one box at the end: a single one by its own message, several by their
+// count and the first five. A company file that cannot be read is reported by the
+// number and text of its error and gives no companies. Messages go through
+// forms::MsgBox.
 std::vector<CompanyEntry> GetCompanyName(const QString& companyFilePath,
                                          const SetupFileReader& readSetup = readCompanySetup);
 
