@@ -4,6 +4,7 @@
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileModesHonoured.h"
+#include "tests/support/RemovedByBytes.h"
 
 #include "app/mainwindow/batch/BatchSettings.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -796,14 +797,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind"); // 0 a run-time error, 1 a standard exception, 2 anything else
         QTest::addColumn<QString>("logged");
-        QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1";
-        QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1";
-        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1";
+        QTest::addColumn<bool>("logFails"); // writing to the error log raises too
+        QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1" << false;
+        QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1" << false;
+        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1"
+                                                       << false;
+        QTest::newRow("an error log that fails as well: the passes go on")
+            << 0 << "Disk said no -75--While Batch Pass-%1" << true;
     }
     void passFailuresAreLogged()
     {
         QFETCH(int, kind);
         QFETCH(QString, logged);
+        QFETCH(bool, logFails);
         QTemporaryDir dir;
         BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
         const QString source = rig.folder("source");
@@ -823,10 +829,21 @@ private Q_SLOTS:
             attempts << name;
             return false;
         };
-        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        rig.mode->errorLog = [&](const QString& message) {
+            log << message;
+            if (logFails)
+                throw std::runtime_error("the log cannot be written");
+        };
         rig.mode->start();
-        rig.scanTwiceAndPass();
-        rig.scanTwiceAndPass();
+        // As the window's timers do, whatever a tick raises is passed over.
+        const auto tick = [&] {
+            try {
+                rig.scanTwiceAndPass();
+            } catch (...) {
+            }
+        };
+        tick();
+        tick();
         QCOMPARE(log, QStringList{logged.arg(batch::joinPath(source, QStringLiteral("a.csv")))});
         QCOMPARE(attempts, (QStringList{"b.csv", "b.csv"}));
         QCOMPARE(rig.mode->queue(), (QStringList{"a.csv", "b.csv"}));
@@ -1223,6 +1240,7 @@ private Q_SLOTS:
     void journalKeepsNamesThatAreNotUtf8()
     {
         QTemporaryDir dir;
+        const testsupport::RemovedByBytes cleanup(dir.path());
         const QString path = dir.filePath(QStringLiteral("batch.journal"));
         const QString file = dir.path() + QLatin1Char('/') + basic::fileNameText(QByteArray("caf\xe9.csv"));
         const int fd = ::open((QFile::encodeName(dir.path()) + "/caf\xe9.csv").constData(), O_WRONLY | O_CREAT, 0644);

@@ -368,8 +368,13 @@ void BatchMode::passFailed(const QString& name, const QString& what)
     if (m_failedInPass.contains(name))
         return;
     m_failedInPass.insert(name);
-    if (errorLog)
+    if (!errorLog)
+        return;
+    try {
         errorLog(what + QStringLiteral("--While Batch Pass-") + joinPath(m_context.state.batch.SourceFolder, name));
+    } catch (...) {
+        // The log itself failed: the pass goes on with the next file all the same.
+    }
 }
 
 void BatchMode::uploadQueued(const QString& name, const QString& path)
