@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -65,6 +66,9 @@ private Q_SLOTS:
     {
         if (!MainWindowFixture::registerLibraries())
             QSKIP("the package stand-in is not built");
+        QCOMPARE(QProcess::execute(QStringLiteral(QUILLAR_BIN_DIR "/regsvr"),
+                                   {QStringLiteral("/s"), QStringLiteral(KEELBOX_PATH)}),
+                 0);
     }
 
     // Three files through a whole run with an interval of 150,000 ms: Start locks
