@@ -92,9 +92,10 @@ class Entries
 public:
     void add(const StatusRow& row)
     {
-        if (m_paths.contains(row.path))
-            return; // the first entry of a path wins
+        const qsizetype before = m_paths.size();
         m_paths.insert(row.path);
+        if (m_paths.size() == before)
+            return; // the first entry of a path wins
         m_rows.push_back(row);
     }
     void reserve(size_t size)
