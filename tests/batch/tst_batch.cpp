@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -487,6 +488,46 @@ private Q_SLOTS:
         QCOMPARE(states(), (QStringList{"a.csv Loaded a.csv", "f.csv Error(s) Found f.csv"}));
         QVERIFY(QFile::remove(ok + QStringLiteral("/a.csv")));
         QCOMPARE(states(), (QStringList{"f.csv Error(s) Found f.csv"}));
+    }
+
+    // A refresh where no folder changed and the list still holds its rows leaves
+    // the list alone (a sort of its rows included); a new file, or a list emptied
+    // by a Stop, brings it in line again.
+    void keptRefreshFollowsChanges()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ok = dir.filePath(QStringLiteral("ok")), err = dir.filePath(QStringLiteral("err")),
+                      src = dir.filePath(QStringLiteral("src"));
+        QVERIFY(QDir().mkpath(ok) && QDir().mkpath(err) && QDir().mkpath(src));
+        writeFile(ok + QStringLiteral("/a.csv"), "x");
+        writeFile(src + QStringLiteral("/p.csv"), "x");
+        batch::RealFileSystem files;
+        batch::BatchStatusScan scan;
+        batch::StatusRows list;
+        const auto names = [&] {
+            QStringList out;
+            for (const StatusRow& r : list.rows)
+                out << r.name + QLatin1Char(' ') + r.state;
+            return out;
+        };
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"a.csv Loaded", "p.csv Pending"}));
+        const int changes = list.changes;
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(list.changes, changes);
+        std::reverse(list.rows.begin(), list.rows.end()); // a column click's sort
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"p.csv Pending", "a.csv Loaded"}));
+        writeFile(src + QStringLiteral("/q.csv"), "x");
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"p.csv Pending", "a.csv Loaded", "q.csv Pending"}));
+        QVERIFY(QFile::rename(src + QStringLiteral("/p.csv"), ok + QStringLiteral("/p2.csv")));
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"a.csv Loaded", "q.csv Pending", "p2.csv Loaded"}));
+        list.clear(); // Stop
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"a.csv Loaded", "p2.csv Loaded", "q.csv Pending"}));
     }
 
     void columnClickSetsSortKey()
