@@ -4,6 +4,7 @@
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileModesHonoured.h"
+#include "tests/support/RemovedByBytes.h"
 
 #include "app/mainwindow/batch/BatchSettings.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -488,6 +490,46 @@ private Q_SLOTS:
         QCOMPARE(states(), (QStringList{"f.csv Error(s) Found f.csv"}));
     }
 
+    // A refresh where no folder changed and the list still holds its rows leaves
+    // the list alone (a sort of its rows included); a new file, or a list emptied
+    // by a Stop, brings it in line again.
+    void keptRefreshFollowsChanges()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ok = dir.filePath(QStringLiteral("ok")), err = dir.filePath(QStringLiteral("err")),
+                      src = dir.filePath(QStringLiteral("src"));
+        QVERIFY(QDir().mkpath(ok) && QDir().mkpath(err) && QDir().mkpath(src));
+        writeFile(ok + QStringLiteral("/a.csv"), "x");
+        writeFile(src + QStringLiteral("/p.csv"), "x");
+        batch::RealFileSystem files;
+        batch::BatchStatusScan scan;
+        batch::StatusRows list;
+        const auto names = [&] {
+            QStringList out;
+            for (const StatusRow& r : list.rows)
+                out << r.name + QLatin1Char(' ') + r.state;
+            return out;
+        };
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"a.csv Loaded", "p.csv Pending"}));
+        const int changes = list.changes;
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(list.changes, changes);
+        std::reverse(list.rows.begin(), list.rows.end()); // a column click's sort
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"p.csv Pending", "a.csv Loaded"}));
+        writeFile(src + QStringLiteral("/q.csv"), "x");
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"p.csv Pending", "a.csv Loaded", "q.csv Pending"}));
+        QVERIFY(QFile::rename(src + QStringLiteral("/p.csv"), ok + QStringLiteral("/p2.csv")));
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"a.csv Loaded", "q.csv Pending", "p2.csv Loaded"}));
+        list.clear(); // Stop
+        scan.refresh(list, files, ok, err, src);
+        QCOMPARE(names(), (QStringList{"a.csv Loaded", "p2.csv Loaded", "q.csv Pending"}));
+    }
+
     void columnClickSetsSortKey()
     {
         batch::StatusRows list;
@@ -796,14 +838,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind"); // 0 a run-time error, 1 a standard exception, 2 anything else
         QTest::addColumn<QString>("logged");
-        QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1";
-        QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1";
-        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1";
+        QTest::addColumn<bool>("logFails"); // writing to the error log raises too
+        QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1" << false;
+        QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1" << false;
+        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1"
+                                                       << false;
+        QTest::newRow("an error log that fails as well: the passes go on")
+            << 0 << "Disk said no -75--While Batch Pass-%1" << true;
     }
     void passFailuresAreLogged()
     {
         QFETCH(int, kind);
         QFETCH(QString, logged);
+        QFETCH(bool, logFails);
         QTemporaryDir dir;
         BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
         const QString source = rig.folder("source");
@@ -823,10 +870,21 @@ private Q_SLOTS:
             attempts << name;
             return false;
         };
-        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        rig.mode->errorLog = [&](const QString& message) {
+            log << message;
+            if (logFails)
+                throw std::runtime_error("the log cannot be written");
+        };
         rig.mode->start();
-        rig.scanTwiceAndPass();
-        rig.scanTwiceAndPass();
+        // As the window's timers do, whatever a tick raises is passed over.
+        const auto tick = [&] {
+            try {
+                rig.scanTwiceAndPass();
+            } catch (...) {
+            }
+        };
+        tick();
+        tick();
         QCOMPARE(log, QStringList{logged.arg(batch::joinPath(source, QStringLiteral("a.csv")))});
         QCOMPARE(attempts, (QStringList{"b.csv", "b.csv"}));
         QCOMPARE(rig.mode->queue(), (QStringList{"a.csv", "b.csv"}));
@@ -1223,6 +1281,7 @@ private Q_SLOTS:
     void journalKeepsNamesThatAreNotUtf8()
     {
         QTemporaryDir dir;
+        const testsupport::RemovedByBytes cleanup(dir.path());
         const QString path = dir.filePath(QStringLiteral("batch.journal"));
         const QString file = dir.path() + QLatin1Char('/') + basic::fileNameText(QByteArray("caf\xe9.csv"));
         const int fd = ::open((QFile::encodeName(dir.path()) + "/caf\xe9.csv").constData(), O_WRONLY | O_CREAT, 0644);

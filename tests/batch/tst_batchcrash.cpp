@@ -7,6 +7,7 @@
 // the error folder, its error file naming every document that was or may have
 // been posted.
 #include "tests/batch/BatchRig.h"
+#include "tests/support/RemovedByBytes.h"
 #include "tests/support/ScratchFileSystems.h"
 
 #include <QDir>
@@ -15,7 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace batchtest;
 using batch::BatchJournal;
@@ -332,6 +339,78 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // The same with a name in Latin-1 bytes (as a Windows share writes it): the
+    // journal, the part copy and the finished move keep the name's bytes, so the
+    // next run finds the source left behind and removes it instead of importing it
+    // again, and removes the part copy a kill left.
+    void latin1NameKilledInAMoveOntoAnotherDisk_data()
+    {
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<bool>("partLeft");
+        QTest::newRow("at the removal of its source") << "unlink:1:/source/" << false;
+        QTest::newRow("at the rename of its part copy") << "rename:1:.moving" << true;
+    }
+    void latin1NameKilledInAMoveOntoAnotherDisk()
+    {
+        QFETCH(QString, killAt);
+        QFETCH(bool, partLeft);
+        const testsupport::ScratchFileSystem other = testsupport::ScratchFileSystem::other();
+        if (!other.valid())
+            QSKIP(qPrintable(QStringLiteral("no second file system: ") + other.problem));
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString success = other.filePath(QStringLiteral("success"));
+        const QString error = other.filePath(QStringLiteral("error"));
+        QVERIFY(QDir().mkpath(success) && QDir().mkpath(error));
+        const QStringList filing{QStringLiteral("--success"), success, QStringLiteral("--error"), error};
+        const testsupport::RemovedByBytes cleanup(other.path()), cleanupSource(folders.work);
+        const auto rawNames = [](const QString& folder) {
+            QList<QByteArray> names;
+            if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+                while (const dirent* e = ::readdir(dir))
+                    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                        names << QByteArray(e->d_name);
+                ::closedir(dir);
+            }
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const QByteArray source = QFile::encodeName(folders.work + QStringLiteral("/source"));
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        // Filed names carry the day the child files them on, without leading zeros.
+        const QDate today = QDate::currentDate();
+        const QByteArray day = QByteArray::number(today.year()) + QByteArray::number(today.month()) +
+                               QByteArray::number(today.day());
+        {
+            const int fd = ::open(source + "/caf\xe9.csv", O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            QCOMPARE(::close(fd), 0);
+        }
+
+        const ChildRun killed = runChild(folders.work, company, {}, {}, filing, killAt);
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(rawNames(QFile::decodeName(source)), QList<QByteArray>{"caf\xe9.csv"});
+        QCOMPARE(rawNames(success),
+                 QList<QByteArray>{partLeft ? ".caf\xe9" + day + "1.csv.moving" : "caf\xe9" + day + "1.csv"});
+
+        const ChildRun again = runChild(folders.work, company, {}, {}, filing);
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(rawNames(QFile::decodeName(source)), QList<QByteArray>());
+        if (partLeft) {
+            QCOMPARE(rawNames(success), QList<QByteArray>());
+            QCOMPARE(rawNames(error),
+                     (QList<QByteArray>{"caf\xe9" + day + "1.csv", "caf\xe9" + day + "1_ERRORLOG.CSV"}));
+        } else {
+            QCOMPARE(rawNames(success), QList<QByteArray>{"caf\xe9" + day + "1.csv"});
+            QCOMPARE(rawNames(error), QList<QByteArray>());
+        }
+        QCOMPARE(BatchJournal::compacted(readFile(folders.work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // ---- a full disk
 
     // The journal's disk is full when a file's import begins: its first record is
@@ -404,16 +483,21 @@ private Q_SLOTS:
 
     // An interrupted file renamed before the next run, or sent again under another
     // name while it stays: the same bytes are the same import, filed as interrupted
-    // and not posted again.
+    // and not posted again. Also when a file of other bytes has come under its old
+    // name and is dealt with first: that one is filed as the changed file, and the
+    // renamed one still as the interrupted import.
     void interruptedFileUnderAnotherName_data()
     {
         QTest::addColumn<bool>("originalStays");
-        QTest::newRow("renamed") << false;
-        QTest::newRow("sent again under another name") << true;
+        QTest::addColumn<bool>("newUnderOldName");
+        QTest::newRow("renamed") << false << false;
+        QTest::newRow("sent again under another name") << true << false;
+        QTest::newRow("renamed, and another file under its old name") << false << true;
     }
     void interruptedFileUnderAnotherName()
     {
         QFETCH(bool, originalStays);
+        QFETCH(bool, newUnderOldName);
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
@@ -429,6 +513,8 @@ private Q_SLOTS:
             writeFile(renamed, bytes);
         else
             QVERIFY(QFile::rename(source, renamed));
+        if (newUnderOldName)
+            writeFile(source, BatchCompany::importFile(2, 1, 10));
 
         const ChildRun again = runChild(work, company, {});
         QVERIFY2(again.succeeded(), qPrintable(again.output));
@@ -436,7 +522,7 @@ private Q_SLOTS:
         QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
         QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
         const QStringList filed = filesOf(work + QStringLiteral("/error"));
-        QCOMPARE(filed.size(), originalStays ? 4 : 2);
+        QCOMPARE(filed.size(), originalStays || newUnderOldName ? 4 : 2);
         for (const QString& name : filed) {
             if (!name.contains(QLatin1String("_ERRORLOG")))
                 continue;
@@ -448,6 +534,9 @@ private Q_SLOTS:
                                "filed; it was not imported again\"")};
             if (name.startsWith(QLatin1String("resent")))
                 expected << QStringLiteral("\"Its import began under the name %1\"").arg(source);
+            else if (newUnderOldName)
+                expected << QStringLiteral("\"The file changed after the interruption; what it holds now "
+                                           "was not imported\"");
             expected << QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0)))
                      << QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1))
                      << QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2));

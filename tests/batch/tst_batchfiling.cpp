@@ -8,6 +8,7 @@
 #include "tests/support/FileModesHonoured.h"
 #include "tests/support/LoweredCapabilities.h"
 #include "tests/support/OtherUser.h"
+#include "tests/support/RemovedByBytes.h"
 #include "tests/support/ScratchFileSystems.h"
 
 #include "app/mainwindow/batch/ErrorFiles.h"
@@ -401,20 +402,35 @@ private Q_SLOTS:
     void anotherUsersWriterIsWaitedFor_data()
     {
         QTest::addColumn<bool>("beforeStart"); // written and closed before the mode started
-        QTest::newRow("a writer that pauses longer than two scans") << false;
-        QTest::newRow("written before the start: taken unchecked, logged once") << true;
+        QTest::addColumn<bool>("tmpfs");       // the source folder on a tmpfs
+        QTest::newRow("a writer that pauses longer than two scans") << false << false;
+        QTest::newRow("written before the start: taken unchecked, logged once") << true << false;
+        QTest::newRow("a writer that pauses, the source folder on a tmpfs") << false << true;
     }
     void anotherUsersWriterIsWaitedFor()
     {
         QFETCH(bool, beforeStart);
+        QFETCH(bool, tmpfs);
         testsupport::ScopedOtherUser user(QStringLiteral("writer"));
         if (!user.ok())
             QSKIP(qPrintable(user.problem()));
+        std::optional<testsupport::ScratchFileSystem> other;
+        if (tmpfs) {
+            other.emplace(testsupport::ScratchFileSystem::other());
+            if (!other->valid())
+                QSKIP(qPrintable(QStringLiteral("no tmpfs: ") + other->problem));
+        }
         QTemporaryDir dir;
         BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
-        const QString file = rig.folder("source") + QStringLiteral("/a.csv");
+        if (other) {
+            QVERIFY(QDir().mkpath(other->filePath(QStringLiteral("source"))));
+            ::chmod(QFile::encodeName(other->path()).constData(), 0755);
+            rig.setFolders(other->filePath(QStringLiteral("source")), rig.folder("success"), rig.folder("error"));
+        }
+        const QString source = other ? other->filePath(QStringLiteral("source")) : rig.folder("source");
+        const QString file = source + QStringLiteral("/a.csv");
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        ::chmod(QFile::encodeName(rig.folder("source")).constData(), 0777);
+        ::chmod(QFile::encodeName(source).constData(), 0777);
         const QByteArray first = "I,ALD01,01/11/2026,BOLT,1,1.00\r\n", second = "I,ALD01,01/11/2026,NUT,2,2.00\r\n";
         QStringList attempts, log;
         rig.uploader = [&](const QString& name) {
@@ -496,6 +512,7 @@ private Q_SLOTS:
     {
         NEEDS_ENGINE();
         auto f = fixture();
+        const testsupport::RemovedByBytes cleanup(f->dir.path());
         BatchRig& rig = *f->rig;
         const auto rawWrite = [](const QByteArray& path, const QByteArray& bytes) {
             const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);

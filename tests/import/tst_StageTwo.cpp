@@ -638,6 +638,26 @@ private Q_SLOTS:
         }
     }
 
+    // The workspace gone between the stages while the flag still says connected:
+    // stage two stops with a run-time error instead of calling through nothing, and
+    // posts nothing.
+    void workspaceGoneBeforeStageTwo()
+    {
+        forms::ScopedScriptedMessages boxes;
+        PostingFixture f;
+        f.h.writeLayout(ItemLayout, {"Account Reference"});
+        f.h.writeImport("I,C001,01/12/2026,P1,1,10\r\n");
+        f.h.context.state.pass.StageOneCompleted = true;
+        importer::ValidateImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        QVERIFY(f.h.log.text.isEmpty());
+        QVERIFY(f.h.context.state.package.VdoConnected);
+        f.h.context.state.package.VdoWorkspace.reset();
+        importer::PostImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("import"));
+        QVERIFY(!f.h.context.state.pass.ImportOK);
+        QCOMPARE(f.posted().size(), 0);
+        QVERIFY(!boxes.service().shown().empty());
+    }
+
     // Stage one found every customer; one went away before stage two.
     void customerGoneBetweenThePasses()
     {

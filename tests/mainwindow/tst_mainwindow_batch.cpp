@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -65,6 +66,9 @@ private Q_SLOTS:
     {
         if (!MainWindowFixture::registerLibraries())
             QSKIP("the package stand-in is not built");
+        QCOMPARE(QProcess::execute(QStringLiteral(QUILLAR_BIN_DIR "/regsvr"),
+                                   {QStringLiteral("/s"), QStringLiteral(KEELBOX_PATH)}),
+                 0);
     }
 
     // Three files through a whole run with an interval of 150,000 ms: Start locks
@@ -204,6 +208,43 @@ private Q_SLOTS:
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QVERIFY(!f.programSession.state().batch.BatchRunning);
         QVERIFY(w.Settings->menuAction()->isEnabled());
+    }
+
+    // A link refused while the mode runs goes to the error log, never into a box
+    // that would hold every file back: the folder "ErrorLOG" beside the program is
+    // made, and where even that cannot be, the line is passed over.
+    void refusedLinkShowsNoBox_data()
+    {
+        QTest::addColumn<bool>("makeable"); // the program's folder can hold "ErrorLOG"
+        QTest::addRow("ErrorLOG missing: made") << true;
+        QTest::addRow("ErrorLOG cannot be made: passed over") << false;
+    }
+    void refusedLinkShowsNoBox()
+    {
+        QFETCH(bool, makeable);
+        QTemporaryDir programs;
+        const QString program = programs.filePath(QStringLiteral("program"));
+        if (makeable)
+            QVERIFY(QDir().mkpath(program));
+        else
+            QVERIFY(QFile(program).open(QIODevice::WriteOnly)); // a file where the folder would be
+        MainWindowFixture f(1, program);
+        f.setClock(Start);
+        f.enableBatchMode(QStringLiteral("60000"));
+        frmmain& w = f.window();
+        w.show();
+        const QString link = f.batchFolder("source") + QStringLiteral("/link.csv");
+        QVERIFY(QFile::link(f.batchFolder("error"), link));
+        w.m_ui->CommandStart->click();
+        QVERIFY(f.programSession.state().batch.BatchRunning);
+        w.Timer1.tick();
+        w.Timer1.tick();
+        QVERIFY(w.Timer2.tick());
+        QCOMPARE(shownTexts(f.boxes.service()), QStringList());
+        QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
+                 makeable ? "\"Symbolic link refused, not imported: " + link.toUtf8() + "\"\r\n"
+                          : QByteArray("<missing>"));
+        w.m_ui->CommandStop->click();
     }
 
     // Start clears the status text under the progress bar, and it stays clear after

@@ -251,19 +251,26 @@ void BatchMode::QueueSourceFiles()
 
 void BatchMode::queueFrom(const shell::FolderListing& source)
 {
-    // Each name is looked up in hashes: a scan costs in proportion to the files
-    // waiting, however many there are.
-    QHash<QString, Seen> seen;
-    seen.reserve(qsizetype(source.files.size()));
+    // Each name is looked up in hashes, and what the last scan saw is brought up
+    // to date in place: a scan costs in proportion to the files waiting, however
+    // many there are.
+    ++m_scans;
     for (const shell::FileEntry& f : source.files) {
         if (!queued(f.name))
             enqueue(f.name);
-        Seen now{f.size, f.modified, false};
-        const auto before = m_seen.constFind(f.name);
-        now.steady = before != m_seen.constEnd() && before->size == f.size && before->modified == f.modified;
-        seen.insert(f.name, now);
+        const auto before = m_seen.find(f.name);
+        if (before == m_seen.end()) {
+            m_seen.insert(f.name, Seen{f.size, f.modified, false, m_scans});
+            continue;
+        }
+        // Seen by the last scan too (a name it did not list is gone from m_seen).
+        before->steady = before->size == f.size && before->modified == f.modified;
+        before->size = f.size;
+        before->modified = f.modified;
+        before->scan = m_scans;
     }
-    m_seen = std::move(seen);
+    if (size_t(m_seen.size()) > source.files.size())
+        m_seen.removeIf([&](const QHash<QString, Seen>::iterator& it) { return it->scan != m_scans; });
     const QSet<QString> links(source.links.begin(), source.links.end());
     m_refused.removeIf([&](const QString& name) { return !links.contains(name); });
     for (const QString& name : source.links)
@@ -368,8 +375,13 @@ void BatchMode::passFailed(const QString& name, const QString& what)
     if (m_failedInPass.contains(name))
         return;
     m_failedInPass.insert(name);
-    if (errorLog)
+    if (!errorLog)
+        return;
+    try {
         errorLog(what + QStringLiteral("--While Batch Pass-") + joinPath(m_context.state.batch.SourceFolder, name));
+    } catch (...) {
+        // The log itself failed: the pass goes on with the next file all the same.
+    }
 }
 
 void BatchMode::uploadQueued(const QString& name, const QString& path)

@@ -103,6 +103,7 @@ private:
         int64_t size = -1;
         QDateTime modified;
         bool steady = false; // the same at the last two scans
+        uint64_t scan = 0;   // the last scan that listed it
     };
 
     void queueFrom(const shell::FolderListing& source);
@@ -137,7 +138,8 @@ private:
     QSet<QString> m_refused;      // links of the source folder written to the error log
     QSet<QString> m_failedInPass; // files whose pass failure the error log has
     QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
-    QHash<QString, Seen> m_seen;  // by the name as listed
+    QHash<QString, Seen> m_seen;  // by the name as listed, the files the last scan listed
+    uint64_t m_scans = 0;         // scans made
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it
     QDateTime m_nextBatchTime;      // NextBatchTime
     bool m_inPass = false;

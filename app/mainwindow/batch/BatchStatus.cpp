@@ -92,9 +92,10 @@ class Entries
 public:
     void add(const StatusRow& row)
     {
-        if (m_paths.contains(row.path))
-            return; // the first entry of a path wins
+        const qsizetype before = m_paths.size();
         m_paths.insert(row.path);
+        if (m_paths.size() == before)
+            return; // the first entry of a path wins
         m_rows.push_back(row);
     }
     void reserve(size_t size)
@@ -134,7 +135,8 @@ public:
     // The folder's rows, in name order.
     const std::vector<StatusRow>& scan(BatchFileSystem& files, const QString& folder)
     {
-        if (folder != m_folder) {
+        const bool moved = folder != m_folder;
+        if (moved) {
             m_known.clear();
             m_order.clear();
             m_rows.clear();
@@ -174,10 +176,14 @@ public:
         const bool changedSet = added || present != m_order.size();
         if (changedSet)
             reorder(reading.listed());
-        if (changedSet || redated)
+        m_changed = moved || changedSet || redated;
+        if (m_changed)
             collect();
         return m_rows;
     }
+
+    // Whether the last scan's rows differ from the scan's before.
+    bool changed() const { return m_changed; }
 
 private:
     struct Known
@@ -266,6 +272,7 @@ private:
     std::vector<Known*> m_order; // the files present, by name
     std::vector<StatusRow> m_rows;
     uint64_t m_scan = 0;
+    bool m_changed = true;
 };
 
 BatchStatusScan::BatchStatusScan()
@@ -275,16 +282,11 @@ BatchStatusScan::BatchStatusScan()
 
 BatchStatusScan::~BatchStatusScan() = default;
 
-std::vector<StatusRow> BatchStatusScan::derive(BatchFileSystem& files, const QString& successFolder,
-                                               const QString& errorFolder, const QString& sourceFolder,
-                                               const std::vector<shell::FileEntry>* sourceFiles)
-{
-    const std::vector<StatusRow>& loaded = m_success->scan(files, successFolder);
-    const std::vector<StatusRow>& failed = m_error->scan(files, errorFolder);
-    const std::vector<shell::FileEntry> read =
-        sourceFiles ? std::vector<shell::FileEntry>() : files.listFiles(sourceFolder);
-    const std::vector<shell::FileEntry>& source = sourceFiles ? *sourceFiles : read;
+namespace {
 
+std::vector<StatusRow> entriesOf(const std::vector<StatusRow>& loaded, const std::vector<StatusRow>& failed,
+                                 const std::vector<shell::FileEntry>& source, const QString& sourceFolder)
+{
     Entries entries;
     entries.reserve(loaded.size() + failed.size() + source.size());
     for (const StatusRow& row : loaded)
@@ -297,11 +299,54 @@ std::vector<StatusRow> BatchStatusScan::derive(BatchFileSystem& files, const QSt
     return entries.take();
 }
 
+} // namespace
+
+std::vector<StatusRow> BatchStatusScan::derive(BatchFileSystem& files, const QString& successFolder,
+                                               const QString& errorFolder, const QString& sourceFolder,
+                                               const std::vector<shell::FileEntry>* sourceFiles)
+{
+    const std::vector<StatusRow>& loaded = m_success->scan(files, successFolder);
+    const std::vector<StatusRow>& failed = m_error->scan(files, errorFolder);
+    const std::vector<shell::FileEntry> read =
+        sourceFiles ? std::vector<shell::FileEntry>() : files.listFiles(sourceFolder);
+    return entriesOf(loaded, failed, sourceFiles ? *sourceFiles : read, sourceFolder);
+}
+
+// Whether the source folder lists the same files, created at the same times, as
+// at the last refresh (which it then remembers).
+bool BatchStatusScan::sourceAsBefore(const QString& sourceFolder, const std::vector<shell::FileEntry>& source)
+{
+    bool same = sourceFolder == m_sourceFolder && source.size() == m_sourceFiles.size();
+    for (size_t i = 0; same && i < source.size(); ++i)
+        same = source[i].name == m_sourceFiles[i].first &&
+               source[i].created.toMSecsSinceEpoch() == m_sourceFiles[i].second;
+    if (same)
+        return true;
+    m_sourceFolder = sourceFolder;
+    m_sourceFiles.clear();
+    m_sourceFiles.reserve(source.size());
+    for (const shell::FileEntry& f : source)
+        m_sourceFiles.emplace_back(f.name, f.created.isValid() ? f.created.toMSecsSinceEpoch()
+                                                               : std::numeric_limits<qint64>::min());
+    return false;
+}
+
 void BatchStatusScan::refresh(StatusListView& list, BatchFileSystem& files, const QString& successFolder,
                               const QString& errorFolder, const QString& sourceFolder,
                               const std::vector<shell::FileEntry>* sourceFiles)
 {
-    reconcileBatchStatus(list, derive(files, successFolder, errorFolder, sourceFolder, sourceFiles));
+    const std::vector<StatusRow>& loaded = m_success->scan(files, successFolder);
+    const std::vector<StatusRow>& failed = m_error->scan(files, errorFolder);
+    const std::vector<shell::FileEntry> read =
+        sourceFiles ? std::vector<shell::FileEntry>() : files.listFiles(sourceFolder);
+    const std::vector<shell::FileEntry>& source = sourceFiles ? *sourceFiles : read;
+    const bool sourceSame = sourceAsBefore(sourceFolder, source);
+    // Nothing changed since the list was last brought in line, and it still holds
+    // those rows (a sort moves them, it makes or takes none): nothing to do.
+    if (sourceSame && !m_success->changed() && !m_error->changed() && m_shownRows == list.rowCount())
+        return;
+    reconcileBatchStatus(list, entriesOf(loaded, failed, source, sourceFolder));
+    m_shownRows = list.rowCount();
 }
 
 std::vector<StatusRow> deriveBatchStatus(BatchFileSystem& files, const QString& successFolder,

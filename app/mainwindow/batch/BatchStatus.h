@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -110,8 +111,13 @@ public:
     class Folder;
 
 private:
+    bool sourceAsBefore(const QString& sourceFolder, const std::vector<shell::FileEntry>& source);
+
     std::unique_ptr<Folder> m_success;
     std::unique_ptr<Folder> m_error;
+    QString m_sourceFolder;                            // as at the last refresh
+    std::vector<std::pair<QString, qint64>> m_sourceFiles; // its files' names and creation times then
+    int m_shownRows = -1;                              // the list's rows after the last refresh
 };
 
 // Brings the list in line with the entries, changing only rows that differ: an

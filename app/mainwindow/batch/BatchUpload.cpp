@@ -171,8 +171,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             // is repaired at the next try) belongs to a file that is gone.
             if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
                                 m.files.fileExists(unfinished->target))) {
-                if (!unfinished->changed)
-                    adoptCopies(*unfinished, source);
+                adoptCopies(*unfinished, source);
                 fileInterrupted(fileName, *unfinished);
                 return false;
             }
@@ -427,15 +426,18 @@ bool BatchUpload::repairFilings()
 }
 
 // Other files of the source folder with the bytes of the unfinished import now
-// filed from `source` (sent again under another name) are that import too: its
-// record is copied to each, so that none of them is imported once it is filed.
+// filed from `source` (sent again under another name, or renamed while another
+// file came under its name) are that import too: its record is copied to each, so
+// that none of them is imported once it is filed.
 void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QString& source)
 {
     const auto self = m.files.fileEntry(source);
     if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
         return;
     for (const shell::FileEntry& f : m.files.listFiles(basic::Trim(m.context.state.batch.SourceFolder))) {
-        if (f.size != self->size || f.path == self->path)
+        // Only a file of the same size can hold the import's bytes, while `source`
+        // holds them; one that changed since leaves every other file to be read.
+        if (f.path == self->path || (!entry.changed && f.size != self->size))
             continue;
         try {
             const QString identity = BatchJournal::identify(f.path);
