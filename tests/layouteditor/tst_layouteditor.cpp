@@ -10,6 +10,7 @@
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,10 @@
 #include <QTest>
 
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <csignal>
 #include <cstring>
 
@@ -43,42 +39,6 @@ QString line(const QString& title, const QString& text)
 {
     return title + QLatin1Char('|') + text;
 }
-
-// Lets a read blocked on a FIFO go after a while (a writer opens and closes it),
-// so that a regression fails the test instead of hanging the suite.
-class FifoWatchdog
-{
-public:
-    explicit FifoWatchdog(const QByteArray& fifo)
-    {
-        if (fifo.isEmpty())
-            return;
-        m_thread = std::thread([this, fifo] {
-            std::unique_lock lock(m_mutex);
-            if (m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; }))
-                return;
-            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-                ::close(fd);
-        });
-    }
-    ~FifoWatchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
 
 QLineEdit* field(int i)
 {
@@ -375,7 +335,7 @@ private Q_SLOTS:
                 : LayoutFiles::columnFilePath(how == QLatin1String("load") ? folder : f.folder(), prefix);
         const QString expected = line(Title, QString(message).replace(QStringLiteral("{path}"), named));
         {
-            FifoWatchdog watchdog(content == QLatin1String("fifo") ? QFile::encodeName(planted) : QByteArray());
+            testsupport::FifoWatchdog watchdog(content == QLatin1String("fifo") ? QFile::encodeName(planted) : QByteArray());
             if (how == QLatin1String("load")) {
                 EditorFixture::editor();
             } else {

@@ -24,6 +24,7 @@
 #include "platform/shell/TextEditor.h"
 #include "platform/widgets/ListView.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1151,6 +1152,60 @@ private Q_SLOTS:
         QVERIFY(!mainwindow::ReadOnlyFileViewer::showFile(dir.filePath(QStringLiteral("gone.csv")), 1, "x"));
         QCOMPARE(boxes.service().shown().size(), size_t(1));
         QVERIFY(boxes.service().shown().front().text.contains(QLatin1String("gone.csv")));
+    }
+
+    // What is no file to show is refused at once with the reason (a FIFO would
+    // block the open until someone writes to it); an empty file is shown empty.
+    void viewerOfWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // after "Unable to open the import file <path>: "; empty: shown
+        QTest::addRow("a FIFO") << "fifo" << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a link to a FIFO") << "link to fifo" << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a folder") << "folder" << "Path/File access error";
+        QTest::addRow("an empty file") << "empty" << QString();
+    }
+
+    void viewerOfWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        forms::ScopedScriptedMessages boxes;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("import.csv"));
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("link to fifo")) {
+            QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+            QVERIFY(QFile::link(QFile::decodeName(pipe), path));
+        }
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (kind == QLatin1String("empty"))
+            Fixture::write(path, QByteArray());
+        mainwindow::ReadOnlyFileViewer* viewer = nullptr;
+        {
+            testsupport::FifoWatchdog watchdog(kind.contains(QLatin1String("fifo")) ? pipe : QByteArray());
+            testsupport::FifoWatchdog direct(kind == QLatin1String("fifo") ? QFile::encodeName(path) : QByteArray());
+            viewer = mainwindow::ReadOnlyFileViewer::showFile(path, 1, QStringLiteral("x"));
+        }
+        if (why.isEmpty()) {
+            QVERIFY(viewer);
+            std::unique_ptr<mainwindow::ReadOnlyFileViewer> owned(viewer);
+            viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(!viewer->isReading());
+            QCOMPARE(viewer->textView()->toPlainText(), QString());
+            QCOMPARE(viewer->notShownText(), QString());
+            QCOMPARE(viewer->currentLine(), 1);
+            QVERIFY(boxes.service().shown().empty());
+            return;
+        }
+        QVERIFY(!viewer);
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QCOMPARE(boxes.service().shown().front().text, QStringLiteral("Unable to open the import file ") + path +
+                                                           QStringLiteral(": ") +
+                                                           QString(why).replace(QStringLiteral("{path}"), path));
     }
 
 private:
