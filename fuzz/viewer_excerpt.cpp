@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Lines lines = linesOf(file);
     const int64_t target = std::clamp<int64_t>(line, 1, std::max<int64_t>(lines.count, 1));
-    if (lines.count > 0 && (target < e.firstLine || target >= e.firstLine + e.lineCount))
+    // (Past a line of more than 1 MiB, or line 32,001, no import reads, nor the viewer.)
+    if (lines.count > 0 && lines.allJudged && (target < e.firstLine || target >= e.firstLine + e.lineCount))
         fuzzing::fail("the asked-for line is not shown");
     if (lines.count == 0 && (e.lineCount != 0 || e.bytesAfter != 0))
         fuzzing::fail("an empty file shows something");

@@ -27,7 +27,9 @@ void dropCutSequence(QByteArray& bytes)
 } // namespace
 
 ImportFileExcerpt::ImportFileExcerpt(int64_t line, ExcerptBounds bounds)
-    : m_bounds(bounds), m_target(std::max<int64_t>(line, 1)),
+    // No import reads past its line 32,001: a line asked for past it is past the
+    // end of what the import reads, and shown with the lines up to there.
+    : m_bounds(bounds), m_target(std::clamp<int64_t>(line, 1, MaxImportLines + 1)),
       m_encoding(MaxImportLines + 1, MaxImportLineLength) // as openImportFile judges
 {
     // Every line must fit: one line alone is never over the bounds.
@@ -66,6 +68,14 @@ bool ImportFileExcerpt::feed(QByteArrayView bytes)
             m_current.bytes.append(p + i, take);
             if (take < j - i)
                 m_current.cut = true;
+            const int64_t length = m_offset + j - m_current.start;
+            if (length > MaxImportLineLength) {
+                // No import reads past a line longer than its bound (error 14), nor
+                // does the viewer look for the line's end: it is the last one shown.
+                endLine(m_offset + j);
+                m_full = true;
+                break;
+            }
         }
         if (j < n) {
             m_afterCr = p[j] == '\r';

@@ -39,6 +39,8 @@ struct Excerpt
 // line past the end). Lines end at CR LF, LF or CR, as the import reads them. The
 // encoding is judged on what the import judges (the first 32,001 lines, no further
 // than a line past 1 MiB), so the viewer shows the characters the import reads.
+// Nor does it read further than the import would: a line longer than 1 MiB is the
+// last one shown (cut), and a line asked for past line 32,001 is taken as 32,001.
 class ImportFileExcerpt
 {
 public:

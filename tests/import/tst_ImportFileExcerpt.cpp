@@ -118,6 +118,33 @@ private Q_SLOTS:
         }
     }
 
+    // The viewer reads no further than the import: a line longer than the
+    // import's bound is the last one shown, and a line asked for past line 32,001
+    // is taken as that line.
+    void readsNoFurtherThanTheImport()
+    {
+        const QByteArray longLine(importer::MaxImportLineLength + 1, 'x');
+        const QByteArray bytes = "a\r\n" + longLine + "\r\nb\r\n";
+        for (const qsizetype piece : {qsizetype(4096), bytes.size()}) {
+            const Excerpt e = excerptOf(bytes, 3, piece);
+            QCOMPARE(e.text, QStringLiteral("a\nxxxxxxxx"));
+            QCOMPARE(e.lineCount, int64_t(2));
+            QCOMPARE(e.linesCut, int64_t(1));
+            QCOMPARE(e.bytesAfter, int64_t(5));
+        }
+        const QByteArray atTheBound = "a\r\n" + QByteArray(importer::MaxImportLineLength, 'x') + "\r\nb\r\n";
+        QCOMPARE(excerptOf(atTheBound, 3, 4096).text, QStringLiteral("a\nxxxxxxxx\nb"));
+
+        const QByteArray lines = QByteArray("x\r\n").repeated(importer::MaxImportLines + 10);
+        ExcerptBounds bounds;
+        bounds.lines = 4;
+        bounds.linesBefore = 1;
+        const Excerpt far = excerptOf(lines, 1 << 30, 4096, bounds);
+        QCOMPARE(far.firstLine, int64_t(importer::MaxImportLines));
+        QCOMPARE(far.lineCount, int64_t(4));
+        QCOMPARE(far.bytesAfter, int64_t(3 * 7));
+    }
+
     // The encoding is the one the import reads the file in: judged on the first
     // 32,001 lines, as openImportFile judges them.
     void encodingAsTheImportReads_data()
