@@ -150,11 +150,16 @@ std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool 
     return file;
 }
 
-bool importFileIsEmpty(const QString& path)
+bool importFileIsEmpty(const QString& path, bool refuseLinks)
 {
     constexpr int64_t ByteOrderMarkSize = 3;
-    const int64_t size = basic::FileLen(path);
-    return size == 0 || (size == ByteOrderMarkSize && openImportFile(path)->eof());
+    (void)basic::FileLen(path); // 53 when missing or a folder, as before
+    // Opened as every reading opens it, so that a FIFO in its place is refused
+    // rather than taken for an empty file (its size is 0).
+    basic::SequentialFile file;
+    file.open(path, basic::OpenMode::Input, refuseLinks ? basic::Links::Refuse : basic::Links::Follow);
+    const int64_t size = file.lof();
+    return size == 0 || (size == ByteOrderMarkSize && file.skipByteOrderMark() && file.eof());
 }
 
 void ReadImportLine(ImportContext& context)

@@ -59,8 +59,9 @@ constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 // (`refuseLinks`): batch mode never follows one. Lines are bounded by
 // MaxImportLineLength (bytes, so never more characters).
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks = false);
-// No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing.
-bool importFileIsEmpty(const QString& path);
+// No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing,
+// 75 when it is no ordinary file (a FIFO) or, with `refuseLinks`, a link.
+bool importFileIsEmpty(const QString& path, bool refuseLinks = false);
 
 // Reads the next line of the open import file into LineFields. Raises 62 past the end.
 void ReadImportLine(ImportContext& context);

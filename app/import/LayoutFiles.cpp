@@ -1,6 +1,7 @@
 #include "app/import/LayoutFiles.h"
 
 #include "platform/basic/FileIO.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -12,6 +13,50 @@ QString layoutPath(const QString& folder, const QString& templateName, const cha
 {
     return folder + QLatin1Char('\\') + basic::Trim(templateName) + QString::fromLatin1(fileName);
 }
+
+// A layout file open for reading its items, every one bounded: an item longer
+// than the bound, or a file read past it, is refused naming the file, before
+// more than that is held or read.
+class LayoutReader
+{
+public:
+    explicit LayoutReader(const QString& path) : m_path(path)
+    {
+        m_file.open(path, basic::OpenMode::Input);
+        m_file.setLineLimit(LayoutFiles::MaxLayoutFileLength);
+    }
+
+    bool atEnd() const { return m_file.eof(); }
+    int64_t length() const { return m_file.lof(); }
+
+    QString item()
+    {
+        static_assert(LayoutFiles::MaxLayoutFileLength == 1024 * 1024, "the messages name the bound");
+        QString read;
+        try {
+            read = m_file.inputItem();
+        } catch (const basic::RuntimeError& e) {
+            if (e.number() != basic::err::OutOfStringSpace)
+                throw;
+            refuse(QStringLiteral("it holds a line longer than 1,048,576 characters"));
+        }
+        if (m_file.position() > LayoutFiles::MaxLayoutFileLength)
+            refuse(QStringLiteral(
+                "it is longer than 1,048,576 bytes, far more than a layout of 54 columns holds"));
+        return read;
+    }
+
+private:
+    [[noreturn]] void refuse(const QString& why) const
+    {
+        throw basic::RuntimeError(basic::err::OutOfStringSpace,
+                                  QStringLiteral("The layout file %1 is refused: %2.").arg(m_path, why),
+                                  m_path);
+    }
+
+    QString m_path;
+    basic::SequentialFile m_file;
+};
 
 QString joinLines(const QString* first, size_t count)
 {
@@ -43,11 +88,10 @@ QString LayoutFiles::groupFilePath(const QString& folder, const QString& templat
 ImportLayout LayoutFiles::readColumnLayout(const QString& path)
 {
     ImportLayout layout;
-    basic::SequentialFile file;
-    file.open(path, basic::OpenMode::Input);
+    LayoutReader file(path);
     int32_t position = 1;
-    while (!file.eof()) {
-        const QString item = basic::Trim(file.inputItem());
+    while (!file.atEnd()) {
+        const QString item = basic::Trim(file.item());
         const int slot = slotOfTitle(item);
         if (slot > 0 && position <= MaxColumns) {
             layout.colPos[size_t(slot)] = int16_t(position);
@@ -57,22 +101,17 @@ ImportLayout LayoutFiles::readColumnLayout(const QString& path)
         }
         ++position;
     }
-    file.close();
     return layout;
 }
 
 std::optional<GroupTitles> LayoutFiles::readGroupTitles(const QString& path)
 {
-    basic::SequentialFile file;
-    file.open(path, basic::OpenMode::Input);
-    if (file.lof() == 0) {
-        file.close();
+    LayoutReader file(path);
+    if (file.length() == 0)
         return std::nullopt;
-    }
     GroupTitles titles;
     for (auto& title : titles)
-        title = basic::Trim(file.inputItem());
-    file.close();
+        title = basic::Trim(file.item());
     return titles;
 }
 
@@ -98,18 +137,14 @@ EditorLayout LayoutFiles::readForEditor(const QString& folder, const QString& te
 {
     EditorLayout layout;
     {
-        basic::SequentialFile file;
-        file.open(columnFilePath(folder, templateName), basic::OpenMode::Input);
-        for (size_t i = 0; i < layout.columns.size() && !file.eof(); ++i)
-            layout.columns[i] = file.inputItem();
-        file.close();
+        LayoutReader file(columnFilePath(folder, templateName));
+        for (size_t i = 0; i < layout.columns.size() && !file.atEnd(); ++i)
+            layout.columns[i] = file.item();
     }
     {
-        basic::SequentialFile file;
-        file.open(groupFilePath(folder, templateName), basic::OpenMode::Input);
-        for (size_t i = 0; i < layout.groups.size() && !file.eof(); ++i)
-            layout.groups[i] = file.inputItem();
-        file.close();
+        LayoutReader file(groupFilePath(folder, templateName));
+        for (size_t i = 0; i < layout.groups.size() && !file.atEnd(); ++i)
+            layout.groups[i] = file.item();
     }
     return layout;
 }

@@ -35,6 +35,11 @@ class LayoutFiles
 public:
     static constexpr const char* ColumnFileName = "qfm.cfg";
     static constexpr const char* GroupFileName = "qfm2.cfg";
+    // The bound of every reading of a layout file, in bytes: a line (an item) longer
+    // than this, or a file read past it, is refused with error 14 naming the file
+    // and why. A layout of 54 titles is a few KB: a file beyond it is damage, and
+    // one endless line or endless lines never fill memory or take minutes.
+    static constexpr qsizetype MaxLayoutFileLength = 1024 * 1024;
 
     // The configuration folder: the setting "pellmoorconfigdir" without outer blanks.
     static QString configFolder();
@@ -43,18 +48,19 @@ public:
     static QString groupFilePath(const QString& folder, const QString& templateName = {});
 
     // The import's reading of the column file. Titles past column 54 are ignored,
-    // since no import line carries such a column. Raises 53 when the file is missing.
+    // since no import line carries such a column. Raises 53 when the file is missing,
+    // 75 when it is no ordinary file and 14 past MaxLayoutFileLength.
     static ImportLayout readColumnLayout(const QString& path);
     // The import's reading of the grouping file: nullopt when the file is empty (the
     // previous titles stay), else exactly four trimmed items. Raises 53 when the file
-    // is missing and 62 when it holds fewer than four items.
+    // is missing and 62 when it holds fewer than four items; 75 and 14 as above.
     static std::optional<GroupTitles> readGroupTitles(const QString& path);
     // The grouping columns joined by "+": "2+4". Titles that may not group, and empty
     // ones, add nothing; a grouping title missing from the layout adds column 0.
     static QString buildGroupSpec(const GroupTitles& titles, const ColumnTable& colPos);
 
     // The editor's reading: up to 54 and up to 4 items, as read. Raises 53 when a
-    // file is missing.
+    // file is missing; 75 and 14 as above.
     static EditorLayout readForEditor(const QString& folder, const QString& templateName = {});
     // Writes the column file, then the grouping file (template name in front of both
     // file names when given; the name is trimmed). Each file is replaced whole or

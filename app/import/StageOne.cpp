@@ -56,9 +56,9 @@ public:
                 return;
             walkLines();
         } catch (const basic::RuntimeError& e) {
-            handleRuntimeError(e.number());
+            handleRuntimeError(e);
         } catch (const std::bad_alloc&) {
-            handleRuntimeError(7); // out of memory
+            handleRuntimeError(basic::RuntimeError(7)); // out of memory
         }
     }
 
@@ -131,7 +131,7 @@ private:
             stageOneStop();
             return false;
         }
-        if (importFileIsEmpty(path)) {
+        if (importFileIsEmpty(path, batch())) {
             importMessage(m_context, QStringLiteral("This File is Empty"), forms::OKOnly,
                           QStringLiteral("Quillar"));
             stageOneStop();
@@ -380,8 +380,18 @@ private:
             m_window.setMnuFilenewEnabled(false);
     }
 
-    void handleRuntimeError(int32_t number)
+    // A file refused for what it is or holds (a FIFO, a line past a bound) says
+    // which file and why, on a line under the usual message.
+    static QString refusalOf(const basic::RuntimeError& e)
     {
+        const QString detail = basic::fileRefusal(e);
+        // The line break goes where batch mode's list has none: still readable there.
+        return detail.isEmpty() ? QString() : QStringLiteral(": \r\n") + detail;
+    }
+
+    void handleRuntimeError(const basic::RuntimeError& error)
+    {
+        const int32_t number = error.number();
         auto& pass = m_state.pass;
         try {
             m_window.setLblStatus(QString());
@@ -407,7 +417,7 @@ private:
                 importMessage(m_context,
                               QStringLiteral("An error has occurred , error number ") + num(number) +
                                   QStringLiteral(" ") + pass.CurrentStep +
-                                  QStringLiteral(". Please check file structure"),
+                                  QStringLiteral(". Please check file structure") + refusalOf(error),
                               forms::OKOnly, QStringLiteral("Quillar Error"));
                 m_window.setLblStatus(QString());
                 disconnectAfterError(m_context);

@@ -95,6 +95,14 @@ void createIfMissing(const QString& path)
     file.close();
 }
 
+// A layout file refused for what it is or holds (a FIFO, a line past the bound)
+// is named with the reason, on a line under the message.
+QString refusal(const basic::RuntimeError& e)
+{
+    const QString detail = basic::fileRefusal(e);
+    return detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail;
+}
+
 QString restoreErrorText(int32_t number)
 {
     switch (number) {
@@ -255,7 +263,7 @@ void FrmFileStructure::formLoad()
     try {
         showLayout(LayoutFiles::readForEditor(folder));
     } catch (const basic::RuntimeError& e) {
-        message(ErrorText + QString::number(e.number()));
+        message(ErrorText + QString::number(e.number()) + refusal(e));
         if (basic::resolvePath(e.source()) == basic::resolvePath(groupFile))
             unload();
     }
@@ -511,7 +519,7 @@ void FrmFileStructure::CmdRestorefromFile_Click()
     try {
         layout = LayoutFiles::readForEditor(info.path(), name);
     } catch (const basic::RuntimeError& e) {
-        message(restoreErrorText(e.number()));
+        message(restoreErrorText(e.number()) + refusal(e));
         return;
     }
     m_ui->LstVorlenFields->clear();

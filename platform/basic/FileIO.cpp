@@ -88,6 +88,45 @@ QStringList namesIn(const QString& folder)
     return names;
 }
 
+// ::open of the name's own bytes; -1 (errno set) on failure, except that a link
+// refused is error 75 naming the path.
+int openDescriptor(const QString& resolved, int access, Links links, const QString& path)
+{
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(fileNameBytes(resolved).constData(), access | noFollow | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ELOOP && links == Links::Refuse)
+        throw RuntimeError(err::PathFileAccessError, QStringLiteral("Symbolic link refused: ") + path);
+    return fd;
+}
+
+// Every file read is opened here: without waiting (a FIFO put in a file's place
+// would block the open, and every read, until someone writes to it) and taken
+// only when it is an ordinary file, so that no reader waits on a pipe or reads a
+// device without end. A folder keeps its plain 75. -1 (errno set) when the open
+// fails.
+int openForReading(const QString& resolved, Links links, const QString& path)
+{
+    const int fd = openDescriptor(resolved, O_RDONLY | O_NONBLOCK, links, path);
+    if (fd < 0)
+        return fd;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        if (folder)
+            fail(err::PathFileAccessError, path);
+        throw RuntimeError(err::PathFileAccessError, QStringLiteral("Not an ordinary file, refused: ") + path,
+                           path);
+    }
+    // Reads of an ordinary file never wait; blocking again all the same, as QFile expects.
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status != -1)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 namespace {
@@ -262,10 +301,8 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
         const int access = mode == OpenMode::Input || mode == OpenMode::Binary ? O_RDONLY
                            : mode == OpenMode::Output                          ? O_WRONLY | O_CREAT | O_TRUNC
                                                                                : O_WRONLY | O_CREAT | O_APPEND;
-        const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
-        const int fd = ::open(fileNameBytes(resolved).constData(), access | noFollow | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == ELOOP && links == Links::Refuse)
-            throw RuntimeError(err::PathFileAccessError, QStringLiteral("Symbolic link refused: ") + path);
+        const int fd =
+            writing ? openDescriptor(resolved, access, links, path) : openForReading(resolved, links, path);
         if (fd < 0 || !m->file.open(fd, flags, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0)
                 ::close(fd);
@@ -318,7 +355,7 @@ namespace {
 {
     throw RuntimeError(err::OutOfStringSpace,
                        errorDescription(err::OutOfStringSpace) +
-                           QStringLiteral(" (a line longer than %1 characters)").arg(limit),
+                           QStringLiteral(" (a line longer than %1 characters): %2").arg(limit).arg(path),
                        path);
 }
 
@@ -391,44 +428,6 @@ bool SequentialFile::skipByteOrderMark()
     return true;
 }
 
-namespace {
-
-// How much of a piece the encoding rule may judge: the bytes up to the end of the
-// `maxLines`-th line, or up to a line longer than `lineLimit`; false once that
-// bound is reached. `lines` and `lineLength` carry over from piece to piece.
-struct ReadableBytes
-{
-    int64_t maxLines = 0;   // 0: every line
-    qsizetype lineLimit = 0; // 0: lines of any length
-    int64_t lines = 0;
-    qsizetype lineLength = 0;
-    bool afterCr = false;
-
-    bool take(QByteArrayView piece, qsizetype& length)
-    {
-        for (length = 0; length < piece.size(); ++length) {
-            const char c = piece[length];
-            if (c == '\n' && afterCr) {
-                afterCr = false;
-                continue; // the LF of a CR LF ends no second line
-            }
-            afterCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                lineLength = 0;
-                if (maxLines > 0 && ++lines >= maxLines) {
-                    ++length;
-                    return false;
-                }
-            } else if (lineLimit > 0 && ++lineLength > lineLimit) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
-} // namespace
-
 TextEncoding SequentialFile::decodeByContent(int64_t maxLines)
 {
     requireOpen(m->file);
@@ -441,20 +440,14 @@ TextEncoding SequentialFile::decodeByContent(int64_t maxLines)
         m->encoding = m->fill() && m->buffer.startsWith(Utf8ByteOrderMark) ? TextEncoding::Utf8
                                                                            : TextEncoding::Windows1252;
     } else {
-        TextEncodingRule rule;
-        ReadableBytes readable{maxLines, m->lineLimit};
+        BoundedTextEncodingRule rule(maxLines, m->lineLimit);
         QByteArray piece(kBufferSize, Qt::Uninitialized);
         qint64 got = 0;
         if (!m->file.seek(0))
             fail(err::PathFileAccessError, m->file.fileName());
-        bool more = true;
-        while (more && (got = m->file.read(piece.data(), kBufferSize)) > 0) {
-            qsizetype length = 0;
-            more = readable.take(QByteArrayView(piece.constData(), qsizetype(got)), length);
-            rule.feed(QByteArrayView(piece.constData(), length));
-        }
-        if (!more)
-            rule.stopAtBound();
+        while ((got = m->file.read(piece.data(), kBufferSize)) > 0 &&
+               rule.feed(QByteArrayView(piece.constData(), qsizetype(got))))
+            ;
         if (got < 0 || !m->file.seek(0))
             fail(err::PathFileAccessError, m->file.fileName());
         m->buffer.clear();
@@ -614,9 +607,13 @@ QByteArray readWholeFile(const QString& path)
     const QString resolved = resolvePath(path);
     if (QFileInfo(resolved).isDir())
         fail(err::PathFileAccessError, path);
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = openForReading(resolved, Links::Follow, path);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         failOpen(resolved, true);
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(err::PathFileAccessError, path);

@@ -31,7 +31,9 @@ public:
 
     // Paths may be written with "\" and in any case (see resolvePath below).
     // With Links::Refuse a path that is a symbolic link is not opened (75), also
-    // when the link was put there just before.
+    // when the link was put there just before. Input and Binary take only an
+    // ordinary file, opened without waiting: a FIFO, a device or a socket in its
+    // place is 75 "Not an ordinary file, refused: <path>" at once (a folder is 75).
     void open(const QString& path, OpenMode mode, Links links = Links::Follow);
     void close();
     bool isOpen() const;
@@ -101,7 +103,7 @@ void setDriveRootLookup(DriveRootLookup lookup);
 
 // FileLen: size in bytes of a closed file; 53 when missing.
 int64_t FileLen(const QString& path);
-// Reads a whole file as Windows-1252 text; 53 when missing.
+// Reads a whole file as Windows-1252 text; 53 when missing. Opened as Input opens.
 QString readTextFile(const QString& path);
 // Reads a whole file written outside the program (an import file) as the import
 // reads it: decoded by TextEncodingRule, a UTF-8 byte-order mark passed over.

@@ -54,4 +54,10 @@ RuntimeError::RuntimeError(int32_t number, QString description, QString source)
     m_what = (QString::number(number) + QStringLiteral(": ") + m_description).toStdString();
 }
 
+QString fileRefusal(const RuntimeError& e)
+{
+    const bool refusal = e.number() == err::OutOfStringSpace || e.number() == err::PathFileAccessError;
+    return !refusal || e.description() == errorDescription(e.number()) ? QString() : e.description();
+}
+
 } // namespace basic

@@ -46,6 +46,12 @@ constexpr int32_t NoInterface = int32_t(0x80004002u);
 // The standard description of a run-time error number ("Type mismatch" for 13).
 QString errorDescription(int32_t number);
 
+class RuntimeError;
+// Why a file was refused for what it is or holds (75: no ordinary file, a link;
+// 14: a line past a reader's bound), a text that names the file; empty for any
+// other error, and for these numbers with only their standard text.
+QString fileRefusal(const RuntimeError& e);
+
 // The one run-time error type: thrown where a conversion, a file operation or an
 // automation call fails, caught by the routine that owns the error handling.
 class RuntimeError : public std::exception

@@ -61,6 +61,36 @@ TextEncoding TextEncodingRule::result() const
     return marked || m_multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
+bool BoundedTextEncodingRule::feed(QByteArrayView bytes)
+{
+    if (m_done)
+        return false;
+    qsizetype length = 0;
+    for (; length < bytes.size(); ++length) {
+        const char c = bytes[length];
+        if (c == '\n' && m_afterCr) {
+            m_afterCr = false;
+            continue; // the LF of a CR LF ends no second line
+        }
+        m_afterCr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            m_lineLength = 0;
+            if (m_maxLines > 0 && ++m_lines >= m_maxLines) {
+                m_done = true;
+                ++length;
+                break;
+            }
+        } else if (m_lineLimit > 0 && ++m_lineLength > m_lineLimit) {
+            m_done = true;
+            break;
+        }
+    }
+    m_rule.feed(bytes.first(length));
+    if (m_done)
+        m_rule.stopAtBound();
+    return !m_done;
+}
+
 TextEncoding textEncodingOf(QByteArrayView wholeFile)
 {
     TextEncodingRule rule;

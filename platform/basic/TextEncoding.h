@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
+
 // How a text file written outside the program (an import file a spreadsheet
 // exported) is read. Every reader of such a file follows the one rule below, so
 // that both import stages and the viewers see the same characters.
@@ -34,6 +36,32 @@ private:
     QByteArray m_pending; // a sequence cut off at the end of the last piece
     bool m_valid = true;
     bool m_multiByte = false;
+};
+
+// The rule applied to what a reader of the file can read, as SequentialFile's
+// decodeByContent applies it: the first `maxLines` lines (0: every line), and no
+// further than a line longer than `lineLimit` bytes (0: lines of any length).
+// Fed the file's bytes in order; feed() is false once the bound is reached, and
+// nothing more need be fed.
+class BoundedTextEncodingRule
+{
+public:
+    BoundedTextEncodingRule(int64_t maxLines, qsizetype lineLimit)
+        : m_maxLines(maxLines), m_lineLimit(lineLimit)
+    {
+    }
+    bool feed(QByteArrayView bytes);
+    bool done() const { return m_done; }
+    TextEncoding result() const { return m_rule.result(); }
+
+private:
+    TextEncodingRule m_rule;
+    int64_t m_maxLines = 0;
+    qsizetype m_lineLimit = 0;
+    int64_t m_lines = 0;
+    qsizetype m_lineLength = 0;
+    bool m_afterCr = false;
+    bool m_done = false;
 };
 
 TextEncoding textEncodingOf(QByteArrayView wholeFile);

@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace basic;
 
@@ -84,6 +88,8 @@ private Q_SLOTS:
     void lineInput();
     void byteOrderMark_data();
     void byteOrderMark();
+    void onlyOrdinaryFilesAreRead_data();
+    void onlyOrdinaryFilesAreRead();
     void inputItem_data();
     void inputItem();
     void openErrors_data();
@@ -464,6 +470,72 @@ void TestBasic::lineInput()
         read << f.lineInput();
     QCOMPARE(read, lines);
     QCOMPARE(errorOf([&] { f.lineInput(); }), err::InputPastEndOfFile);
+}
+
+void TestBasic::onlyOrdinaryFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("read"); // Input, Binary, readTextFile
+    QTest::addColumn<QString>("description");
+    for (const char* read : {"Input", "Binary", "readTextFile"}) {
+        QTest::addRow("a FIFO, %s", read) << "fifo" << read << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a link to a FIFO, %s", read) << "link to fifo" << read << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a device, %s", read) << "device" << read << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a folder, %s", read) << "folder" << read << "Path/File access error";
+    }
+    QTest::addRow("a link to a FIFO, Input refusing links") << "link to fifo" << "Input, no links"
+                                                            << "Symbolic link refused: {path}";
+}
+
+// A read opens only an ordinary file, and never waits: a FIFO in a file's place
+// would otherwise block the open until someone writes to it. In a child with an
+// alarm, so that a read that blocks fails the test instead of hanging it.
+void TestBasic::onlyOrdinaryFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, read);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("import.csv"));
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("link to fifo")) {
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        QVERIFY(QFile::link(QFile::decodeName(fifo), path));
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero"); // read without end
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const QString expected = QString(description).replace(QStringLiteral("{path}"), path);
+    const testsupport::ChildOutcome outcome = testsupport::runInChild([&] {
+        ::alarm(20);
+        const int32_t number = errorOf([&] {
+            SequentialFile f;
+            if (read == QLatin1String("readTextFile"))
+                (void)readTextFile(path);
+            else if (read == QLatin1String("Binary"))
+                f.open(path, OpenMode::Binary);
+            else
+                f.open(path, OpenMode::Input,
+                       read == QLatin1String("Input, no links") ? Links::Refuse : Links::Follow);
+        });
+        QString shown;
+        try {
+            SequentialFile f;
+            f.open(path, OpenMode::Input,
+                   read == QLatin1String("Input, no links") ? Links::Refuse : Links::Follow);
+        } catch (const RuntimeError& e) {
+            shown = e.description();
+        }
+        const bool ok = number == err::PathFileAccessError && shown == expected;
+        if (!ok)
+            std::fprintf(stderr, "%d %s\n", number, qPrintable(shown));
+        return ok ? 0 : 1;
+    });
+    QVERIFY2(outcome.exited, "the open blocked");
+    QCOMPARE(outcome.code, 0);
 }
 
 void TestBasic::byteOrderMark_data()

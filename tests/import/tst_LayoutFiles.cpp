@@ -1,10 +1,17 @@
 #include "app/import/LayoutFiles.h"
 
 #include "platform/basic/RuntimeError.h"
+#include "tests/support/ChildRun.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using importer::ColumnTable;
 using importer::GroupTitles;
@@ -235,6 +242,141 @@ private Q_SLOTS:
         QCOMPARE(read.columns[53], QStringLiteral("T54"));
         QCOMPARE(read.groups[0], QStringLiteral("Account Reference"));
         QCOMPARE(read.groups[1], QString());
+    }
+
+    // Every reader of a layout file is bounded, and takes an ordinary file only:
+    // a huge line, a file of endless lines, or a FIFO (which would block the open
+    // for ever) ends at once in an error that names the file. Each read runs in a
+    // child under a memory limit, with an alarm, so a regression fails rather than
+    // exhausting memory or hanging the suite.
+    void refusedLayoutFiles_data()
+    {
+        QTest::addColumn<QString>("reader");  // column, group, editor
+        QTest::addColumn<QString>("file");    // the file planted: qfm.cfg or qfm2.cfg
+        QTest::addColumn<QString>("content"); // what is planted
+        QTest::addColumn<int>("number");      // 0: read without an error
+        QTest::addColumn<QString>("why");     // what the description says after the path
+
+        const QString longLine =
+            QStringLiteral(" is refused: it holds a line longer than 1,048,576 characters.");
+        const QString longFile = QStringLiteral(
+            " is refused: it is longer than 1,048,576 bytes, far more than a layout of 54 columns holds.");
+        for (const char* reader : {"column", "group", "editor"}) {
+            for (const char* file : {"qfm.cfg", "qfm2.cfg"}) {
+                if ((QByteArray(reader) == "column" && QByteArray(file) == "qfm2.cfg") ||
+                    (QByteArray(reader) == "group" && QByteArray(file) == "qfm.cfg"))
+                    continue;
+                QTest::addRow("%s reader, %s: a 512 MiB line", reader, file)
+                    << reader << file << "huge line" << int(basic::err::OutOfStringSpace) << longLine;
+                QTest::addRow("%s reader, %s: a FIFO", reader, file)
+                    << reader << file << "fifo" << int(basic::err::PathFileAccessError) << QString();
+                QTest::addRow("%s reader, %s: a link to a FIFO", reader, file)
+                    << reader << file << "link to fifo" << int(basic::err::PathFileAccessError) << QString();
+                QTest::addRow("%s reader, %s: a folder", reader, file)
+                    << reader << file << "folder" << int(basic::err::PathFileAccessError) << QString();
+                QTest::addRow("%s reader, %s: empty", reader, file)
+                    << reader << file << "empty" << 0 << QString();
+            }
+        }
+        QTest::addRow("column reader: 4 MiB of short lines")
+            << "column" << "qfm.cfg" << "many lines" << int(basic::err::OutOfStringSpace) << longFile;
+        QTest::addRow("column reader: exactly 1 MiB of short lines")
+            << "column" << "qfm.cfg" << "at the bound" << 0 << QString();
+        QTest::addRow("column reader: one byte past 1 MiB")
+            << "column" << "qfm.cfg" << "past the bound" << int(basic::err::OutOfStringSpace) << longFile;
+        QTest::addRow("column reader: a line of exactly 1 MiB")
+            << "column" << "qfm.cfg" << "line at the bound" << 0 << QString();
+        QTest::addRow("column reader: a line one byte past 1 MiB")
+            << "column" << "qfm.cfg" << "line past the bound" << int(basic::err::OutOfStringSpace) << longLine;
+        QTest::addRow("editor reader, qfm.cfg: 54 lines of 64 KiB")
+            << "editor" << "qfm.cfg" << "wide lines" << int(basic::err::OutOfStringSpace) << longFile;
+    }
+
+    void refusedLayoutFiles()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        QFETCH(int, number);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        writeTemp(dir, QStringLiteral("qfm.cfg"), "Account Reference\r\n");
+        writeTemp(dir, QStringLiteral("qfm2.cfg"), "Account Reference\r\n\r\n\r\n\r\n");
+        const QString planted = dir.filePath(file);
+        QVERIFY(QFile::remove(planted));
+        const QByteArray name = QFile::encodeName(planted);
+        const auto exactly = [](qsizetype length) {
+            QByteArray bytes = QByteArray("ABCDEFG\r\n").repeated(length / 9);
+            return bytes + QByteArray(length - bytes.size(), 'x');
+        };
+        if (content == QLatin1String("huge line")) {
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(512) << 20)); // NULs, no disk room
+        } else if (content == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (content == QLatin1String("link to fifo")) {
+            const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+            QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+            QCOMPARE(::symlink(fifo.constData(), name.constData()), 0);
+        } else if (content == QLatin1String("folder")) {
+            QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        } else if (content == QLatin1String("empty")) {
+            writeTemp(dir, file, {});
+        } else if (content == QLatin1String("many lines")) {
+            writeTemp(dir, file, QByteArray("Account Reference\r\n").repeated((4 << 20) / 19));
+        } else if (content == QLatin1String("at the bound")) {
+            writeTemp(dir, file, exactly(LayoutFiles::MaxLayoutFileLength));
+        } else if (content == QLatin1String("past the bound")) {
+            writeTemp(dir, file, exactly(LayoutFiles::MaxLayoutFileLength + 1));
+        } else if (content == QLatin1String("line at the bound")) {
+            writeTemp(dir, file, QByteArray(LayoutFiles::MaxLayoutFileLength, 'x'));
+        } else if (content == QLatin1String("line past the bound")) {
+            writeTemp(dir, file, QByteArray(LayoutFiles::MaxLayoutFileLength + 1, 'x') + "\r\n");
+        } else if (content == QLatin1String("wide lines")) {
+            writeTemp(dir, file, (QByteArray(64 * 1024, 'x') + "\r\n").repeated(54));
+        }
+
+        const QString path = file == QLatin1String("qfm.cfg") ? LayoutFiles::columnFilePath(dir.path())
+                                                              : LayoutFiles::groupFilePath(dir.path());
+        QString expected;
+        if (number == basic::err::OutOfStringSpace)
+            expected = QStringLiteral("The layout file ") + path + why;
+        else if (content == QLatin1String("folder"))
+            expected = basic::errorDescription(number);
+        else if (number != 0)
+            expected = QStringLiteral("Not an ordinary file, refused: ") + path;
+        const std::function<void()> read = [&] {
+            if (reader == QLatin1String("column"))
+                LayoutFiles::readColumnLayout(path);
+            else if (reader == QLatin1String("group"))
+                LayoutFiles::readGroupTitles(path);
+            else
+                LayoutFiles::readForEditor(dir.path());
+        };
+        testsupport::ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+        limits.addressSpaceGrowth = rlim_t(256) << 20;
+#endif
+        const testsupport::ChildOutcome outcome = testsupport::runInChild(
+            [&] {
+                ::alarm(20); // a read that blocks ends the child
+                int got = 0;
+                QString description;
+                try {
+                    read();
+                } catch (const basic::RuntimeError& e) {
+                    got = e.number();
+                    description = e.description();
+                }
+                if (got == number && description == expected)
+                    return 0;
+                std::fprintf(stderr, "%d %s\n", got, qPrintable(description));
+                return 1;
+            },
+            limits);
+        QVERIFY2(outcome.exited, "the read blocked or ran out of memory");
+        QCOMPARE(outcome.code, 0);
+        QVERIFY2(outcome.peakGrowthKiB < 32 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "tests/import/ImportHarness.h"
 
+#include "app/import/LayoutFiles.h"
 #include "app/import/LineChecks.h"
 #include "app/import/StageOne.h"
 
@@ -12,6 +13,9 @@
 #include <QTest>
 
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -643,6 +647,94 @@ private Q_SLOTS:
             return ok ? 0 : 1;
         });
         QVERIFY(outcome.exited);
+        QCOMPARE(outcome.code, 0);
+        QVERIFY2(outcome.peakGrowthKiB < 32 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
+    }
+
+    // A file stage one reads that is refused for what it is (a FIFO, which would
+    // block the open for ever) or holds (a layout line past the bound) ends the
+    // stage in its usual message, with the file named and why on a line under it.
+    // Each run is a child with an alarm and a memory bound.
+    void refusedFilesEndTheStageNamingTheFile_data()
+    {
+        QTest::addColumn<QString>("file");    // qfm.cfg, qfm2.cfg or the import file
+        QTest::addColumn<QString>("content"); // fifo, link to fifo, huge line
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("why"); // the line under the message, {path} for the path
+
+        const QString fifo = QStringLiteral("Not an ordinary file, refused: {path}");
+        const QString huge = QStringLiteral(
+            "The layout file {path} is refused: it holds a line longer than 1,048,576 characters.");
+        for (const bool batch : {false, true}) {
+            const char* mode = batch ? "batch" : "interactive";
+            for (const char* file : {"qfm.cfg", "qfm2.cfg", "import.csv"}) {
+                QTest::addRow("%s a FIFO, %s", file, mode) << file << "fifo" << batch << 75 << fifo;
+                if (!batch || QByteArray(file) != "import.csv")
+                    QTest::addRow("%s a link to a FIFO, %s", file, mode)
+                        << file << "link to fifo" << batch << 75 << fifo;
+            }
+            QTest::addRow("qfm.cfg a 512 MiB line, %s", mode) << "qfm.cfg"
+                                                              << "huge line" << batch << 14 << huge;
+            QTest::addRow("qfm2.cfg a 512 MiB line, %s", mode) << "qfm2.cfg"
+                                                               << "huge line" << batch << 14 << huge;
+        }
+        // Batch mode follows no link, and says so.
+        QTest::addRow("import.csv a link to a FIFO, batch: the link refused")
+            << "import.csv"
+            << "link to fifo" << true << 75 << QStringLiteral("Symbolic link refused: {path}");
+    }
+
+    void refusedFilesEndTheStageNamingTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        QFETCH(bool, batch);
+        QFETCH(int, number);
+        QFETCH(QString, why);
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        h.context.state.batch.BatchRunning = batch;
+        h.writeLayout(StandardColumns, GroupByAccount);
+        const QString importFile = h.writeImport(sameAccount(3));
+        const bool layout = file != QLatin1String("import.csv");
+        const QString planted = layout ? h.configDir() + QLatin1Char('/') + file : importFile;
+        // The path as the stage names it: the layout's with its "\".
+        const QString named = !layout ? importFile
+                              : file == QLatin1String("qfm.cfg")
+                                  ? importer::LayoutFiles::columnFilePath(h.configDir())
+                                  : importer::LayoutFiles::groupFilePath(h.configDir());
+        QVERIFY(QFile::remove(planted));
+        const QByteArray name = QFile::encodeName(planted);
+        if (content == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (content == QLatin1String("link to fifo")) {
+            const QByteArray pipe = QFile::encodeName(h.dir.filePath(QStringLiteral("pipe")));
+            QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+            QCOMPARE(::symlink(pipe.constData(), name.constData()), 0);
+        } else {
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(512) << 20)); // NULs, no disk room
+        }
+        const QString expectedWhy = QString(why).replace(QStringLiteral("{path}"), named);
+        const testsupport::ChildOutcome outcome = testsupport::runInChild([&] {
+            ::alarm(20); // a read that blocks ends the child
+            run(h);
+            const QString start = QStringLiteral("An error has occurred , error number %1 ").arg(number);
+            const QString message =
+                batch
+                    ? (h.context.state.batch.BatchErrors.empty() ? QString()
+                                                                 : h.context.state.batch.BatchErrors.front())
+                    : (boxes.service().shown().size() == 1 ? boxes.service().shown()[0].text : QString());
+            const bool ok = !h.context.state.pass.StageOneCompleted && message.startsWith(start) &&
+                            message.endsWith(QStringLiteral(". Please check file structure: ") +
+                                             (batch ? QString() : QStringLiteral("\r\n")) + expectedWhy) &&
+                            h.log.text == QStringLiteral("Error no%1\r\n").arg(number);
+            if (!ok)
+                std::fprintf(stderr, "%s | %s\n", qPrintable(message), qPrintable(h.log.text));
+            return ok ? 0 : 1;
+        });
+        QVERIFY2(outcome.exited, "the stage blocked or ran out of memory");
         QCOMPARE(outcome.code, 0);
         QVERIFY2(outcome.peakGrowthKiB < 32 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
     }

@@ -10,6 +10,7 @@
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -260,6 +263,91 @@ private Q_SLOTS:
         EditorFixture::editor();
         QCOMPARE(f.shown(), QStringList{line(Title, "An error has occurred, error number 75")});
         QCOMPARE(EditorFixture::editorLoaded(), staysLoaded);
+    }
+
+    // A layout file the editor cannot take (a FIFO, which would block the open for
+    // ever; a line past the readers' bound) is named in the box of the error, at
+    // loading and at a restore; nothing else changes. (The readers' memory bound is
+    // asserted in tst_LayoutFiles' refusedLayoutFiles, in a child.)
+    void refusedLayoutNamedInTheBox_data()
+    {
+        QTest::addColumn<QString>("how");     // load, restore
+        QTest::addColumn<QString>("file");    // the file planted
+        QTest::addColumn<QString>("content"); // fifo, huge line
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("staysLoaded");
+        const QString fifo = QStringLiteral("Not an ordinary file, refused: {path}");
+        const QString huge = QStringLiteral(
+            "The layout file {path} is refused: it holds a line longer than 1,048,576 characters.");
+        QTest::addRow("load, qfm.cfg a FIFO") << "load"
+                                              << "qfm.cfg"
+                                              << "fifo"
+                                              << "An error has occurred, error number 75\r\n" + fifo << true;
+        QTest::addRow("load, qfm2.cfg a FIFO")
+            << "load"
+            << "qfm2.cfg"
+            << "fifo"
+            << "An error has occurred, error number 75\r\n" + fifo << false;
+        QTest::addRow("load, qfm.cfg a 512 MiB line")
+            << "load"
+            << "qfm.cfg"
+            << "huge line"
+            << "An error has occurred, error number 14\r\n" + huge << true;
+        QTest::addRow("load, qfm2.cfg a 512 MiB line")
+            << "load"
+            << "qfm2.cfg"
+            << "huge line"
+            << "An error has occurred, error number 14\r\n" + huge << false;
+        QTest::addRow("restore, ACMEqfm2.cfg a FIFO")
+            << "restore"
+            << "ACMEqfm2.cfg"
+            << "fifo"
+            << "ERROR 75: File does not exist please select another file to restore\r\n" + fifo << true;
+        QTest::addRow("restore, ACMEqfm.cfg a 512 MiB line")
+            << "restore"
+            << "ACMEqfm.cfg"
+            << "huge line"
+            << "An error has occurred, error number 14\r\n" + huge << true;
+    }
+    void refusedLayoutNamedInTheBox()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        QFETCH(bool, staysLoaded);
+        EditorFixture f;
+        writeLayout(f, Valid, ByAccount);
+        writeLayout(f, {"Notes 1"}, {"Notes 1"}, "ACME");
+        const QString planted = f.path(file);
+        QVERIFY(QFile::remove(planted));
+        if (content == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(planted).constData(), 0600), 0);
+        } else {
+            QFile big(planted);
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(512) << 20)); // NULs, no disk room
+        }
+        const QString folder = LayoutFiles::configFolder();
+        const QString prefix = file.startsWith(QLatin1String("ACME")) ? QStringLiteral("ACME") : QString();
+        const QString named =
+            file.endsWith(QLatin1String("qfm2.cfg"))
+                ? LayoutFiles::groupFilePath(how == QLatin1String("load") ? folder : f.folder(), prefix)
+                : LayoutFiles::columnFilePath(how == QLatin1String("load") ? folder : f.folder(), prefix);
+        const QString expected = line(Title, QString(message).replace(QStringLiteral("{path}"), named));
+        {
+            testsupport::FifoWatchdog watchdog(content == QLatin1String("fifo") ? QFile::encodeName(planted) : QByteArray());
+            if (how == QLatin1String("load")) {
+                EditorFixture::editor();
+            } else {
+                EditorFixture::shownEditor();
+                f.dialogs().queueFile(f.path(QStringLiteral("ACMEqfm.cfg")));
+                click("CmdRestorefromFile");
+            }
+        }
+        QCOMPARE(f.shown(), QStringList{expected});
+        QCOMPARE(EditorFixture::editorLoaded(), staysLoaded);
+        if (how == QLatin1String("restore"))
+            QCOMPARE(boxes(), columnLines(Valid));
     }
 
     // The settings form's Save reads the boxes through the default instance.

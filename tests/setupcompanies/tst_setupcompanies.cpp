@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -623,18 +624,35 @@ void tst_setupcompanies::unreadableCompanyFile_data()
         << path(QStringLiteral("unreadable/company")) << "53  File not found";
     QTest::addRow("a folder") << path(QStringLiteral("unreadable/Vorlen/company"))
                               << "75  Path/File access error";
+    // A FIFO would block the open until someone writes to it: refused at once.
+    const QString fifo = path(QStringLiteral("unreadable/fifo/company"));
+    const QString linked = path(QStringLiteral("unreadable/linked/company"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("unreadable/fifo"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("unreadable/linked"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(fifo, linked));
+    QTest::addRow("a FIFO") << fifo << "75  Not an ordinary file, refused: " + fifo;
+    QTest::addRow("a link to a FIFO") << linked << "75  Not an ordinary file, refused: " + linked;
 }
 
 void tst_setupcompanies::unreadableCompanyFile()
 {
     QFETCH(QString, companyFile);
     QFETCH(QString, message);
-    forms::ScopedScriptedMessages scripted;
-    QVERIFY(GetCompanyName(companyFile).empty());
-    const auto& shown = scripted.service().shown();
-    QCOMPARE(int(shown.size()), 1);
-    QCOMPARE(shown[0].text, message);
-    QCOMPARE(shown[0].buttons(), int(forms::OKOnly));
+    // In a child with an alarm: a read that blocks fails the test, not the suite.
+    const testsupport::ChildOutcome run = testsupport::runInChild([&] {
+        ::alarm(20);
+        forms::ScopedScriptedMessages scripted;
+        const bool none = GetCompanyName(companyFile).empty();
+        const auto& shown = scripted.service().shown();
+        const bool ok =
+            none && shown.size() == 1 && shown[0].text == message && shown[0].buttons() == int(forms::OKOnly);
+        if (!ok)
+            std::fprintf(stderr, "%s\n", shown.empty() ? "no box" : qPrintable(shown[0].text));
+        return ok ? 0 : 1;
+    });
+    QVERIFY2(run.exited, "the read blocked");
+    QCOMPARE(run.code, 0);
 }
 
 void tst_setupcompanies::programFolder_data()

@@ -23,6 +23,8 @@
 #include "platform/shell/ProgramStarter.h"
 #include "platform/shell/TextEditor.h"
 #include "platform/widgets/ListView.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +44,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using forms::DefaultInstance;
 using forms::pixelsToTwips;
@@ -250,6 +255,119 @@ private Q_SLOTS:
             QProcess::execute(BinDir + QStringLiteral("/regsvr"),
                               {BinDir + QStringLiteral("/vdo/vlvdoengine230.dll"), QStringLiteral("/s")}),
             0);
+    }
+
+    // A large import file is never held whole: the viewer shows the lines around
+    // the asked-for one (from the first line when it lies within the first
+    // 10,000 lines and 2 MiB) and says above them how much is not shown; it reads a
+    // slice at a time, so the window is shown before the file is read. Memory is
+    // asserted in a child under a limit (the viewer first, before any window of
+    // the tests, as a child of a process with windows may not show its own).
+    void largeFileShownInPart_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("longLines");
+        QTest::addColumn<int>("firstShown");
+        QTest::addColumn<int>("lastShown");
+        QTest::addColumn<QString>("marked");
+        QTest::addRow("200 MB, the first line")
+            << 1 << false << 1 << 10000 << QStringLiteral("I,C0000001,01/12/2026,P1,2,10");
+        QTest::addRow("200 MB, line 30,000 and its value") << 30000 << false << 29000 << 38999 << "C0030000";
+        // 32,001 lines of 2,000 bytes: the encoding is judged on all of them, as
+        // the import judges, a slice at a time; 2 MiB of the lines are shown.
+        QTest::addRow("64 MB of long lines, line 20") << 20 << true << 1 << (2 * 1024 * 1024) / 2000 << "C0000020";
+    }
+
+    void largeFileShownInPart()
+    {
+        QFETCH(int, line);
+        QFETCH(bool, longLines);
+        QFETCH(int, firstShown);
+        QFETCH(int, lastShown);
+        QFETCH(QString, marked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.csv"));
+        const auto lineOf = [&](int n) {
+            QByteArray text = "I,C" + QByteArray::number(n).rightJustified(7, '0') + ",01/12/2026,P1,2,";
+            return longLines ? text + QByteArray(2000 - text.size(), '7') : text + "10";
+        };
+        int64_t length = 0;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const int numbered = longLines ? 32001 : 100000;
+            QByteArray chunk;
+            for (int n = 1; n <= numbered; ++n) {
+                chunk += lineOf(n) + "\r\n";
+                if (chunk.size() > (1 << 20) || n == numbered) {
+                    QCOMPARE(f.write(chunk), chunk.size());
+                    chunk.clear();
+                }
+            }
+            // Then lines of no number, to 200 MB.
+            const QByteArray filler = QByteArray("I,C9999999,01/12/2026,P1,2,10\r\n").repeated(32 * 1024);
+            while (!longLines && f.size() < 200 * 1000 * 1000)
+                QCOMPARE(f.write(filler), filler.size());
+            length = f.size();
+        }
+        QStringList expectedLines;
+        for (int n = firstShown; n <= std::min(lastShown, firstShown + 2); ++n)
+            expectedLines << QString::fromLatin1(lineOf(n));
+        int64_t shownBytes = 0; // the bytes of the lines shown, with their line ends
+        for (int n = firstShown; n <= lastShown; ++n)
+            shownBytes += lineOf(n).size() + 2;
+        int64_t bytesBefore = 0;
+        for (int n = 1; n < firstShown; ++n)
+            bytesBefore += lineOf(n).size() + 2;
+        const int64_t bytesAfter = length - bytesBefore - shownBytes;
+        const auto grouped = [](int64_t n) {
+            QString digits = QString::number(n);
+            for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+                digits.insert(i, QLatin1Char(','));
+            return digits;
+        };
+        const auto size = [&](int64_t n) {
+            if (n < 1024 * 1024)
+                return grouped(n) + QStringLiteral(" bytes");
+            return QStringLiteral("%1 bytes (%2 MB)").arg(grouped(n)).arg(double(n) / (1024 * 1024), 0, 'f', 1);
+        };
+        const QString note =
+            QStringLiteral("Only lines %1 to %2 of the file are shown: ").arg(grouped(firstShown), grouped(lastShown)) +
+            (bytesBefore > 0 ? QStringLiteral("the %1 before them and ").arg(size(bytesBefore)) : QString()) +
+            QStringLiteral("the %1 after them are not.").arg(size(bytesAfter));
+
+        testsupport::ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+        limits.addressSpaceGrowth = rlim_t(1) << 30;
+#endif
+        const testsupport::ChildOutcome outcome = testsupport::runInChild(
+            [&] {
+                ::alarm(120);
+                auto* viewer = mainwindow::ReadOnlyFileViewer::showFile(path, line, marked);
+                if (!viewer)
+                    return 2;
+                const bool shownAtOnce = viewer->isVisible();
+                const bool readInSlices = viewer->isReading();
+                while (viewer->isReading())
+                    QTest::qWait(5);
+                const QStringList lines = viewer->textView()->toPlainText().split(QLatin1Char('\n'));
+                const bool ok = shownAtOnce && (!longLines || readInSlices) &&
+                                lines.size() == lastShown - firstShown + 1 &&
+                                lines.mid(0, expectedLines.size()) == expectedLines &&
+                                viewer->currentLine() == line && viewer->markedText() == marked &&
+                                viewer->notShownText() == note;
+                if (!ok)
+                    std::fprintf(stderr,
+                                 "shown at once %d, in slices %d, %lld lines, first %s, line %d, marked %s\n%s\n%s\n",
+                                 shownAtOnce, readInSlices, (long long)lines.size(), qPrintable(lines.value(0)),
+                                 viewer->currentLine(), qPrintable(viewer->markedText()),
+                                 qPrintable(viewer->notShownText()), qPrintable(note));
+                return ok ? 0 : 1;
+            },
+            limits);
+        QVERIFY2(outcome.exited, "the viewer ran out of memory or did not finish");
+        QCOMPARE(outcome.code, 0);
+        QVERIFY2(outcome.peakGrowthKiB < 128 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
     }
 
     void controls_data()
@@ -1036,6 +1154,60 @@ private Q_SLOTS:
         QVERIFY(!mainwindow::ReadOnlyFileViewer::showFile(dir.filePath(QStringLiteral("gone.csv")), 1, "x"));
         QCOMPARE(boxes.service().shown().size(), size_t(1));
         QVERIFY(boxes.service().shown().front().text.contains(QLatin1String("gone.csv")));
+    }
+
+    // What is no file to show is refused at once with the reason (a FIFO would
+    // block the open until someone writes to it); an empty file is shown empty.
+    void viewerOfWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why"); // after "Unable to open the import file <path>: "; empty: shown
+        QTest::addRow("a FIFO") << "fifo" << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a link to a FIFO") << "link to fifo" << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a folder") << "folder" << "Path/File access error";
+        QTest::addRow("an empty file") << "empty" << QString();
+    }
+
+    void viewerOfWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        forms::ScopedScriptedMessages boxes;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("import.csv"));
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("link to fifo")) {
+            QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+            QVERIFY(QFile::link(QFile::decodeName(pipe), path));
+        }
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path));
+        if (kind == QLatin1String("empty"))
+            Fixture::write(path, QByteArray());
+        mainwindow::ReadOnlyFileViewer* viewer = nullptr;
+        {
+            testsupport::FifoWatchdog watchdog(kind.contains(QLatin1String("fifo")) ? pipe : QByteArray());
+            testsupport::FifoWatchdog direct(kind == QLatin1String("fifo") ? QFile::encodeName(path) : QByteArray());
+            viewer = mainwindow::ReadOnlyFileViewer::showFile(path, 1, QStringLiteral("x"));
+        }
+        if (why.isEmpty()) {
+            QVERIFY(viewer);
+            std::unique_ptr<mainwindow::ReadOnlyFileViewer> owned(viewer);
+            viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(!viewer->isReading());
+            QCOMPARE(viewer->textView()->toPlainText(), QString());
+            QCOMPARE(viewer->notShownText(), QString());
+            QCOMPARE(viewer->currentLine(), 1);
+            QVERIFY(boxes.service().shown().empty());
+            return;
+        }
+        QVERIFY(!viewer);
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QCOMPARE(boxes.service().shown().front().text, QStringLiteral("Unable to open the import file ") + path +
+                                                           QStringLiteral(": ") +
+                                                           QString(why).replace(QStringLiteral("{path}"), path));
     }
 
 private:

@@ -1,5 +1,6 @@
 // Shows both log viewers with a few entries, for scripts/screenshot; with
-// "--file-viewer" the read-only viewer of an import file instead, at line 3.
+// "--file-viewer" the read-only viewer of an import file instead, at line 3;
+// with "--large-file" the viewer of a 200 MB import file, at line 12,000.
 #include "tests/viewers/StandInForms.h"
 
 #include "app/mainwindow/FrmErrlog.h"
@@ -43,6 +44,26 @@ int main(int argc, char* argv[])
                              QLatin1String(e.value));
     }
     QTemporaryDir dir;
+    if (app.arguments().contains(QStringLiteral("--large-file"))) {
+        // 200 MB of lines, opened at line 12,000: the viewer shows the lines
+        // around it and says how much is not shown.
+        QFile file(dir.filePath(QStringLiteral("large.csv")));
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray chunk;
+        for (int n = 1; file.size() + chunk.size() < 200 * 1000 * 1000; ++n) {
+            chunk += "I,C" + QByteArray::number(n % 5000).rightJustified(4, '0') + ",01/12/2026,P" +
+                     QByteArray::number(n % 97) + ",2,10," + QByteArray::number(n) + "\r\n";
+            if (chunk.size() > (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
+        file.close();
+        mainwindow::ReadOnlyFileViewer::showFile(file.fileName(), 12000, QStringLiteral("P69"));
+        return app.exec();
+    }
     if (app.arguments().contains(QStringLiteral("--file-viewer"))) {
         QFile file(dir.filePath(QStringLiteral("invoices.csv")));
         if (!file.open(QIODevice::WriteOnly))
