@@ -33,6 +33,10 @@ public:
     // With Links::Refuse a path that is a symbolic link is not opened (75), also
     // when the link was put there just before.
     void open(const QString& path, OpenMode mode, Links links = Links::Follow);
+    // Input or Binary reading of bytes held in memory, as if they were a file of
+    // that content (`name` is the file named in errors): the bytes are put into an
+    // anonymous memory file, so every read goes through the same code as a file's.
+    void openBytes(const QByteArray& bytes, OpenMode mode, const QString& name);
     void close();
     bool isOpen() const;
 
