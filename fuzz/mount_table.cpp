@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto drives = shell::drivesFromMountTable(QString::fromUtf8(fuzzing::bytesOf(data, size)));
-    if (drives.empty() || drives.front().letter != QLatin1Char('C') || drives.front().mountPoint != QLatin1String("/"))
+    if (drives.empty() || drives.front().letter != QLatin1Char('C') ||
+        drives.front().mountPoint != QLatin1String("/"))
         fuzzing::fail("no C: drive for the root");
     QSet<QString> seen;
     char16_t expected = u'C';
