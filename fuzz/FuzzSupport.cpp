@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -13,7 +14,11 @@ namespace fuzzing {
 
 QString inputFile(const uint8_t* data, size_t size, const char* name)
 {
-    static QTemporaryDir dir;
+    // In memory where the system has it: a file rewritten on a disk's file system
+    // is flushed at each close (tens of runs a second instead of thousands).
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/quillar-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/quillar-fuzz-XXXXXX"));
     const QString path = dir.filePath(QString::fromLatin1(name));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -15,7 +15,8 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// One file per process, rewritten with each input; its path.
+// One file per process (in memory, /dev/shm, where there is one), rewritten with
+// each input; its path. For the readers that take nothing but a path.
 QString inputFile(const uint8_t* data, size_t size, const char* name = "input");
 
 // A GUI application on the offscreen platform, made once: fonts and colours need one.

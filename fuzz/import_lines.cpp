@@ -3,14 +3,12 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "app/import/ImportLine.h"
-#include "platform/basic/FileIO.h"
 #include "platform/basic/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = fuzzing::inputFile(data, size, "import.csv");
     try {
-        auto file = importer::openImportFile(path, true);
+        auto file = importer::openImportBytes(fuzzing::bytesOf(data, size), QStringLiteral("import.csv"));
         importer::LineFieldArray fields{};
         bool insideCell = false;
         while (!file->eof()) {

@@ -136,18 +136,52 @@ std::optional<OpenQuotedCell> quotedCellLeftOpen(const QString& line, bool start
     return cell;
 }
 
+bool passesDateTest(const QString& v)
+{
+    if (basic::IsDate(basic::Variant(v)))
+        return true;
+    const QString dayFirst = v.mid(0, 2) + QLatin1Char('/') + v.mid(2, 2) + QLatin1Char('/') + v.mid(4, 8);
+    return basic::IsDate(basic::Variant(dayFirst));
+}
+
+basic::DateValue documentDate(const QString& text)
+{
+    if (basic::IsDate(basic::Variant(text)))
+        return basic::CDate(basic::Variant(text));
+    return basic::CDate(basic::Variant(basic::Left(text, 2) + QLatin1Char('/') + basic::Mid(text, 3, 2) +
+                                       QLatin1Char('/') + basic::Mid(text, 5)));
+}
+
 bool headingLineSkipped()
 {
     return basic::Val(settings::readSetting(QStringLiteral("ImportHeaders"), QStringLiteral("0"))) == 1;
 }
 
+namespace {
+
+// What every reading of an import file sets up once it is open: the line bound
+// and the decoding by content.
+std::unique_ptr<basic::SequentialFile> boundAndDecoded(std::unique_ptr<basic::SequentialFile> file)
+{
+    file->setLineLimit(MaxImportLineLength);
+    file->decodeByContent(MaxImportLines + 1);
+    return file;
+}
+
+} // namespace
+
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks)
 {
     auto file = std::make_unique<basic::SequentialFile>();
     file->open(path, basic::OpenMode::Input, refuseLinks ? basic::Links::Refuse : basic::Links::Follow);
-    file->setLineLimit(MaxImportLineLength);
-    file->decodeByContent(MaxImportLines + 1);
-    return file;
+    return boundAndDecoded(std::move(file));
+}
+
+std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, const QString& name)
+{
+    auto file = std::make_unique<basic::SequentialFile>();
+    file->openBytes(bytes, basic::OpenMode::Input, name);
+    return boundAndDecoded(std::move(file));
 }
 
 bool importFileIsEmpty(const QString& path, bool refuseLinks)

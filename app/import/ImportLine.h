@@ -3,6 +3,7 @@
 #include "app/import/LayoutSlots.h"
 
 #include "platform/basic/FileIO.h"
+#include "platform/basic/Variant.h"
 
 #include <QString>
 
@@ -59,12 +60,23 @@ constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 // (`refuseLinks`): batch mode never follows one. Lines are bounded by
 // MaxImportLineLength (bytes, so never more characters).
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks = false);
+// The same reading of an import file's bytes held in memory (the fuzzing harness).
+std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, const QString& name);
 // No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing,
 // 75 when it is no ordinary file (a FIFO) or, with `refuseLinks`, a link.
 bool importFileIsEmpty(const QString& path, bool refuseLinks = false);
 
 // Reads the next line of the open import file into LineFields. Raises 62 past the end.
 void ReadImportLine(ImportContext& context);
+
+// The date test of the date fields in stage one: the value reads as a date as it
+// is, or the text of its characters 1 and 2, "/", 3 and 4, "/" and 5 to 12 does
+// (311224 is 31/12/24).
+bool passesDateTest(const QString& value);
+// A date field as stage two posts it: the value as a date when it reads as one,
+// else the date of its first two characters (day), the next two (month) and the
+// rest (year) joined with "/". Raises 13 when that is no date either.
+basic::DateValue documentDate(const QString& text);
 
 // The document key of the current line: the grouping fields in GroupSpec order
 // joined with nothing between them. Raises 13 when GroupSpec holds an empty column

@@ -45,16 +45,6 @@ bool emptyReadsAsZero(int s)
            s == slot::SettlementDueDays || s == slot::ItemDepartment;
 }
 
-// A document date: a value that reads as a date is taken as it is; otherwise its
-// first two characters are the day, the next two the month and the rest the year.
-basic::DateValue documentDate(const QString& text)
-{
-    if (basic::IsDate(Variant(text)))
-        return basic::CDate(Variant(text));
-    return basic::CDate(Variant(basic::Left(text, 2) + QLatin1Char('/') + basic::Mid(text, 3, 2) +
-                                QLatin1Char('/') + basic::Mid(text, 5)));
-}
-
 } // namespace
 
 StageTwoRun::StageTwoRun(ImportContext& context, const QString& callerForm, const QString& mode)

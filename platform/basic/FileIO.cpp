@@ -19,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +221,10 @@ struct SequentialFile::Impl
     bool afterComma = false;
     qsizetype lineLimit = 0; // 0: lines of any length
     TextEncoding encoding = TextEncoding::Windows1252;
+    QString heldName; // the name given to bytes held in memory (openBytes)
+
+    // The file named in errors.
+    QString name() const { return heldName.isEmpty() ? file.fileName() : heldName; }
 
     QString decode(const QByteArray& bytes) const
     {
@@ -324,11 +329,48 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
     entry.second = entry.second || writing;
 }
 
+void SequentialFile::openBytes(const QByteArray& bytes, OpenMode mode, const QString& name)
+{
+    if (isOpen())
+        throw RuntimeError(err::FileAlreadyOpen, {}, name);
+    if (mode != OpenMode::Input && mode != OpenMode::Binary)
+        throw RuntimeError(err::BadFileMode, {}, name);
+    const int fd = ::memfd_create("bytes", MFD_CLOEXEC);
+    if (fd < 0)
+        fail(err::PathFileAccessError, name);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            fail(err::PathFileAccessError, name);
+        }
+        written += qsizetype(n);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0 ||
+        !m->file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(err::PathFileAccessError, name);
+    }
+    m->heldName = name;
+    m->mode = mode;
+    m->key.clear();
+    m->buffer.clear();
+    m->bufferPos = 0;
+    m->bufferStart = 0;
+    m->afterComma = false;
+    m->lineLimit = 0;
+    m->encoding = TextEncoding::Windows1252;
+}
+
 void SequentialFile::close()
 {
     if (!m->file.isOpen())
         return;
     m->file.close();
+    m->heldName.clear();
     OpenFiles& open = openFiles();
     std::lock_guard lock(open.mutex);
     const auto it = open.files.find(m->key);
@@ -367,7 +409,7 @@ QString SequentialFile::lineInput()
     const qsizetype limit = m->lineLimit > 0 ? m->lineLimit : std::numeric_limits<qsizetype>::max();
     const QString line = readLine(limit, true, cut);
     if (cut)
-        failTooLong(m->lineLimit, m->file.fileName());
+        failTooLong(m->lineLimit, m->name());
     return line;
 }
 
@@ -389,7 +431,7 @@ QString SequentialFile::readLine(qsizetype keep, bool stopWhenCut, bool& cut)
     if (m->mode != OpenMode::Input)
         throw RuntimeError(err::BadFileMode);
     if (m->atEnd())
-        fail(err::InputPastEndOfFile, m->file.fileName());
+        fail(err::InputPastEndOfFile, m->name());
     m->afterComma = false;
     cut = false;
     QByteArray line;
@@ -444,12 +486,12 @@ TextEncoding SequentialFile::decodeByContent(int64_t maxLines)
         QByteArray piece(kBufferSize, Qt::Uninitialized);
         qint64 got = 0;
         if (!m->file.seek(0))
-            fail(err::PathFileAccessError, m->file.fileName());
+            fail(err::PathFileAccessError, m->name());
         while ((got = m->file.read(piece.data(), kBufferSize)) > 0 &&
                rule.feed(QByteArrayView(piece.constData(), qsizetype(got))))
             ;
         if (got < 0 || !m->file.seek(0))
-            fail(err::PathFileAccessError, m->file.fileName());
+            fail(err::PathFileAccessError, m->name());
         m->buffer.clear();
         m->bufferPos = 0;
         m->bufferStart = 0;
@@ -474,12 +516,12 @@ QString SequentialFile::inputItem()
             f.afterComma = false;
             return {};
         }
-        fail(err::InputPastEndOfFile, f.file.fileName());
+        fail(err::InputPastEndOfFile, f.name());
     }
     QByteArray item;
     const auto appendBounded = [&](QByteArray& to, char byte) {
         if (f.lineLimit > 0 && to.size() >= f.lineLimit)
-            failTooLong(f.lineLimit, f.file.fileName());
+            failTooLong(f.lineLimit, f.name());
         to.append(byte);
     };
     bool quoted = false;
@@ -522,7 +564,7 @@ void SequentialFile::print(const QString& text)
         throw RuntimeError(err::BadFileMode);
     const QByteArray bytes = toWindows1252(text);
     if (m->file.write(bytes) != bytes.size())
-        fail(err::PathFileAccessError, m->file.fileName());
+        fail(err::PathFileAccessError, m->name());
 }
 
 void SequentialFile::printLine(const QString& text)
@@ -579,11 +621,11 @@ void SequentialFile::seek(int64_t position)
     if (m->mode == OpenMode::Output || m->mode == OpenMode::Append) {
         m->file.flush();
         if (!m->file.seek(position))
-            fail(err::PathFileAccessError, m->file.fileName());
+            fail(err::PathFileAccessError, m->name());
         return;
     }
     if (!m->file.seek(position))
-        fail(err::PathFileAccessError, m->file.fileName());
+        fail(err::PathFileAccessError, m->name());
     m->buffer.clear();
     m->bufferPos = 0;
     m->bufferStart = position;

@@ -35,6 +35,10 @@ public:
     // ordinary file, opened without waiting: a FIFO, a device or a socket in its
     // place is 75 "Not an ordinary file, refused: <path>" at once (a folder is 75).
     void open(const QString& path, OpenMode mode, Links links = Links::Follow);
+    // Input or Binary reading of bytes held in memory, as if they were a file of
+    // that content (`name` is the file named in errors): the bytes are put into an
+    // anonymous memory file, so every read goes through the same code as a file's.
+    void openBytes(const QByteArray& bytes, OpenMode mode, const QString& name);
     void close();
     bool isOpen() const;
 

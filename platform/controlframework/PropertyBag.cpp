@@ -4,6 +4,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/controlframework/Font.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -259,11 +260,17 @@ std::optional<PropertyBag> PropertyBag::fromText(const QString& text, QString* e
     if (!doc.isObject())
         return fail(QStringLiteral("Not a property bag: the text is no JSON object"));
     PropertyBag bag;
+    // Members by their names as the object lists them: its own lookup misses some
+    // names beyond the Basic Multilingual Plane beside others (an escaped control
+    // character after U+FFFD), so a bag written could not be read back.
     const QJsonObject o = doc.object();
+    QHash<QString, QJsonValue> members;
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+        members.insert(it.key(), it.value());
     for (const QString& name : memberNamesInOrder(text.toUtf8())) {
         if (bag.contains(name))
             return fail(QStringLiteral("The property \"%1\" is stored twice").arg(name));
-        const QJsonValue stored = o.value(name);
+        const QJsonValue stored = members.value(name, QJsonValue(QJsonValue::Undefined));
         const QJsonObject inner = stored.toObject();
         if (stored.isObject() && inner.size() == 1 && inner.value(QStringLiteral("binary")).isString()) {
             const auto decoded = QByteArray::fromBase64Encoding(

@@ -129,6 +129,15 @@ private Q_SLOTS:
             read << byLine.lineInput();
         QCOMPARE(read, lines);
 
+        // The same bytes held in memory read the same.
+        SequentialFile held;
+        held.openBytes(bytes, OpenMode::Input, QStringLiteral("held.csv"));
+        held.decodeByContent();
+        read.clear();
+        while (!held.eof())
+            read << held.lineInput();
+        QCOMPARE(read, lines);
+
         SequentialFile byItem;
         byItem.open(path, OpenMode::Input);
         byItem.decodeByContent();
@@ -177,6 +186,39 @@ private Q_SLOTS:
         f.open(write(dir, bytes), OpenMode::Input);
         f.setLineLimit(lineLimit);
         QCOMPARE(f.decodeByContent(maxLines), encoding);
+
+        SequentialFile held;
+        held.openBytes(bytes, OpenMode::Input, QStringLiteral("held.csv"));
+        held.setLineLimit(lineLimit);
+        QCOMPARE(held.decodeByContent(maxLines), encoding);
+    }
+
+    void bytesInMemoryReadAsAFile()
+    {
+        // Past the limit: error 14 naming the name given, as a file's names its path.
+        SequentialFile held;
+        held.openBytes(QByteArray(100, 'a') + "\r\nb", OpenMode::Input, QStringLiteral("held.csv"));
+        held.setLineLimit(50);
+        try {
+            held.lineInput();
+            QFAIL("a line past the limit was read");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), int32_t(err::OutOfStringSpace));
+            QCOMPARE(e.source(), QStringLiteral("held.csv"));
+        }
+        held.close();
+        QVERIFY(!held.isOpen());
+
+        SequentialFile binary;
+        binary.openBytes(QByteArray::fromHex("17006e616d65"), OpenMode::Binary, QStringLiteral("setup.dta"));
+        QCOMPARE(binary.lof(), int64_t(6));
+        QCOMPARE(binary.readBytes(2), QByteArray::fromHex("1700"));
+        QCOMPARE(binary.readBytes(10), QByteArray("name"));
+
+        // Only reading: bytes in memory are not written.
+        SequentialFile output;
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, output.openBytes("x", OpenMode::Output, QStringLiteral("x")));
+        QVERIFY(!output.isOpen());
     }
 
     void anOversizedFileIsNotReadThrough()

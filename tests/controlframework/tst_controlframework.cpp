@@ -244,6 +244,16 @@ void tst_controlframework::bagStoredFormRoundTrip()
     QCOMPARE(controlframework::fontOf(back->read(QStringLiteral("Font"))), std::optional(font));
     QCOMPARE(back->readBinary(QStringLiteral("columns")), std::optional(QByteArray("\x00\x01\xFF\x10", 4)));
 
+    // Names beyond the Basic Multilingual Plane beside a control character after
+    // U+FFFD: read back by their names.
+    PropertyBag odd;
+    odd.write(QString::fromUtf8("\xF1\x94\x94\x94"), Variant(int32_t(3)));
+    odd.write(QString::fromUtf8("\xEF\xBF\xBD\x04"), Variant(true));
+    const auto oddBack = PropertyBag::fromText(odd.toText(), &error);
+    QVERIFY2(oddBack, qPrintable(error));
+    QCOMPARE(basic::CDbl(oddBack->read(QString::fromUtf8("\xF1\x94\x94\x94"))), 3.0);
+    QCOMPARE(oddBack->read(QString::fromUtf8("\xEF\xBF\xBD\x04")), Variant(true));
+
     // The main program's stored form, names in lower case.
     const auto stored = PropertyBag::fromText(
         QStringLiteral(R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));

@@ -4,6 +4,7 @@
 #include "app/import/ImportLine.h"
 #include "app/import/ImportMessages.h"
 
+#include "platform/basic/Conversions.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 
@@ -189,6 +190,40 @@ private Q_SLOTS:
             QFAIL("no error raised");
         } catch (const basic::RuntimeError& e) {
             QCOMPARE(e.number(), basic::err::TypeMismatch);
+        }
+    }
+
+    // The date fields as stage one tests them and stage two posts them: what the
+    // test accepts is posted as that day. The test reads characters 5 to 12 and
+    // the posting the rest, so a value longer than 12 characters may pass the test
+    // and be no date when posted (error 13, in the validate pass, before anything
+    // is committed).
+    void dateFieldReadings_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QString>("posted"); // "" for error 13
+        QTest::addRow("a date as it is") << "10/12/2026" << true << "10/12/2026";
+        QTest::addRow("a date with its time") << "10-Dec-26 9:30" << true << "10/12/2026 09:30:00";
+        QTest::addRow("day, month, year in digits") << "311224" << true << "31/12/2024";
+        QTest::addRow("eight digits") << "31122024" << true << "31/12/2024";
+        QTest::addRow("year first in digits") << "20241231" << false << "";
+        QTest::addRow("a time after the digits") << "311224 10:00" << true << "31/12/2024 10:00:00";
+        QTest::addRow("more after the 12th character") << "311224 10:00junk" << true << "";
+        QTest::addRow("no date") << "32/12/2024" << false << "";
+    }
+
+    void dateFieldReadings()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, passes);
+        QFETCH(QString, posted);
+        QCOMPARE(importer::passesDateTest(value), passes);
+        try {
+            QCOMPARE(basic::CStr(basic::Variant(importer::documentDate(value))), posted);
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), basic::err::TypeMismatch);
+            QVERIFY2(posted.isEmpty(), "posting the date raised 13");
         }
     }
 

@@ -122,7 +122,6 @@ private:
     bool wholeNumberIn(int slot, int lowest, int highest) const;
     // A code that must be numeric and within a range; empty passes.
     void checkCodeRange(const checks::CodeRangeRule& rule);
-    static bool passesDateTest(const QString& value);
     bool find(const ObjectRef& record, const char* keyField, const QString& key);
     QString editionLabel();
     double limitOf(checks::Limit limit) const;

@@ -2,6 +2,7 @@
 
 #include "app/import/ErrorEntries.h"
 #include "app/import/ImportContext.h"
+#include "app/import/ImportLine.h"
 #include "app/import/ImportLogView.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/checks/FieldCheckRun.h"
@@ -229,14 +230,6 @@ void FieldCheckRun::checkCodeRange(const CodeRangeRule& rule)
     step(rule.rangeStep);
     if (!wholeNumberIn(rule.slot, rule.lowest, rule.highest))
         fail(lit(rule.outOfRangePrefix) + v + rowColumn(rule.slot), rule.slot);
-}
-
-bool FieldCheckRun::passesDateTest(const QString& v)
-{
-    if (basic::IsDate(Variant(v)))
-        return true;
-    const QString dayFirst = v.mid(0, 2) + QLatin1Char('/') + v.mid(2, 2) + QLatin1Char('/') + v.mid(4, 8);
-    return basic::IsDate(Variant(dayFirst));
 }
 
 bool FieldCheckRun::find(const ObjectRef& record, const char* keyField, const QString& key)
