@@ -353,10 +353,7 @@ private Q_SLOTS:
             else
                 LayoutFiles::readForEditor(dir.path());
         };
-        testsupport::ChildLimits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-        limits.addressSpaceGrowth = rlim_t(256) << 20;
-#endif
+        const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(256) << 20);
         const testsupport::ChildOutcome outcome = testsupport::runInChild(
             [&] {
                 ::alarm(20); // a read that blocks ends the child

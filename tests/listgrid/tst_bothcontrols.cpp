@@ -391,10 +391,7 @@ void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
     QFETCH(bool, stored);
     constexpr int32_t Rows = std::numeric_limits<int32_t>::max();
     constexpr long BoundKiB = 96 * 1024;
-    testsupport::ChildLimits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.addressSpaceGrowth = rlim_t(4) << 30; // the host's 4 GB
-#endif
+    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(4) << 30); // the host's 4 GB
     const testsupport::ChildOutcome run = testsupport::runInChild(
         [&] {
             int failed = 0;

@@ -600,10 +600,7 @@ void TestRegistry::deepKeysWithLongNamesReadInBoundedMemory()
     QVERIFY(hive.size() < HiveFormat::MaxHiveBytes);
     QVERIFY(QDir().mkpath(QFileInfo(m_user).absolutePath()));
     QVERIFY(writeAll(m_user, hive));
-    testsupport::ChildLimits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.addressSpaceGrowth = rlim_t(512) << 20;
-#endif
+    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(512) << 20);
     const testsupport::ChildOutcome run = testsupport::runInChild(
         [&] {
             ::alarm(20);

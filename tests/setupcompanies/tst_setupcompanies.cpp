@@ -479,10 +479,7 @@ void tst_setupcompanies::hugeCompanyFileInBoundedTimeAndMemory()
             text += line + "\r\n";
     }
     writeFile(companyFile, text);
-    testsupport::ChildLimits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-    limits.addressSpaceGrowth = rlim_t(512) << 20;
-#endif
+    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(512) << 20);
     const testsupport::ChildOutcome run = testsupport::runInChild(
         [&] {
             ::alarm(60); // a list that holds the window past this ends the child, and the test fails

@@ -32,6 +32,19 @@ struct ChildLimits
     rlim_t addressSpaceGrowth = 0;
 };
 
+// Limits that bound the child's address space by `bytes` where that can hold: not
+// in the sanitizer builds.
+inline ChildLimits addressSpaceGrowthOf(rlim_t bytes)
+{
+    ChildLimits limits;
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.addressSpaceGrowth = bytes;
+#else
+    (void)bytes;
+#endif
+    return limits;
+}
+
 inline long residentKiB(const char* field)
 {
     std::FILE* f = std::fopen("/proc/self/status", "r");

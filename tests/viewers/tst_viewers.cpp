@@ -336,10 +336,7 @@ private Q_SLOTS:
             (bytesBefore > 0 ? QStringLiteral("the %1 before them and ").arg(size(bytesBefore)) : QString()) +
             QStringLiteral("the %1 after them are not.").arg(size(bytesAfter));
 
-        testsupport::ChildLimits limits;
-#if !defined(__SANITIZE_ADDRESS__)
-        limits.addressSpaceGrowth = rlim_t(1) << 30;
-#endif
+        const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(1) << 30);
         const testsupport::ChildOutcome outcome = testsupport::runInChild(
             [&] {
                 ::alarm(120);
