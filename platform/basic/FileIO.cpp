@@ -226,6 +226,19 @@ struct SequentialFile::Impl
     // The file named in errors.
     QString name() const { return heldName.isEmpty() ? file.fileName() : heldName; }
 
+    // What every opening starts from, whatever it reads.
+    void startAt(OpenMode opened, const QString& openKey)
+    {
+        mode = opened;
+        key = openKey;
+        buffer.clear();
+        bufferPos = 0;
+        bufferStart = 0;
+        afterComma = false;
+        lineLimit = 0;
+        encoding = TextEncoding::Windows1252;
+    }
+
     QString decode(const QByteArray& bytes) const
     {
         return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
@@ -314,14 +327,7 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
             failOpen(resolved, !writing);
         }
     }
-    m->mode = mode;
-    m->key = key;
-    m->buffer.clear();
-    m->bufferPos = 0;
-    m->bufferStart = 0;
-    m->afterComma = false;
-    m->lineLimit = 0;
-    m->encoding = TextEncoding::Windows1252;
+    m->startAt(mode, key);
     OpenFiles& open = openFiles();
     std::lock_guard lock(open.mutex);
     auto& entry = open.files[key];
@@ -355,14 +361,7 @@ void SequentialFile::openBytes(const QByteArray& bytes, OpenMode mode, const QSt
         fail(err::PathFileAccessError, name);
     }
     m->heldName = name;
-    m->mode = mode;
-    m->key.clear();
-    m->buffer.clear();
-    m->bufferPos = 0;
-    m->bufferStart = 0;
-    m->afterComma = false;
-    m->lineLimit = 0;
-    m->encoding = TextEncoding::Windows1252;
+    m->startAt(mode, QString());
 }
 
 void SequentialFile::close()
@@ -477,26 +476,22 @@ TextEncoding SequentialFile::decodeByContent(int64_t maxLines)
         throw RuntimeError(err::BadFileMode);
     if (m->pos() != 0)
         throw RuntimeError(err::InvalidProcedureCall);
-    if (m->file.isSequential()) {
-        // What is read cannot be read again: only a mark can say UTF-8.
-        m->encoding = m->fill() && m->buffer.startsWith(Utf8ByteOrderMark) ? TextEncoding::Utf8
-                                                                           : TextEncoding::Windows1252;
-    } else {
-        BoundedTextEncodingRule rule(maxLines, m->lineLimit);
-        QByteArray piece(kBufferSize, Qt::Uninitialized);
-        qint64 got = 0;
-        if (!m->file.seek(0))
-            fail(err::PathFileAccessError, m->name());
-        while ((got = m->file.read(piece.data(), kBufferSize)) > 0 &&
-               rule.feed(QByteArrayView(piece.constData(), qsizetype(got))))
-            ;
-        if (got < 0 || !m->file.seek(0))
-            fail(err::PathFileAccessError, m->name());
-        m->buffer.clear();
-        m->bufferPos = 0;
-        m->bufferStart = 0;
-        m->encoding = rule.result();
-    }
+    // Every opening takes ordinary files (or bytes in memory) only, so the file
+    // can be read through and then read again from its start.
+    BoundedTextEncodingRule rule(maxLines, m->lineLimit);
+    QByteArray piece(kBufferSize, Qt::Uninitialized);
+    qint64 got = 0;
+    if (!m->file.seek(0))
+        fail(err::PathFileAccessError, m->name());
+    while ((got = m->file.read(piece.data(), kBufferSize)) > 0 &&
+           rule.feed(QByteArrayView(piece.constData(), qsizetype(got))))
+        ;
+    if (got < 0 || !m->file.seek(0))
+        fail(err::PathFileAccessError, m->name());
+    m->buffer.clear();
+    m->bufferPos = 0;
+    m->bufferStart = 0;
+    m->encoding = rule.result();
     skipByteOrderMark();
     return m->encoding;
 }
