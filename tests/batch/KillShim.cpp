@@ -35,11 +35,11 @@ static void parse(void)
     if (g_parsed)
         return;
     g_parsed = 1;
-    const char* spec = getenv("QUILLAR_KILL_AT");
-    if (!spec)
+    const char* killAt = getenv("QUILLAR_KILL_AT");
+    if (!killAt)
         return;
     char copy[1200];
-    snprintf(copy, sizeof copy, "%s", spec);
+    snprintf(copy, sizeof copy, "%s", killAt);
     char* save = nullptr;
     const char* call = strtok_r(copy, ":", &save);
     const char* nth = strtok_r(nullptr, ":", &save);
