@@ -100,11 +100,10 @@ int openDescriptor(const QString& resolved, int access, Links links, const QStri
     return fd;
 }
 
-// Every file read is opened here: without waiting (a FIFO put in a file's place
-// would block the open, and every read, until someone writes to it) and taken
-// only when it is an ordinary file, so that no reader waits on a pipe or reads a
-// device without end. A folder keeps its plain 75. -1 (errno set) when the open
-// fails.
+} // namespace
+
+// A FIFO put in a file's place would block the open, and every read, until
+// someone writes to it.
 int openForReading(const QString& resolved, Links links, const QString& path)
 {
     const int fd = openDescriptor(resolved, O_RDONLY | O_NONBLOCK, links, path);
@@ -127,8 +126,6 @@ int openForReading(const QString& resolved, Links links, const QString& path)
         ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     return fd;
 }
-
-} // namespace
 
 namespace {
 

@@ -21,6 +21,13 @@ enum class OpenMode { Input, Output, Append, Binary };
 // Whether opening a path that is a symbolic link opens what it points to.
 enum class Links { Follow, Refuse };
 
+// Every file read is opened here: without waiting, and taken only when it is an
+// ordinary file (a FIFO, a device or a socket is 75 "Not an ordinary file,
+// refused: <path>" at once; a folder its plain 75; a refused link 75). `resolved`
+// is the native path opened, `path` the one named in errors. The descriptor
+// (blocking again) or -1 with errno set when the open itself fails.
+int openForReading(const QString& resolved, Links links, const QString& path);
+
 class SequentialFile
 {
 public:

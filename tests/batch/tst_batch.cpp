@@ -3,6 +3,7 @@
 // real files into the package stand-in, with the faults batch mode must not have.
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/FileModesHonoured.h"
 #include "tests/support/RemovedByBytes.h"
 
@@ -1299,6 +1300,23 @@ private Q_SLOTS:
         QVERIFY(entry);
         QCOMPARE(basic::fileNameBytes(entry->source), basic::fileNameBytes(file));
         QVERIFY(!entry->changed);
+    }
+
+    // A FIFO put where a listed file stood is refused as unreadable (75) at once:
+    // hashing it must not hold the pass until someone writes to it.
+    void identifyRefusesWhatIsNoFile()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("orders.csv"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const testsupport::FifoWatchdog watchdog(QFile::encodeName(fifo));
+        try {
+            batch::BatchJournal::identify(fifo);
+            QFAIL("a FIFO was hashed");
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), basic::err::PathFileAccessError);
+            QVERIFY2(e.description().contains(QStringLiteral("Not an ordinary file")), qPrintable(e.description()));
+        }
     }
 
     void journalKnowsAFileByItsPath()

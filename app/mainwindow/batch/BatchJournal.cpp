@@ -1,5 +1,6 @@
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "platform/basic/FileIO.h"
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/FileSystem.h"
@@ -211,7 +212,9 @@ QString BatchJournal::identify(const QString& path)
         return basic::RuntimeError(error == ENOENT ? basic::err::FileNotFound : basic::err::PathFileAccessError,
                                    QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path);
     };
-    const int fd = ::open(basic::fileNameBytes(native).constData(), O_RDONLY | O_CLOEXEC);
+    // Opened as every reader opens: a FIFO put where the file was listed is
+    // refused (75) instead of holding the pass.
+    const int fd = basic::openForReading(native, basic::Links::Follow, path);
     if (fd < 0)
         throw failed(errno);
     QCryptographicHash hash(QCryptographicHash::Sha256);
