@@ -29,9 +29,10 @@ class OtherProgram
 {
 public:
     ~OtherProgram() { end(); }
+    static QString program() { return QStringLiteral(QUILLAR_BIN_DIR "/batch_instance_child"); }
     bool start(const QString& work, const testsupport::ScopedOtherUser* user)
     {
-        const QString child = QStringLiteral(QUILLAR_BIN_DIR "/batch_instance_child");
+        const QString child = program();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // Hives of its own, which another user may write.
         env.insert(QStringLiteral("QUILLAR_USER_HIVE"), work + QStringLiteral("/user.hive"));
@@ -136,6 +137,9 @@ private Q_SLOTS:
             user = std::make_unique<testsupport::ScopedOtherUser>(QStringLiteral("lock"));
             if (!user->ok())
                 QSKIP(qPrintable(user->problem()));
+            if (!user->mayRun(OtherProgram::program()))
+                QSKIP("the other user cannot reach the test's program (a folder above the build is "
+                      "closed to others): skipped");
         }
         const QString first = dir.filePath(QStringLiteral("first"));
         for (const char* name : {"source", "success", "error"})

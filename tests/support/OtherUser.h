@@ -73,6 +73,17 @@ public:
     uid_t uid() const { return m_uid; }
     gid_t gid() const { return m_gid; }
 
+    // Whether this user may run `program`: a build under a folder closed to
+    // others (a checkout in a folder of mode 0700) is out of its reach.
+    bool mayRun(const QString& program) const
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("runuser"), {QStringLiteral("-u"), m_name, QStringLiteral("--"),
+                                                QStringLiteral("test"), QStringLiteral("-x"), program});
+        probe.waitForFinished(30000);
+        return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }
+
     // Starts `program` as this user (the environment of `process` goes along).
     void start(QProcess& process, const QString& program, const QStringList& arguments) const
     {
