@@ -31,7 +31,7 @@ void registerForms(session::ProgramSession& session)
     editor.fieldTexts = [] {
         const FrmFileStructure& structure = FrmFileStructure::current();
         QStringList texts;
-        for (int i = 1; i <= 54; ++i)
+        for (int i = 1; i <= FrmFileStructure::FieldCount; ++i)
             texts << structure.TxtField(i);
         return texts;
     };
