@@ -67,7 +67,7 @@ void click(const char* button)
 QStringList boxes()
 {
     QStringList texts;
-    for (int i = 1; i <= 54; ++i)
+    for (int i = 1; i <= FrmFileStructure::FieldCount; ++i)
         texts << EditorFixture::editor().TxtField(i);
     return texts;
 }
