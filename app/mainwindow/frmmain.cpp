@@ -112,15 +112,6 @@ void guarded(const std::function<void()>& handler)
     }
 }
 
-// The batch timers' errors are passed over, step by step as the mode does.
-void ignoringErrors(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace
 
 frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
@@ -149,9 +140,15 @@ frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
             if (std::exchange(m_closeAfterFile, false))
                 unload();
         });
-        Timer1.setHandler([this] { ignoringErrors([this] { m_batch->mode().scanTick(); }); });
-        Timer2.setHandler([this] { ignoringErrors([this] { m_batch->mode().passTick(); }); });
-        Timer3.setHandler([this] { ignoringErrors([this] { m_batch->mode().countdownTick(); }); });
+        // The batch timers' errors are passed over, step by step as the mode does,
+        // each written to the error log.
+        using batch::BatchMode;
+        Timer1.setHandler(
+            [this] { m_batch->timerTick(QStringLiteral("Timer1_Timer"), &BatchMode::scanTick); });
+        Timer2.setHandler(
+            [this] { m_batch->timerTick(QStringLiteral("Timer2_Timer"), &BatchMode::passTick); });
+        Timer3.setHandler(
+            [this] { m_batch->timerTick(QStringLiteral("Timer3_Timer"), &BatchMode::countdownTick); });
     }
 
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] { guarded([this] { Command1_Click(); }); });
