@@ -301,7 +301,7 @@ void frmmain::formLoad()
         importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
                                                    QStringLiteral("\\accdata"));
         importer::SettingsFormView& settingsForm = context().settingsForm;
-        if (importer::versionCodeIn(m_ui->LblCorvelVersion->text(), 12, 23)) { // priced by customer
+        if (importer::pricesByCustomer(m_ui->LblCorvelVersion->text())) {
             settingsForm.setCbxCustomerPricingVisible(true);
             // The settings form was loaded by the batch step above, while this
             // window's version label was still blank, so its own rule hid and

@@ -31,11 +31,11 @@ namespace {
 
 const QString SettingsTitle = QStringLiteral("Quillar - Settings");
 
-// The main window's version label, trimmed as the settings form reads it, is one of
-// "V<from>" to "V<to>".
-bool shownVersionIn(importer::MainWindowView& mainWindow, int from, int to)
+// The main window's version label, trimmed as the settings form reads it, is a
+// version of the rule (importer::hasEngine, importer::pricesByCustomer).
+bool shownVersionIs(importer::MainWindowView& mainWindow, bool (*rule)(const QString&))
 {
-    return importer::versionCodeIn(basic::Trim(mainWindow.lblCorvelVersion()), from, to);
+    return rule(basic::Trim(mainWindow.lblCorvelVersion()));
 }
 
 // A stored check-box key: the text as a whole number; anything but 0, 1 (ticked)
@@ -268,7 +268,7 @@ void frmSettings::setTxtConfigPath(const QString& text)
 void frmSettings::EnableImportForVersion()
 {
     importer::MainWindowView& main = programSession().mainWindow();
-    if (!shownVersionIn(main, 10, 23))
+    if (!shownVersionIs(main, importer::hasEngine))
         return;
     main.setMnuFilenewEnabled(true);
     main.setToolbarButtonEnabled(1, true); // "SelectFile"
@@ -276,7 +276,7 @@ void frmSettings::EnableImportForVersion()
 
 void frmSettings::applyCustomerPricingRule()
 {
-    if (shownVersionIn(programSession().mainWindow(), 12, 23)) {
+    if (shownVersionIs(programSession().mainWindow(), importer::pricesByCustomer)) {
         setCbxCustomerPricingVisible(true);
         return;
     }
@@ -374,7 +374,7 @@ void frmSettings::btnSave_Click()
 
     importer::ShowVorlenVersion(session.context(), ui.TxtDatapath->text() + QStringLiteral("\\accdata"));
 
-    if (!shownVersionIn(session.mainWindow(), 10, 23))
+    if (!shownVersionIs(session.mainWindow(), importer::hasEngine))
         fail(QStringLiteral(
             "Selected path does not contain a supported version of Vorlen Corvel,please reselect"));
     if (!companyChosen && !failed)

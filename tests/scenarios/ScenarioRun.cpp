@@ -40,12 +40,6 @@ const QStringList PathKeys = {QStringLiteral("pellmoorconfigdir"), QStringLitera
                               QStringLiteral("BatchSourcePath"), QStringLiteral("BatchSuccessPath"),
                               QStringLiteral("BatchErrorlogPath")};
 
-// The versions for which the settings form shows (and keeps) Customer Pricing.
-const QStringList PricingVersions = {QStringLiteral("V12"), QStringLiteral("V13"), QStringLiteral("V14"),
-                                     QStringLiteral("V15"), QStringLiteral("V16"), QStringLiteral("V17"),
-                                     QStringLiteral("V18"), QStringLiteral("V19"), QStringLiteral("V20"),
-                                     QStringLiteral("V21"), QStringLiteral("V22"), QStringLiteral("V23")};
-
 // Points the user hive, and with it the settings store, at a file of this run.
 // Classes registered into the user hive (when the machine hive cannot be
 // written) come along; the settings section is emptied.
@@ -210,7 +204,7 @@ void fillForm(const Scenario& scenario, FakeSettingsForm& form, FakeMainWindow& 
     window.corvelVersion = importer::versionCodeFor(form.hiddenVersion).value_or(QString());
     window.coname = form.companyName;
     if (!given(scenario.form, QStringLiteral("CbxCustomerPricing")) &&
-        !PricingVersions.contains(window.corvelVersion))
+        !importer::pricesByCustomer(window.corvelVersion))
         form.customerPricing = 0;
 }
 
