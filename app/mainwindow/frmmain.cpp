@@ -1,6 +1,7 @@
 #include "app/mainwindow/frmmain.h"
 #include "ui_frmmain.h"
 
+#include "app/import/CustomerPricing.h"
 #include "app/import/ImportContext.h"
 #include "app/import/SettingsFormView.h"
 #include "app/import/VorlenConnection.h"
@@ -300,19 +301,7 @@ void frmmain::formLoad()
         progress = QStringLiteral("Before get vorlen version");
         importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
                                                    QStringLiteral("\\accdata"));
-        importer::SettingsFormView& settingsForm = context().settingsForm;
-        if (importer::pricesByCustomer(m_ui->LblCorvelVersion->text())) {
-            settingsForm.setCbxCustomerPricingVisible(true);
-            // The settings form was loaded by the batch step above, while this
-            // window's version label was still blank, so its own rule hid and
-            // cleared the box; the stored choice is put back, or the import would
-            // ignore it and the next Save would store "0".
-            settingsForm.setCbxCustomerPricing(
-                settings::readSetting(QStringLiteral("CheckCustomerPricing")) == QLatin1String("1") ? 1 : 0);
-        } else {
-            settingsForm.setCbxCustomerPricingVisible(false);
-            settingsForm.setCbxCustomerPricing(0);
-        }
+        importer::showCustomerPricingForVersion(context());
         ChkBatchEnabled();
         m_ui->txtwhereat->setText(QStringLiteral("MLT2"));
         Timer2.setInterval(batch::passTimerInterval(context().state.batch.BatchIntervalMs));
