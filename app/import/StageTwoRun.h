@@ -114,7 +114,7 @@ private:
     // A whole-number slot that stage one accepted empty as 0 converts as 0 here too.
     basic::Variant numberText(int slot) const;
     bool settingIsOne(const char* key);
-    // "V18" to "V23": the closed-ledger date, and discounts less the customer's rate.
+    // A version with the closed-ledger date: that date, and discounts less the customer's rate.
     bool v18OrLater() const;
 
     // The package objects.

@@ -69,10 +69,10 @@ public:
     int16_t ImportToSop() const override;
 
     // Enables the main window's Select File menu entry and its first toolbar button
-    // when the main window shows a version code from "V10" to "V23".
+    // when the main window shows a version code that has an engine.
     void EnableImportForVersion();
-    // Shows Apply Customer Pricing for the version codes "V12" to "V23" of the main
-    // window's label; for any other label hides and clears it. The main window's
+    // Shows Apply Customer Pricing for a version code of the main window's label
+    // that prices by customer; for any other label hides and clears it. The main window's
     // load applies it too.
     void applyCustomerPricingRule();
     // The companies of a company file (CompanyList.h), three entries per company in

@@ -8,6 +8,7 @@
 // hives and XDG_CONFIG_HOME the journal's folder), logged in as demo: Start, then
 // batch-invoices.csv dropped into batch/in and filed by a pass, View History open.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/EndOnSignal.h"
 
 #include "app/mainwindow/frmmain.h"
 #include "ui_frmmain.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         qputenv("QUILLAR_USER_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("user.hive"))));
     }
     QApplication app(argc, argv);
+    support::endOnSignals(app);
     if (!MainWindowFixture::registerLibraries()) {
         std::fprintf(stderr, "the package stand-in or the user-control library is not built\n");
         return 2;

@@ -7,6 +7,10 @@
 #include "app/mainwindow/frmmain.h"
 #include "ui_frmmain.h"
 
+#include "app/mainwindow/MainWindowBatch.h"
+
+#include "platform/basic/RuntimeError.h"
+
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ToolBar.h"
 
@@ -22,6 +26,7 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -245,6 +250,45 @@ private Q_SLOTS:
                  makeable ? "\"Symbolic link refused, not imported: " + link.toUtf8() + "\"\r\n"
                           : QByteArray("<missing>"));
         w.m_ui->CommandStop->click();
+    }
+
+    // A batch timer's handler never lets an error out, and never passes one over
+    // unrecorded: what it caught is a line of the error log, as the pass writes one.
+    void timerErrorsAreLogged_data()
+    {
+        QTest::addColumn<QString>("raised"); // what the handler raises
+        QTest::addColumn<bool>("logFails");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addRow("a run-time error: its text and number")
+            << "runtime" << false << QStringList{"Path/File access error -75--While Timer1_Timer"};
+        QTest::addRow("another exception: its text")
+            << "exception" << false << QStringList{"out of handles--While Timer1_Timer"};
+        QTest::addRow("an error of no known kind")
+            << "other" << false << QStringList{"An error of no known kind--While Timer1_Timer"};
+        QTest::addRow("a log that fails is passed over")
+            << "exception" << true << QStringList{"out of handles--While Timer1_Timer"};
+        QTest::addRow("no error: no line") << "nothing" << false << QStringList();
+    }
+    void timerErrorsAreLogged()
+    {
+        QFETCH(QString, raised);
+        QFETCH(bool, logFails);
+        QFETCH(QStringList, logged);
+        const auto tick = [&] {
+            if (raised == QLatin1String("runtime"))
+                throw basic::RuntimeError(75, QStringLiteral("Path/File access error"));
+            if (raised == QLatin1String("exception"))
+                throw std::runtime_error("out of handles");
+            if (raised == QLatin1String("other"))
+                throw 7;
+        };
+        QStringList lines;
+        mainwindow::passingOver(QStringLiteral("Timer1_Timer"), tick, [&](const QString& line) {
+            lines << line;
+            if (logFails)
+                throw basic::RuntimeError(75, QStringLiteral("the log cannot be written"));
+        });
+        QCOMPARE(lines, logged);
     }
 
     // Start clears the status text under the progress bar, and it stays clear after

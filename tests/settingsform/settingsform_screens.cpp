@@ -13,6 +13,7 @@
 #include "app/setup/frmSettings.h"
 #include "ui_frmSettings.h"
 #include "tests/settingsform/SettingsFixture.h"
+#include "tests/support/EndOnSignal.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/WidgetMessageService.h"
@@ -45,6 +46,7 @@ int showForm(QApplication& app, const QString& what, const QString& pickerFolder
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    support::endOnSignals(app);
     if (argc > 3 && qstrcmp(argv[1], "--demo") == 0) {
         session::ProgramSession session;
         wireSession(session, registeredFileSearch());

@@ -19,15 +19,19 @@
 #include <QLabel>
 #include <QScreen>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProcess>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <csignal>
 #include <optional>
 
 using forms::DefaultInstance;
@@ -168,6 +172,10 @@ private Q_SLOTS:
     void editorTakesTheFormsUnsavedOptions();
     void folderPickerStartFolder_data();
     void folderPickerStartFolder();
+
+    // The picture program
+    void pictureProgramEndedBySignalLeavesNothing_data();
+    void pictureProgramEndedBySignalLeavesNothing();
 
 private:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -1353,6 +1361,47 @@ void tst_settingsform::folderPickerStartFolder()
     QCOMPARE(picker.m_ui->Label2->text(), QStringLiteral("Select Driectory"));
     QCOMPARE(picker.m_ui->Command1->text(), QStringLiteral("&Select"));
     QCOMPARE(picker.m_ui->Command2->text(), QStringLiteral("&Cancel"));
+}
+
+// scripts/screenshot ends the picture program by a signal: its fake installation
+// (a "Vorlen" folder under the temporary folder) goes with it, or the settings
+// form's installation search would offer it to a user.
+void tst_settingsform::pictureProgramEndedBySignalLeavesNothing_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("signal");
+    QTest::addRow("a tab, ended as scripts/screenshot ends it") << "0" << int(SIGTERM);
+    QTest::addRow("the search report's box, interrupted") << "report" << int(SIGINT);
+}
+
+void tst_settingsform::pictureProgramEndedBySignalLeavesNothing()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, signal);
+    QTemporaryDir tmp, runtime; // the toolkit's runtime folder is not the program's to remove
+    QVERIFY(tmp.isValid() && runtime.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLAR_BIN_DIR "/settingsform_screens"), {shown});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    // Its set-up is made once the installation's folder stands.
+    const auto installations = [&] {
+        QStringList found;
+        QDirIterator it(tmp.path(), {QStringLiteral("Vorlen")}, QDir::Dirs, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!installations().isEmpty(), 30000);
+    QTest::qWait(500); // into its event loop
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(installations(), QStringList());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(tst_settingsform)

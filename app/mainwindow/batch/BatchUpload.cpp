@@ -188,7 +188,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         // is replaced.
         importer::disconnectAfterError(context);
         const QString code = window.lblCorvelVersion();
-        if (importer::versionCodeIn(code, 10, 23))
+        if (importer::hasEngine(code))
             package.VdoEngine = context.createEngine(importer::engineClassFor(code));
         if (!package.VdoEngine)
             throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
