@@ -57,8 +57,9 @@ QByteArray linesBytes(const QStringList& lines)
 
 // Writes the lines and closes the file. A file made for them (`made`) that could
 // not be written whole is removed, so that no empty or cut error file is taken
-// for the file's errors.
-void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, bool made = false)
+// for the file's errors. A failure names `shown` (by default the path).
+void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, bool made = false,
+                        const QString& shown = {})
 {
     const QByteArray bytes = linesBytes(lines);
     const bool written = shell::writeAll(fd, bytes) && (!made || ::fdatasync(fd) == 0);
@@ -69,18 +70,18 @@ void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, b
         return;
     if (made)
         shell::removeFile(path);
-    fail(written ? closeError : writeError, path);
+    fail(written ? closeError : writeError, shown.isEmpty() ? path : shown);
 }
 
 // Creates the error file's part file (".<first name>.moving", the program's own:
 // never listed, and a kill's leftover is removed here), never through a link. A
 // missing error folder is made once (one level).
-int createPartFile(const importer::ImportContext& context, const QString& part)
+int createPartFile(const importer::ImportContext& context, const QString& part, const QString& shown)
 {
     bool folderMade = false;
     for (;;) {
         if (!shell::removeFile(part))
-            fail(errno, part);
+            fail(errno, shown);
         const int fd =
             ::open(basic::fileNameBytes(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -91,7 +92,7 @@ int createPartFile(const importer::ImportContext& context, const QString& part)
             QDir().mkdir(shell::nativePath(context.state.batch.ErrorFolder));
             continue;
         }
-        fail(error, part);
+        fail(error, shown);
     }
 }
 
@@ -145,8 +146,9 @@ void writeErrorFileLines(importer::ImportContext& context, const QString& fileNa
     if (fileName.isEmpty())
         throw basic::RuntimeError(basic::err::BadFileNameOrNumber);
     const QString first = errorFileLeaf(fileName);
-    const QString part = shell::partFilePath(filePath(folder, first));
-    writeLinesAndClose(createPartFile(context, part), withHeading(lines), part, true);
+    const QString name = filePath(folder, first);
+    const QString part = shell::partFilePath(name);
+    writeLinesAndClose(createPartFile(context, part, name), withHeading(lines), part, true, name);
     try {
         nameErrorFile(part, folder, first);
     } catch (...) {
