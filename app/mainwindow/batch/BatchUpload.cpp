@@ -185,9 +185,10 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             }
             closeGoneRecords(source, identity);
             // A record of this path is this file's only when the file begins with
-            // the bytes it journalled (a writer added to it after the interruption).
-            const auto sameFile = [&source](const BatchJournal::Unfinished& entry) {
-                return BatchJournal::beginsWith(source, entry);
+            // the bytes it journalled (a writer added to it after the interruption);
+            // a file that may not be read cannot tell, and counts by its path.
+            const auto sameFile = [&source, &identity](const BatchJournal::Unfinished& entry) {
+                return BatchJournal::digestOf(identity).isEmpty() || BatchJournal::beginsWith(source, entry);
             };
             auto unfinished = m.journal.unfinished(identity, sameFile);
             if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
@@ -510,6 +511,8 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
 void BatchUpload::closeGoneRecords(const QString& source, const QString& identity)
 {
     auto& batch = m.context.state.batch;
+    if (BatchJournal::digestOf(identity).isEmpty())
+        return; // a file that may not be read cannot tell whose it is
     for (const BatchJournal::Unfinished& entry : m.journal.begunAt(BatchJournal::pathOf(identity))) {
         if (entry.identity == identity || BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
             continue;
