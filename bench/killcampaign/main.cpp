@@ -120,7 +120,8 @@ struct World
     QStringList sources() const { return source2.isEmpty() ? QStringList{source} : QStringList{source, source2}; }
     bool sourcesEmpty() const
     {
-        return std::all_of(sources().begin(), sources().end(),
+        const QStringList folders = sources();
+        return std::all_of(folders.begin(), folders.end(),
                            [](const QString& folder) { return batchtest::filesOf(folder).isEmpty(); });
     }
 };

@@ -313,12 +313,15 @@ private Q_SLOTS:
     void targetTakenByAnotherFile_data()
     {
         QTest::addColumn<bool>("secondSource"); // the other file comes from another source folder
-        QTest::newRow("another batch mode's orders.csv") << true;
-        QTest::newRow("orders.CSV beside orders.csv") << false;
+        QTest::addColumn<bool>("grown");        // the killed run's file grew before the next run
+        QTest::newRow("another batch mode's orders.csv") << true << false;
+        QTest::newRow("orders.CSV beside orders.csv") << false << false;
+        QTest::newRow("orders.CSV beside orders.csv, which grew") << false << true;
     }
     void targetTakenByAnotherFile()
     {
         QFETCH(bool, secondSource);
+        QFETCH(bool, grown);
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
@@ -329,6 +332,9 @@ private Q_SLOTS:
         QVERIFY2(killed.killed(), qPrintable(killed.output));
         QCOMPARE(BatchCompany::posted(company).size(), 3);
         QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QByteArray filedBytes = grown ? BatchCompany::importFile(5, 2) : bytes;
+        if (grown)
+            writeFile(work + QStringLiteral("/source/orders.csv"), filedBytes);
 
         const QString other = secondSource ? work + QStringLiteral("/source2") : work + QStringLiteral("/source");
         QVERIFY(QDir().mkpath(other));
@@ -348,10 +354,12 @@ private Q_SLOTS:
         QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), otherBytes);
         const QStringList filed = filesOf(work + QStringLiteral("/error"));
         QCOMPARE(filed.size(), 2);
-        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), filedBytes);
         const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
-        QVERIFY2(lines.size() == 5 && lines[1].startsWith(QStringLiteral("\"The import of this file was interrupted")) &&
-                     lines[4].startsWith(QStringLiteral("\"Already posted: ")),
+        QVERIFY2(lines.size() == (grown ? 6 : 5) &&
+                     lines[1].startsWith(QStringLiteral("\"The import of this file was interrupted")) &&
+                     lines[2].startsWith(grown ? QStringLiteral("\"The file changed") : QStringLiteral("\"Already")) &&
+                     lines.last().startsWith(QStringLiteral("\"Already posted: ")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }

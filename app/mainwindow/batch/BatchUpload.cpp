@@ -199,9 +199,10 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 unfinished = m.journal.unfinished(identity, sameFile);
             }
             // A record found by the path alone whose file was moved away (its filing
-            // is repaired at the next try) belongs to a file that is gone.
+            // is repaired at the next try) belongs to a file that is gone; a target
+            // another file took holds no move of it.
             if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
-                                m.files.fileExists(unfinished->target))) {
+                                targetHoldsTheFile(*unfinished))) {
                 adoptCopies(*unfinished, source);
                 fileInterrupted(fileName, *unfinished);
                 return false;
