@@ -117,7 +117,10 @@ struct World
     QString work, company, config, source, success, error;
     QString source2; // the shared mode's second source folder, "" otherwise
     QString filler;  // the full-disk mode's filler, "" otherwise
-    QStringList sources() const { return source2.isEmpty() ? QStringList{source} : QStringList{source, source2}; }
+    QStringList sources() const
+    {
+        return source2.isEmpty() ? QStringList{source} : QStringList{source, source2};
+    }
     bool sourcesEmpty() const
     {
         const QStringList folders = sources();
@@ -170,8 +173,8 @@ struct Kill
     int kind = 0;
 };
 
-const char* const KillKinds[] = {"at a random moment",     "at a commit point",      "at the move's rename",
-                                 "at the source's unlink", "at a flush of the move", "at a journal write",
+const char* const KillKinds[] = {"at a random moment",      "at a commit point",      "at the move's rename",
+                                 "at the source's unlink",  "at a flush of the move", "at a journal write",
                                  "at an error file's write"};
 
 Kill pickKill(QRandomGenerator& random, int kind)
@@ -202,7 +205,8 @@ Kill pickKill(QRandomGenerator& random, int kind)
 // `errorFiles`: the error-file mode, whose kills are mostly at an error file's write.
 Kill randomKill(QRandomGenerator& random, bool errorFiles)
 {
-    const int kind = errorFiles ? (random.bounded(4) == 0 ? int(random.bounded(6)) : 6) : int(random.bounded(7));
+    const int kind =
+        errorFiles ? (random.bounded(4) == 0 ? int(random.bounded(6)) : 6) : int(random.bounded(7));
     Kill kill = pickKill(random, kind);
     kill.kind = kind;
     return kill;
@@ -491,9 +495,8 @@ int main(int argc, char** argv)
     const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
                                         : QStringList{"one", "other", "full", "two", "shared", "errors"};
     if (files <= 0 || kills < 0 || argc > 5) {
-        std::fprintf(stderr,
-                     "usage: batch_kill_campaign [files=800] [kills=60] [seed] "
-                     "[modes=one,other,full,two,shared,errors]\n");
+        std::fprintf(stderr, "usage: batch_kill_campaign [files=800] [kills=60] [seed] "
+                             "[modes=one,other,full,two,shared,errors]\n");
         return 2;
     }
     for (const QString& w : wanted) {

@@ -1210,7 +1210,8 @@ private Q_SLOTS:
         const QString source = rig.folder("source") + QStringLiteral("/orders.csv");
         writeFile(source, BatchCompany::importFile(2, 2));
         const auto refuse = [](const QString&, const QString&) {
-            throw basic::RuntimeError(basic::err::PathFileAccessError, QStringLiteral("Path/File access error"));
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
         };
         (moved ? rig.files.afterMove : rig.files.beforeMove) = refuse;
         forms::ScopedScriptedMessages boxes;
@@ -1223,7 +1224,8 @@ private Q_SLOTS:
         // The file goes away: from the source folder, or from where it was filed.
         if (moved) {
             QCOMPARE(filesOf(rig.folder("success")).size(), 1);
-            QVERIFY(QFile::remove(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]));
+            QVERIFY(
+                QFile::remove(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]));
         } else {
             QVERIFY(QFile::remove(source));
         }
@@ -1239,13 +1241,14 @@ private Q_SLOTS:
         QCOMPARE(readFile(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]),
                  BatchCompany::importFile(3, 1, 10));
         const int first = posted.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
-        QCOMPARE(readFile(errorLog),
-                 QStringLiteral("\"Unfinished import closed, its file is gone: %1 (Already posted: Invoice No %2; "
-                                "Already posted: Invoice No %3)\"\r\n")
-                     .arg(source)
-                     .arg(first)
-                     .arg(first + 1)
-                     .toLatin1());
+        QCOMPARE(
+            readFile(errorLog),
+            QStringLiteral("\"Unfinished import closed, its file is gone: %1 (Already posted: Invoice No %2; "
+                           "Already posted: Invoice No %3)\"\r\n")
+                .arg(source)
+                .arg(first)
+                .arg(first + 1)
+                .toLatin1());
         QCOMPARE(batch::BatchJournal::compacted(readFile(rig.journal->path())), QByteArray());
     }
 

@@ -266,9 +266,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kill");
         QTest::addColumn<int>("postedBefore");
         QTest::newRow("killed inside a commit, removed before the restart") << "kill_at=commit:2"
-                                                                             << "" << 1;
+                                                                            << "" << 1;
         QTest::newRow("killed after the move, taken away downstream") << ""
-                                                                       << "--kill-after-move" << 2;
+                                                                      << "--kill-after-move" << 2;
     }
     void recordWhoseFileIsGone()
     {
@@ -336,7 +336,8 @@ private Q_SLOTS:
         if (grown)
             writeFile(work + QStringLiteral("/source/orders.csv"), filedBytes);
 
-        const QString other = secondSource ? work + QStringLiteral("/source2") : work + QStringLiteral("/source");
+        const QString other =
+            secondSource ? work + QStringLiteral("/source2") : work + QStringLiteral("/source");
         QVERIFY(QDir().mkpath(other));
         writeFile(other + (secondSource ? QStringLiteral("/orders.csv") : QStringLiteral("/orders.CSV")),
                   otherBytes);
@@ -358,7 +359,8 @@ private Q_SLOTS:
         const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
         QVERIFY2(lines.size() == (grown ? 6 : 5) &&
                      lines[1].startsWith(QStringLiteral("\"The import of this file was interrupted")) &&
-                     lines[2].startsWith(grown ? QStringLiteral("\"The file changed") : QStringLiteral("\"Already")) &&
+                     lines[2].startsWith(grown ? QStringLiteral("\"The file changed")
+                                               : QStringLiteral("\"Already")) &&
                      lines.last().startsWith(QStringLiteral("\"Already posted: ")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
@@ -375,14 +377,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("faults"); // a first run killed inside a commit
         QTest::addColumn<QString>("killAt");
         QTest::addColumn<QString>("kill");
-        QTest::addColumn<bool>("older"); // an older error file of the name is there
+        QTest::addColumn<bool>("older");       // an older error file of the name is there
         QTest::addColumn<QString>("expected"); // a line the error file must hold
         QTest::newRow("a failing file, killed before its error file is written")
-            << "" << "write:1:_ERRORLOG" << "" << false << "\"Account No ZZZ99 does not exist";
+            << ""
+            << "write:1:_ERRORLOG"
+            << "" << false << "\"Account No ZZZ99 does not exist";
         QTest::newRow("an interrupted file, killed before its error file is written")
-            << "kill_at=commit:2" << "write:1:_ERRORLOG" << "" << false << "\"Already posted: Invoice No ";
+            << "kill_at=commit:2"
+            << "write:1:_ERRORLOG"
+            << "" << false << "\"Already posted: Invoice No ";
         QTest::newRow("a failing file killed after its move, an older error file of its name")
-            << "" << "" << "--kill-after-move" << true << "\"Account No ZZZ99 does not exist";
+            << ""
+            << ""
+            << "--kill-after-move" << true << "\"Account No ZZZ99 does not exist";
     }
     void errorFileNeverTakenEmptyOrOlder()
     {
@@ -430,7 +438,8 @@ private Q_SLOTS:
             QCOMPARE(readFile(errorFolder + olderName), olderBytes);
         // Its own error file: whole, with its lines.
         const QString own = older ? filed[2] : filed[1];
-        QVERIFY2(own.startsWith(QFileInfo(filedName).completeBaseName() + QStringLiteral("_ERRORLOG")), qPrintable(own));
+        QVERIFY2(own.startsWith(QFileInfo(filedName).completeBaseName() + QStringLiteral("_ERRORLOG")),
+                 qPrintable(own));
         const QStringList lines = errorFileLines(errorFolder + own);
         QVERIFY2(lines.size() >= 2 && lines[0].startsWith(QStringLiteral("\"Error Description ")) &&
                      std::any_of(lines.begin(), lines.end(),

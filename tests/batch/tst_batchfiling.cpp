@@ -512,13 +512,19 @@ private Q_SLOTS:
     // no folder, and Start refuses it.
     void foldersWhoseNamesEndInASpace_data()
     {
-        QTest::addColumn<QString>("space");  // what the folders' names end in
-        QTest::addColumn<QString>("typed");  // what the settings add to them
+        QTest::addColumn<QString>("space");   // what the folders' names end in
+        QTest::addColumn<QString>("typed");   // what the settings add to them
         QTest::addColumn<QString>("refused"); // Start's box, "" when it starts
-        QTest::newRow("folders and settings with the space") << " " << "" << "";
-        QTest::newRow("folders with two spaces") << "  " << "" << "";
+        QTest::newRow("folders and settings with the space") << " "
+                                                             << ""
+                                                             << "";
+        QTest::newRow("folders with two spaces") << "  "
+                                                 << ""
+                                                 << "";
         QTest::newRow("a setting with a space its folder lacks")
-            << "" << " " << " Successful Upload destination file path not defined or invalid ";
+            << ""
+            << " "
+            << " Successful Upload destination file path not defined or invalid ";
     }
     void foldersWhoseNamesEndInASpace()
     {
@@ -539,7 +545,8 @@ private Q_SLOTS:
         forms::ScopedScriptedMessages boxes;
         rig.mode->start();
         if (!refused.isEmpty()) {
-            QCOMPARE(shownBoxes(boxes.service()), QStringList{QStringLiteral("Quillar: ") + ok + typed + refused});
+            QCOMPARE(shownBoxes(boxes.service()),
+                     QStringList{QStringLiteral("Quillar: ") + ok + typed + refused});
             QVERIFY(!rig.context.state.batch.BatchRunning);
             return;
         }
@@ -592,9 +599,11 @@ private Q_SLOTS:
         for (int pass = 0; pass < 2; ++pass)
             rig.scanTwiceAndPass();
         QCOMPARE(BatchCompany::posted(f->company).size(), 0);
-        QStringList expected{QStringLiteral("\"A file with more than one name waits until it has one: %1\"").arg(first)};
+        QStringList expected{
+            QStringLiteral("\"A file with more than one name waits until it has one: %1\"").arg(first)};
         if (inSource)
-            expected << QStringLiteral("\"A file with more than one name waits until it has one: %1\"").arg(second);
+            expected << QStringLiteral("\"A file with more than one name waits until it has one: %1\"")
+                            .arg(second);
         QCOMPARE(errorLogLines(f->program), expected);
 
         // The second name goes: the file is imported once.

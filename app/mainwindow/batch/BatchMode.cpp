@@ -429,7 +429,8 @@ bool BatchMode::hasOtherNames(const QString& name, const QString& path)
     struct stat st
     {
     };
-    if (::lstat(basic::fileNameBytes(shell::nativeFilePath(path)).constData(), &st) != 0 || st.st_nlink <= 1) {
+    if (::lstat(basic::fileNameBytes(shell::nativeFilePath(path)).constData(), &st) != 0 ||
+        st.st_nlink <= 1) {
         m_otherNames.remove(name);
         return false;
     }

@@ -39,8 +39,8 @@ const char* const True = "true";
 bool oneMount(const QString& a, const QString& b)
 {
     const auto stat = [](const QString& folder, struct statx& sx) {
-        return ::statx(AT_FDCWD, basic::fileNameBytes(shell::nativePath(folder)).constData(), 0,
-                       STATX_MNT_ID, &sx) == 0;
+        return ::statx(AT_FDCWD, basic::fileNameBytes(shell::nativePath(folder)).constData(), 0, STATX_MNT_ID,
+                       &sx) == 0;
     };
     struct statx sa
     {
@@ -201,14 +201,15 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             // A record found by the path alone whose file was moved away (its filing
             // is repaired at the next try) belongs to a file that is gone; a target
             // another file took holds no move of it.
-            if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
-                                targetHoldsTheFile(*unfinished))) {
+            if (unfinished &&
+                !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
                 adoptCopies(*unfinished, source);
                 fileInterrupted(fileName, *unfinished);
                 return false;
             }
             // A file that could be posted but never filed is not imported.
-            const int nameMax = std::min(shell::nameMax(batch.SuccessFolder), shell::nameMax(batch.ErrorFolder));
+            const int nameMax =
+                std::min(shell::nameMax(batch.SuccessFolder), shell::nameMax(batch.ErrorFolder));
             if (!filedNamesFit(fileName, nameMax)) {
                 fileTooLong(fileName, source, nameMax);
                 return false;
@@ -260,8 +261,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             const QString name = fileInto(fileName, target, identity, !imported);
             // An error file that could not be written is written from the journal
             // before the next file (repairFilings).
-            const bool written =
-                imported || WriteBatchErrorCsv(context, name, batch.ErrorFolder);
+            const bool written = imported || WriteBatchErrorCsv(context, name, batch.ErrorFolder);
             if (!identity.isEmpty() && written)
                 m.journal.filed(identity, joinPath(target, name));
         } else if (!identity.isEmpty()) {
@@ -502,8 +502,8 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
         return true;
     if (BatchJournal::digestOf(BatchJournal::identify(entry.target)) != digest)
         return false;
-    return !(sourceLeftBehind(entry) &&
-             oneMount(shell::parentFolder(BatchJournal::pathOf(entry.identity)), shell::parentFolder(entry.target)));
+    return !(sourceLeftBehind(entry) && oneMount(shell::parentFolder(BatchJournal::pathOf(entry.identity)),
+                                                 shell::parentFolder(entry.target)));
 }
 
 // Records begun at this file's path whose file is gone (removed, or filed and

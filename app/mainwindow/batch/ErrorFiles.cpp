@@ -82,8 +82,8 @@ int createPartFile(const importer::ImportContext& context, const QString& part, 
     for (;;) {
         if (!shell::removeFile(part))
             fail(errno, shown);
-        const int fd =
-            ::open(basic::fileNameBytes(part).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(basic::fileNameBytes(part).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
         const int error = errno;
