@@ -12,8 +12,8 @@
 //   full    the journal and the success and error folders on a small tmpfs that is
 //           filled before half the runs (root only)
 //   two     two programs at once on the same folders, each run
-//   shared  two programs at once on two source folders that hold the same file
-//           names, filing into one success and one error folder
+//   shared  two programs at once on two source folders that hold the same N file
+//           names (other bytes), filing into one success and one error folder
 //   errors  one file in two failing, the kills mostly between an error file's
 //           creation and its write
 //
@@ -404,11 +404,11 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
 
     std::vector<Source> sources;
     std::map<QByteArray, size_t> byDigest;
-    for (int i = 0; i < files; ++i) {
-        // The shared mode's second half goes into the second source folder under
-        // the names of the first half.
-        const bool second = shared && i >= files / 2;
-        const int n = second ? i - files / 2 : i;
+    for (int i = 0; i < (shared ? 2 * files : files); ++i) {
+        // The shared mode's second source folder holds as many files again, under
+        // the same names.
+        const bool second = i >= files;
+        const int n = second ? i - files : i;
         Source s;
         s.tag = QStringLiteral("%1%2").arg(QLatin1Char(second ? 'g' : 'f')).arg(n, 4, 10, QLatin1Char('0'));
         s.name = QStringLiteral("f%1.csv").arg(n, 4, 10, QLatin1Char('0'));
