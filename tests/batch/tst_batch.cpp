@@ -1190,6 +1190,68 @@ private Q_SLOTS:
         QCOMPARE(BatchCompany::posted(f->company).size(), 0);
     }
 
+    // A record left open for a file that is gone (removed before the next pass, or
+    // filed and then taken away by a downstream job) never captures the next file
+    // of its name: records match files by the bytes they journalled. The record is
+    // closed with a line in the error log, and the new file is imported as any other.
+    void recordWhoseFileIsGone_data()
+    {
+        QTest::addColumn<bool>("moved"); // the move happened, unrecorded, and the filed file was taken away
+        QTest::newRow("removed before the next pass") << false;
+        QTest::newRow("filed, then taken away downstream") << true;
+    }
+    void recordWhoseFileIsGone()
+    {
+        QFETCH(bool, moved);
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString errorLog = logIntoProgramFolder(*f);
+        const QString source = rig.folder("source") + QStringLiteral("/orders.csv");
+        writeFile(source, BatchCompany::importFile(2, 2));
+        const auto refuse = [](const QString&, const QString&) {
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
+        };
+        (moved ? rig.files.afterMove : rig.files.beforeMove) = refuse;
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.files.beforeMove = rig.files.afterMove = nullptr;
+        const QJsonArray posted = BatchCompany::posted(f->company);
+        QCOMPARE(posted.size(), 2);
+        QFile::remove(errorLog);
+        // The file goes away: from the source folder, or from where it was filed.
+        if (moved) {
+            QCOMPARE(filesOf(rig.folder("success")).size(), 1);
+            QVERIFY(
+                QFile::remove(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]));
+        } else {
+            QVERIFY(QFile::remove(source));
+        }
+        rig.scanTwiceAndPass();
+
+        // The next file of that name is a file of its own.
+        writeFile(source, BatchCompany::importFile(3, 1, 10));
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 5);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("error")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")).size(), 1);
+        QCOMPARE(readFile(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]),
+                 BatchCompany::importFile(3, 1, 10));
+        const int first = posted.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        QCOMPARE(
+            readFile(errorLog),
+            QStringLiteral("\"Unfinished import closed, its file is gone: %1 (Already posted: Invoice No %2; "
+                           "Already posted: Invoice No %3)\"\r\n")
+                .arg(source)
+                .arg(first)
+                .arg(first + 1)
+                .toLatin1());
+        QCOMPARE(batch::BatchJournal::compacted(readFile(rig.journal->path())), QByteArray());
+    }
+
     // A failed file filed while its error file cannot be written (a full disk, a
     // folder that takes no new file): the journal keeps its filing open, and its
     // error file is written from the journal before the next file.

@@ -505,6 +505,118 @@ private Q_SLOTS:
         QCOMPARE(BatchCompany::posted(f->company).size(), 2);
     }
 
+    // Folders whose names end in a space (a share made by another system, a setting
+    // typed with the space the folder has) are used as they stand everywhere:
+    // taken, imported, journalled, moved and listed through the one spelling, so a
+    // file is posted once and filed. A setting with a space its folder lacks names
+    // no folder, and Start refuses it.
+    void foldersWhoseNamesEndInASpace_data()
+    {
+        QTest::addColumn<QString>("space");   // what the folders' names end in
+        QTest::addColumn<QString>("typed");   // what the settings add to them
+        QTest::addColumn<QString>("refused"); // Start's box, "" when it starts
+        QTest::newRow("folders and settings with the space") << " "
+                                                             << ""
+                                                             << "";
+        QTest::newRow("folders with two spaces") << "  "
+                                                 << ""
+                                                 << "";
+        QTest::newRow("a setting with a space its folder lacks")
+            << ""
+            << " "
+            << " Successful Upload destination file path not defined or invalid ";
+    }
+    void foldersWhoseNamesEndInASpace()
+    {
+        QFETCH(QString, space);
+        QFETCH(QString, typed);
+        QFETCH(QString, refused);
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString in = f->dir.filePath(QStringLiteral("in")) + space;
+        const QString ok = f->dir.filePath(QStringLiteral("ok")) + space;
+        const QString err = f->dir.filePath(QStringLiteral("err")) + space;
+        for (const QString& folder : {in, ok, err})
+            QVERIFY(QDir().mkpath(folder));
+        rig.setFolders(in, ok + typed, err);
+        writeFile(in + QStringLiteral("/orders.csv"), BatchCompany::importFile(2, 2));
+        writeFile(in + QStringLiteral("/bad.csv"), "I,NOBODY,01/11/2026,BOLT,1,1.00\r\n");
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        if (!refused.isEmpty()) {
+            QCOMPARE(shownBoxes(boxes.service()),
+                     QStringList{QStringLiteral("Quillar: ") + ok + typed + refused});
+            QVERIFY(!rig.context.state.batch.BatchRunning);
+            return;
+        }
+        for (int pass = 0; pass < 3; ++pass)
+            rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(in), QStringList());
+        QCOMPARE(filesOf(ok), QStringList{"orders202612102.csv"});
+        QCOMPARE(filesOf(err), (QStringList{"bad202612101.csv", "bad202612101_ERRORLOG.CSV"}));
+        QVERIFY(readFile(err + QStringLiteral("/bad202612101_ERRORLOG.CSV")).contains("Account No NOBODY"));
+        QCOMPARE(batch::BatchJournal::compacted(readFile(rig.journal->path())), QByteArray());
+        QStringList rows;
+        for (const batch::StatusRow& row : rig.list.rows)
+            rows << row.state + QLatin1Char(' ') + row.path;
+        QCOMPARE(rows, (QStringList{QStringLiteral("Loaded ") + ok + QStringLiteral("/orders202612102.csv"),
+                                    QStringLiteral("Error(s) Found ") + err +
+                                        QStringLiteral("/bad202612101_ERRORLOG.CSV")}));
+    }
+
+    // ---- a file with two names
+
+    // A file with a second name (a hard link in the source folder, or a sender's
+    // outbox link elsewhere) is taken only once it has one name: each name would be
+    // imported. It waits, and the error log says so once when it keeps its second
+    // name past a pass.
+    void fileWithTwoNamesWaits_data()
+    {
+        QTest::addColumn<bool>("inSource"); // the second name is in the source folder too
+        QTest::newRow("two names in the source folder") << true;
+        QTest::newRow("a second name in the sender's outbox") << false;
+    }
+    void fileWithTwoNamesWaits()
+    {
+        QFETCH(bool, inSource);
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString first = f->source(QStringLiteral("a.csv"));
+        QVERIFY(QDir().mkpath(f->dir.filePath(QStringLiteral("outbox"))));
+        const QString second =
+            inSource ? f->source(QStringLiteral("b.csv")) : f->dir.filePath(QStringLiteral("outbox/a.csv"));
+        writeFile(first, BatchCompany::importFile(3, 1));
+        QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QCOMPARE(errorLogLines(f->program), QStringList());
+        for (int pass = 0; pass < 2; ++pass)
+            rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QStringList expected{
+            QStringLiteral("\"A file with more than one name waits until it has one: %1\"").arg(first)};
+        if (inSource)
+            expected << QStringLiteral("\"A file with more than one name waits until it has one: %1\"")
+                            .arg(second);
+        QCOMPARE(errorLogLines(f->program), expected);
+
+        // The second name goes: the file is imported once.
+        QVERIFY(QFile::remove(second));
+        for (int pass = 0; pass < 2; ++pass)
+            rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 3);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{"a202612101.csv"});
+        QCOMPARE(errorLogLines(f->program), expected);
+    }
+
     // Names that are not UTF-8 (Latin-1, as a Windows share writes "café.csv") are
     // bytes like any other: imported and filed under names of the same bytes,
     // listed, and shown readably in the error file.

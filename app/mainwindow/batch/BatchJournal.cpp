@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -187,6 +188,8 @@ void BatchJournal::read(const QByteArray& bytes)
         } else if (kind == "moving" || kind == "failing") {
             entry.target = value;
             entry.failing = kind == "failing";
+        } else if (kind == "length") {
+            entry.length = value.toLongLong();
         } else if (kind == "unfiled") {
             entry.filingFailed = value;
         } else if (kind == "vanished") {
@@ -205,7 +208,7 @@ QString BatchJournal::defaultPath()
     return config + QStringLiteral("/quillar/batch.journal");
 }
 
-QString BatchJournal::identify(const QString& path)
+QString BatchJournal::identify(const QString& path, qint64* length)
 {
     const QString native = shell::nativePath(path);
     const auto failed = [&](int error) {
@@ -219,6 +222,7 @@ QString BatchJournal::identify(const QString& path)
         throw failed(errno);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     char buffer[65536];
+    qint64 hashed = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -231,10 +235,37 @@ QString BatchJournal::identify(const QString& path)
         if (n == 0)
             break;
         hash.addData(QByteArrayView(buffer, n));
+        hashed += n;
     }
     ::close(fd);
+    if (length)
+        *length = hashed;
     return QFileInfo(native).absoluteFilePath() + QLatin1Char('|') +
            QString::fromLatin1(hash.result().toHex());
+}
+
+bool BatchJournal::beginsWith(const QString& path, const Unfinished& entry)
+{
+    const QString digest = digestOf(entry.identity);
+    if (digest.isEmpty() || entry.length < 0)
+        return true;
+    const int fd = basic::openForReading(shell::nativePath(path), basic::Links::Follow, path);
+    if (fd < 0)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[65536];
+    qint64 left = entry.length;
+    while (left > 0) {
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(left, qint64(sizeof buffer))));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        hash.addData(QByteArrayView(buffer, n));
+        left -= n;
+    }
+    ::close(fd);
+    return left == 0 && QString::fromLatin1(hash.result().toHex()) == digest;
 }
 
 namespace {
@@ -266,6 +297,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
 {
     const QString& identity = entry.identity;
     QByteArray bytes = line("begin", identity, entry.source);
+    if (entry.length >= 0)
+        bytes += line("length", identity, QString::number(entry.length));
     for (const auto& document : entry.planned)
         bytes += planLine(identity, document);
     for (const QString& outcome : entry.outcomes)
@@ -301,7 +334,8 @@ QString BatchJournal::digestOf(const QString& identity)
     return bar < 0 ? QString() : identity.mid(bar + 1);
 }
 
-std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& identity) const
+std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& identity,
+                                                                 const SameFile& sameFile) const
 {
     const auto it = m_open.find(identity);
     if (it != m_open.end())
@@ -309,7 +343,7 @@ std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& 
     // The same path, other bytes: a writer added to the file after the interruption.
     const QString path = pathOf(identity);
     for (const auto& [recorded, entry] : m_open) {
-        if (!entry.vanished && pathOf(recorded) == path) {
+        if (!entry.vanished && pathOf(recorded) == path && (!sameFile || sameFile(entry))) {
             Unfinished found = entry;
             found.changed = true;
             found.found = Found::ByPath;
@@ -330,6 +364,16 @@ std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& 
     return std::nullopt;
 }
 
+std::vector<BatchJournal::Unfinished> BatchJournal::begunAt(const QString& path) const
+{
+    std::vector<Unfinished> entries;
+    for (const auto& [identity, entry] : m_open) {
+        if (!entry.vanished && pathOf(identity) == path)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
 {
     std::vector<Unfinished> entries;
@@ -340,11 +384,12 @@ std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
     return entries;
 }
 
-void BatchJournal::begin(const QString& identity, const QString& source)
+void BatchJournal::begin(const QString& identity, const QString& source, qint64 length)
 {
     Unfinished entry;
     entry.identity = identity;
     entry.source = source;
+    entry.length = length;
     append(linesOf(entry), true);
     m_open[identity] = entry;
 }

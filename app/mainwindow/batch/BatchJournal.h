@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -60,6 +61,7 @@ public:
         bool changed = false;         // the file changed after the interruption
         bool vanished = false;        // the file went away while it was imported
         QString filingFailed;         // why its move failed, when it failed without a kill
+        qint64 length = -1;           // how many bytes the digest covers (-1: not recorded)
         Found found = Found::ByIdentity;
 
         QStringList posted() const; // the committed documents
@@ -83,8 +85,14 @@ public:
     static QString defaultPath();
 
     // What identifies a file: its resolved path and the SHA-256 of its bytes.
-    // Raises basic::RuntimeError when the file cannot be read.
-    static QString identify(const QString& path);
+    // Raises basic::RuntimeError when the file cannot be read. `length`, when
+    // given, is set to the number of bytes hashed.
+    static QString identify(const QString& path, qint64* length = nullptr);
+    // Whether the file at `path` begins with the bytes `entry` journalled (the
+    // same file, perhaps grown since). True when the record cannot tell (no digest
+    // or length: a file that may not be read, an older version's record); false
+    // when the file cannot be read.
+    static bool beginsWith(const QString& path, const Unfinished& entry);
     // The identity of a file that may not be read: its resolved path alone.
     static QString pathIdentity(const QString& path);
     // The parts of an identity: the path, and the bytes' digest ("" for a path alone).
@@ -92,11 +100,16 @@ public:
     static QString digestOf(const QString& identity);
 
     // The unfinished import of this file: recorded with the same identity, or
-    // else begun at the same path and not gone away since (whatever its bytes are
-    // now: `changed` is then set), or else one of the same bytes under another
-    // name (renamed, or sent again). A file that went away keeps its record only
-    // for the same bytes coming back.
-    std::optional<Unfinished> unfinished(const QString& identity) const;
+    // else begun at the same path and not gone away since, when `sameFile` says the
+    // file there is that import's (grown since: `changed` is then set; without
+    // `sameFile`, whatever its bytes are now), or else one of the same bytes under
+    // another name (renamed, or sent again). A file that went away keeps its record
+    // only for the same bytes coming back.
+    using SameFile = std::function<bool(const Unfinished& entry)>;
+    std::optional<Unfinished> unfinished(const QString& identity, const SameFile& sameFile = {}) const;
+
+    // The unfinished imports begun at `path` that did not go away.
+    std::vector<Unfinished> begunAt(const QString& path) const;
 
     // Makes `identity` (a file of the same bytes as the unfinished `original`) that
     // import: its record moves to the new identity, or, with `keepOriginal` (the
@@ -112,7 +125,8 @@ public:
     // from naming fewer documents than may have been posted. The other records
     // are written at once too (a killed program keeps them) but reach the disk
     // with the next flush: a power cut may lose them.
-    void begin(const QString& identity, const QString& source);
+    // `length`: the bytes the identity's digest covers (identify), when known.
+    void begin(const QString& identity, const QString& source, qint64 length = -1);
     void planned(const QString& identity, const std::vector<Planned>& documents);
     // `document` is the committed document's number, empty when it was not committed.
     void done(const QString& identity, const QString& document);

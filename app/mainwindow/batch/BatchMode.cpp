@@ -9,6 +9,7 @@
 
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 #include "platform/shell/FileSystem.h"
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace batch {
 
@@ -205,6 +208,7 @@ void BatchMode::stopNow()
     m_refused.clear();
     m_failedInPass.clear();
     m_takenUnchecked.clear();
+    m_otherNames.clear();
     m_watch.reset();
     m_elapsedMs = 0;
     m_list.clear();
@@ -242,6 +246,7 @@ void BatchMode::unqueue(const QString& name)
         m_queue.removeOne(name);
     m_failedInPass.remove(name); // a file that comes back is a file anew
     m_takenUnchecked.remove(name);
+    m_otherNames.remove(name);
 }
 
 void BatchMode::QueueSourceFiles()
@@ -404,8 +409,8 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         refuseLink(name);
         return;
     }
-    if (!taken.taken() || !writerDone(name, taken))
-        return; // still open for writing somewhere: the next pass
+    if (!taken.taken() || hasOtherNames(name, path) || !writerDone(name, taken))
+        return; // a second name, or still open for writing somewhere: the next pass
     m_fileInProgress = true;
     const bool imported = m_upload(name);
     m_fileInProgress = false;
@@ -413,6 +418,33 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         m_context.mainWindow.setLblStatus(QStringLiteral("Import Successfull!"));
     if (!m_files.fileExists(path))
         unqueue(name);
+}
+
+// A file with a second name (a hard link, in the source folder or in a sender's
+// outbox) would be imported once for each name that comes here: it waits until it
+// has one, usually moments. The error log says so once when it keeps a second
+// name past a pass.
+bool BatchMode::hasOtherNames(const QString& name, const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(basic::fileNameBytes(shell::nativeFilePath(path)).constData(), &st) != 0 ||
+        st.st_nlink <= 1) {
+        m_otherNames.remove(name);
+        return false;
+    }
+    const auto seen = m_otherNames.find(name);
+    if (seen == m_otherNames.end()) {
+        m_otherNames.insert(name, false); // a name is tried once a pass: the next pass is later
+        return true;
+    }
+    if (!*seen && errorLog) {
+        *seen = true;
+        errorLog(QStringLiteral("A file with more than one name waits until it has one: ") +
+                 joinPath(m_context.state.batch.SourceFolder, name));
+    }
+    return true;
 }
 
 // Where no lease is to be had (a file of another user, a file system without

@@ -115,6 +115,7 @@ private:
     void setNextBatchTime();
     bool takeNow(const QString& name, const QString& path);
     bool writerDone(const QString& name, const shell::TakenFile& taken);
+    bool hasOtherNames(const QString& name, const QString& path);
     void runPass();
     void uploadQueued(const QString& name, const QString& path);
     void stopNow();
@@ -138,6 +139,7 @@ private:
     QSet<QString> m_refused;      // links of the source folder written to the error log
     QSet<QString> m_failedInPass; // files whose pass failure the error log has
     QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
+    QHash<QString, bool> m_otherNames; // files found with a second name: whether the error log has them
     QHash<QString, Seen> m_seen;  // by the name as listed, the files the last scan listed
     uint64_t m_scans = 0;         // scans made
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it

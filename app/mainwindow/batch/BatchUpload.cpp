@@ -15,19 +15,42 @@
 #include "platform/automation/Object.h"
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/FileSystem.h"
+#include "platform/shell/Paths.h"
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace batch {
 
 namespace {
 
 const char* const True = "true";
+
+// Whether two folders lie on one mount, where a move is a rename; across mounts
+// it is a copy. Unknown counts as apart.
+bool oneMount(const QString& a, const QString& b)
+{
+    const auto stat = [](const QString& folder, struct statx& sx) {
+        return ::statx(AT_FDCWD, basic::fileNameBytes(shell::nativePath(folder)).constData(), 0, STATX_MNT_ID,
+                       &sx) == 0;
+    };
+    struct statx sa
+    {
+    }, sb{};
+    if (!stat(a, sa) || !stat(b, sb))
+        return false;
+    if (sa.stx_mask & sb.stx_mask & STATX_MNT_ID)
+        return sa.stx_mnt_id == sb.stx_mnt_id;
+    return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor;
+}
 
 // The version codes whose engine the batch upload creates afresh.
 // Puts the journal's hooks back however the import ends.
@@ -142,15 +165,16 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         window.setNoErrorFoundIMG(true, true);
         window.setAnimation1Visible(false);
 
-        const QString source = filePath(basic::Trim(batch.SourceFolder), fileName);
+        const QString source = filePath(batch.SourceFolder, fileName);
         if (repairFilings() && !m.files.fileExists(source)) {
             finishFile(); // this file's move was finished: it is filed
             return false;
         }
         QString identity;
+        qint64 length = -1;
         if (m.files.fileExists(source)) {
             try {
-                identity = BatchJournal::identify(source);
+                identity = BatchJournal::identify(source, &length);
             } catch (const basic::RuntimeError& e) {
                 // A file that may not be read goes the way of one the import cannot
                 // open: its import fails and it is filed as failed. Known by its path.
@@ -159,25 +183,33 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 unreadable = true;
                 identity = BatchJournal::pathIdentity(source);
             }
-            auto unfinished = m.journal.unfinished(identity);
+            closeGoneRecords(source, identity);
+            // A record of this path is this file's only when the file begins with
+            // the bytes it journalled (a writer added to it after the interruption);
+            // a file that may not be read cannot tell, and counts by its path.
+            const auto sameFile = [&source, &identity](const BatchJournal::Unfinished& entry) {
+                return BatchJournal::digestOf(identity).isEmpty() || BatchJournal::beginsWith(source, entry);
+            };
+            auto unfinished = m.journal.unfinished(identity, sameFile);
             if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
                 // The bytes of an unfinished import under another name: that import.
                 // Its record stays for a file still at its own path (sent again).
                 m.journal.adopt(identity, unfinished->identity,
                                 m.files.fileExists(BatchJournal::pathOf(unfinished->identity)));
-                unfinished = m.journal.unfinished(identity);
+                unfinished = m.journal.unfinished(identity, sameFile);
             }
             // A record found by the path alone whose file was moved away (its filing
-            // is repaired at the next try) belongs to a file that is gone.
-            if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
-                                m.files.fileExists(unfinished->target))) {
+            // is repaired at the next try) belongs to a file that is gone; a target
+            // another file took holds no move of it.
+            if (unfinished &&
+                !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
                 adoptCopies(*unfinished, source);
                 fileInterrupted(fileName, *unfinished);
                 return false;
             }
             // A file that could be posted but never filed is not imported.
-            const int nameMax = std::min(shell::nameMax(basic::Trim(batch.SuccessFolder)),
-                                         shell::nameMax(basic::Trim(batch.ErrorFolder)));
+            const int nameMax =
+                std::min(shell::nameMax(batch.SuccessFolder), shell::nameMax(batch.ErrorFolder));
             if (!filedNamesFit(fileName, nameMax)) {
                 fileTooLong(fileName, source, nameMax);
                 return false;
@@ -206,14 +238,14 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         QString result;
         {
             if (!identity.isEmpty())
-                m.journal.begin(identity, source);
+                m.journal.begin(identity, source, length);
             JournalHooks hooks(batch, m.journal, identity);
             result = ValidateAndImportBatchFile();
         }
         const bool imported = result == QLatin1String(True);
 
         batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-        const QString target = basic::Trim(imported ? batch.SuccessFolder : batch.ErrorFolder);
+        const QString target = imported ? batch.SuccessFolder : batch.ErrorFolder;
         if (m.files.fileExists(batch.CurrentFilePath)) {
             // Kept first, so that a move that fails or a kill after it loses no error.
             // A pass that failed after some commits names them, lest the file be
@@ -229,8 +261,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             const QString name = fileInto(fileName, target, identity, !imported);
             // An error file that could not be written is written from the journal
             // before the next file (repairFilings).
-            const bool written =
-                imported || WriteBatchErrorCsv(context, name, basic::Trim(batch.ErrorFolder));
+            const bool written = imported || WriteBatchErrorCsv(context, name, batch.ErrorFolder);
             if (!identity.isEmpty() && written)
                 m.journal.filed(identity, joinPath(target, name));
         } else if (!identity.isEmpty()) {
@@ -246,7 +277,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         finishFile();
         return imported;
     } catch (const basic::RuntimeError& e) {
-        const QString source = joinPath(basic::Trim(batch.SourceFolder), fileName);
+        const QString source = joinPath(batch.SourceFolder, fileName);
         // An unreadable file that cannot be moved either is logged once and left,
         // without a box while nobody watches.
         const bool quiet = unreadable && batch.BatchRunning;
@@ -357,9 +388,9 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
 void BatchUpload::fileInterrupted(const QString& fileName, BatchJournal::Unfinished entry)
 {
     auto& batch = m.context.state.batch;
-    batch.CurrentFilePath = filePath(basic::Trim(batch.SourceFolder), fileName);
+    batch.CurrentFilePath = filePath(batch.SourceFolder, fileName);
     batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-    const QString errorFolder = basic::Trim(batch.ErrorFolder);
+    const QString& errorFolder = batch.ErrorFolder;
     m.journal.interrupted(entry.identity, entry.changed);
     entry.interrupted = true;
     const QString name = fileInto(fileName, errorFolder, entry.identity, true);
@@ -377,7 +408,7 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
     auto& batch = m.context.state.batch;
     batch.CurrentFilePath = source;
     batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-    const QString errorFolder = basic::Trim(batch.ErrorFolder);
+    const QString& errorFolder = batch.ErrorFolder;
     const QString name = fileInto(shortenedFileName(fileName, nameMax), errorFolder, QString(), true);
     writeErrorFile(m.context, name, errorFolder,
                    {QStringLiteral("The file name is too long to be filed; the file was not imported"),
@@ -395,14 +426,17 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
 bool BatchUpload::repairFilings()
 {
     bool removedSources = false;
-    const QString sourceFolder = basic::Trim(m.context.state.batch.SourceFolder);
+    const QString& sourceFolder = m.context.state.batch.SourceFolder;
     for (const BatchJournal::Unfinished& entry : m.journal.moving()) {
         // Only the files of the folder this mode holds: another program of the
         // same user may be moving the files of its own folder right now.
         if (!shell::sameFolder(shell::parentFolder(BatchJournal::pathOf(entry.identity)), sourceFolder))
             continue;
         try {
-            if (!m.files.fileExists(entry.target)) {
+            if (!targetHoldsTheFile(entry)) {
+                // The move never finished (another file may have taken the name
+                // since): the file is found again in the source folder and filed
+                // under a name not yet taken.
                 m.files.removeFile(shell::partFilePath(entry.target));
                 continue;
             }
@@ -412,11 +446,13 @@ bool BatchUpload::repairFilings()
                 removedSources = true;
             }
             const QString folder = shell::parentFolder(entry.target);
-            const QString errorFile =
-                errorFileName(m.context.state.batch.ErrorFolder, folder, shell::fileName(entry.target));
-            if (entry.failing && !m.files.fileExists(errorFile))
-                writeErrorFile(m.context, shell::fileName(entry.target), folder,
-                               entry.interrupted ? interruptedLines(entry) : entry.errors);
+            const QStringList lines = entry.interrupted ? interruptedLines(entry) : entry.errors;
+            if (entry.failing) {
+                if (!errorFileWritten(entry.target, lines))
+                    writeErrorFile(m.context, shell::fileName(entry.target), folder, lines);
+                // A part file a kill left behind goes (writing anew removes it too).
+                m.files.removeFile(shell::partFilePath(filePath(folder, errorFileLeaf(entry.target))));
+            }
             m.journal.filed(entry.identity, entry.target);
         } catch (const basic::RuntimeError&) {
             // Tried again before the next file.
@@ -434,7 +470,7 @@ void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
     const auto self = m.files.fileEntry(source);
     if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
         return;
-    for (const shell::FileEntry& f : m.files.listFiles(basic::Trim(m.context.state.batch.SourceFolder))) {
+    for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
         // Only a file of the same size can hold the import's bytes, while `source`
         // holds them; one that changed since leaves every other file to be read.
         if (f.path == self->path || (!entry.changed && f.size != self->size))
@@ -450,6 +486,89 @@ void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
             // Not readable: not known to be a copy.
         }
     }
+}
+
+// Whether the target of a recorded move holds the file: it exists with the
+// journalled bytes, and is not another file of those bytes that took the name
+// while the file itself still lies at its source (a rename leaves no source
+// behind; only a copy onto another mount does). A file that may not be read has
+// no digest: its target counts by its name.
+bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
+{
+    if (!m.files.fileExists(entry.target))
+        return false;
+    const QString digest = BatchJournal::digestOf(entry.identity);
+    if (digest.isEmpty())
+        return true;
+    if (BatchJournal::digestOf(BatchJournal::identify(entry.target)) != digest)
+        return false;
+    return !(sourceLeftBehind(entry) && oneMount(shell::parentFolder(BatchJournal::pathOf(entry.identity)),
+                                                 shell::parentFolder(entry.target)));
+}
+
+// Records begun at this file's path whose file is gone (removed, or filed and
+// taken away downstream) and which this file is not: closed, with a line in the
+// error log, so that they never capture it.
+void BatchUpload::closeGoneRecords(const QString& source, const QString& identity)
+{
+    auto& batch = m.context.state.batch;
+    if (BatchJournal::digestOf(identity).isEmpty())
+        return; // a file that may not be read cannot tell whose it is
+    for (const BatchJournal::Unfinished& entry : m.journal.begunAt(BatchJournal::pathOf(identity))) {
+        if (entry.identity == identity || BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
+            continue;
+        m.journal.filed(entry.identity, QString());
+        QStringList lines = documentLines(entry);
+        if (!entry.mayHavePosted())
+            lines.prepend(QStringLiteral("No document of this file was recorded as posted"));
+        WriteErrorLog(m.security, m.context.programFolder,
+                      QStringLiteral("Unfinished import closed, its file is gone: ") + entry.source +
+                          QStringLiteral(" (") + lines.join(QStringLiteral("; ")) + QLatin1Char(')'),
+                      batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
+    }
+}
+
+// Whether no file holds the bytes an unfinished import journalled: not its
+// target, and no file of the source folder (renamed there). A record that
+// cannot tell (no digest or length) is never taken for gone.
+bool BatchUpload::recordedFileGone(const BatchJournal::Unfinished& entry)
+{
+    const QString digest = BatchJournal::digestOf(entry.identity);
+    if (digest.isEmpty() || entry.length < 0)
+        return false;
+    const auto holds = [&](const QString& path) {
+        try {
+            return BatchJournal::digestOf(BatchJournal::identify(path)) == digest;
+        } catch (const basic::RuntimeError&) {
+            return false; // not readable: not known to hold them
+        }
+    };
+    if (!entry.target.isEmpty() && m.files.fileExists(entry.target) && holds(entry.target))
+        return false;
+    for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
+        if (f.size == entry.length && holds(f.path))
+            return false;
+    }
+    return true;
+}
+
+// Whether the error file of the file filed as `target` was written: one of its
+// names (the first choice, or a stamped one) holds exactly these lines. An empty
+// or cut file, or an older one of another file, is not it.
+bool BatchUpload::errorFileWritten(const QString& target, const QStringList& lines)
+{
+    const QString folder = shell::parentFolder(target);
+    const QString leaf = errorFileLeaf(shell::fileName(target));
+    const QString stem = leaf.chopped(4); // before ".CSV"
+    for (const shell::FileEntry& f : m.files.listFiles(folder)) {
+        if (!f.name.startsWith(stem) || !f.name.endsWith(QLatin1String(".CSV")))
+            continue;
+        const QStringView stamp = QStringView(f.name).sliced(stem.size(), f.name.size() - stem.size() - 4);
+        if (std::all_of(stamp.begin(), stamp.end(), [](QChar c) { return c.isDigit(); }) &&
+            errorFileHolds(f.path, lines))
+            return true;
+    }
+    return false;
 }
 
 // Whether the file being moved is still at its source with the bytes the target

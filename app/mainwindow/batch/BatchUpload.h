@@ -78,6 +78,10 @@ private:
     void fileTooLong(const QString& fileName, const QString& source, int nameMax);
     void finishFile();
     bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
+    bool targetHoldsTheFile(const BatchJournal::Unfinished& entry);
+    void closeGoneRecords(const QString& source, const QString& identity);
+    bool recordedFileGone(const BatchJournal::Unfinished& entry);
+    bool errorFileWritten(const QString& target, const QStringList& lines);
     void adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
 
     BatchSession m;
