@@ -1,5 +1,7 @@
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "app/import/ImportLine.h"
+
 #include "platform/basic/FileIO.h"
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
@@ -24,6 +26,41 @@
 namespace batch {
 
 namespace {
+
+// How much of a file lies within what the import reads of it: lines of at most
+// MaxImportLineLength bytes, and one line past MaxImportLines (the import reads
+// it to refuse the file). The import stops at the first byte past either bound.
+class ImportReach
+{
+public:
+    // How many of `bytes` (the next ones of the file) lie within; fewer than all
+    // once the bound is passed, and none after that.
+    qsizetype within(const char* bytes, qsizetype size)
+    {
+        qsizetype n = 0;
+        for (; n < size && !m_past; ++n) {
+            const char c = bytes[n];
+            const bool lfOfCrLf = c == '\n' && m_afterCr;
+            m_afterCr = c == '\r';
+            if (lfOfCrLf)
+                continue;
+            if (c == '\r' || c == '\n') {
+                m_lineLength = 0;
+                m_past = ++m_lines > importer::MaxImportLines;
+            } else {
+                m_past = ++m_lineLength > importer::MaxImportLineLength;
+            }
+        }
+        return n;
+    }
+    bool past() const { return m_past; }
+
+private:
+    int64_t m_lines = 0;
+    qsizetype m_lineLength = 0;
+    bool m_afterCr = false;
+    bool m_past = false;
+};
 
 [[noreturn]] void fail(const QString& what, const QString& path)
 {
@@ -218,8 +255,19 @@ QString BatchJournal::identify(const QString& path)
     if (fd < 0)
         throw failed(errno);
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Nothing past what the import reads: a file beyond its bounds (a backup, a
+    // sparse file of a terabyte) is known by what is read of it and its size.
+    ImportReach reach;
     char buffer[65536];
     for (;;) {
+        if (reach.past()) {
+            struct stat st
+            {
+            };
+            const int64_t size = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+            hash.addData(QByteArray("\0size ") + QByteArray::number(qlonglong(size)));
+            break;
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -230,7 +278,7 @@ QString BatchJournal::identify(const QString& path)
         }
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(buffer, n));
+        hash.addData(QByteArrayView(buffer, reach.within(buffer, n)));
     }
     ::close(fd);
     return QFileInfo(native).absoluteFilePath() + QLatin1Char('|') +

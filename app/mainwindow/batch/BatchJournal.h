@@ -82,8 +82,11 @@ public:
     // "<configuration folder>/quillar/batch.journal", beside the user hive.
     static QString defaultPath();
 
-    // What identifies a file: its resolved path and the SHA-256 of its bytes.
-    // Raises basic::RuntimeError when the file cannot be read.
+    // What identifies a file: its resolved path and the SHA-256 of its bytes. Only
+    // what the import reads is read: of a file past the import's bounds (a line
+    // longer than it takes, more lines than it takes), the bytes up to the first
+    // one past them, and its size. Raises basic::RuntimeError when the file cannot
+    // be read.
     static QString identify(const QString& path);
     // The identity of a file that may not be read: its resolved path alone.
     static QString pathIdentity(const QString& path);
