@@ -20,6 +20,7 @@ namespace shell {
 struct FolderListing;
 class FolderLock;
 class FolderWatch;
+class OpenWriters;
 class TakenFile;
 } // namespace shell
 
@@ -115,6 +116,13 @@ private:
     void setNextBatchTime();
     bool takeNow(const QString& name, const QString& path);
     bool writerDone(const QString& name, const shell::TakenFile& taken);
+    bool writerSeen(const QString& path, bool& complete);
+    bool quietSinceWatched();
+    void watchSource();
+    bool sourceStillHeld();
+    void forgetSourceFiles();
+    bool holdSourceAgain();
+    bool refusedBeforeImport(const QString& name, const QString& path);
     void runPass();
     void uploadQueued(const QString& name, const QString& path);
     void stopNow();
@@ -132,12 +140,17 @@ private:
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
     std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
+    QDateTime m_watchedSince;   // since when the watch has seen every event (its start, or its last loss)
+    int m_watchLosses = 0;      // the watch's losses counted into m_watchedSince
+    std::unique_ptr<shell::OpenWriters> m_writers; // the writers seen, looked for once a pass
+    bool m_sourceLost = false;  // the folder at the source path is not the one held
 
     QStringList m_queue;          // BatchQueue: names, compared exactly
     QSet<QString> m_queued;       // the same names, looked up once a scan for each file
     QSet<QString> m_refused;      // links of the source folder written to the error log
     QSet<QString> m_failedInPass; // files whose pass failure the error log has
     QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
+    QSet<QString> m_refusedFiles;   // files the error log has as refused before their import
     QHash<QString, Seen> m_seen;  // by the name as listed, the files the last scan listed
     uint64_t m_scans = 0;         // scans made
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it
