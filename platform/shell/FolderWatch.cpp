@@ -50,7 +50,6 @@ void FolderWatch::update()
             at += ssize_t(sizeof(inotify_event) + e->len);
             if (e->mask & IN_Q_OVERFLOW) {
                 m_files.clear(); // events were lost: nothing is known any more
-                ++m_losses;
                 continue;
             }
             if (e->mask & IN_IGNORED) { // the folder went

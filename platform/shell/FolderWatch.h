@@ -33,14 +33,10 @@ public:
     Writing writing(const QString& name);
     // Reads what the system has told so far, without waiting.
     void update();
-    // How many times the system lost track of events (its queue ran over) since
-    // the watch began: a file Unknown now may have been written since then.
-    int losses() const { return m_losses; }
 
 private:
     int m_fd = -1;
     int m_wd = -1;
-    int m_losses = 0;
     QHash<QString, Writing> m_files;
 };
 

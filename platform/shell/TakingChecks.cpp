@@ -4,6 +4,7 @@
 #include "platform/shell/FileSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -69,10 +71,33 @@ bool markedUnremovable(const QByteArray& path, int flags)
     return marked;
 }
 
+// Whether /proc hides the processes of other users from those who may not trace
+// them (mounted with hidepid other than 0).
+bool procHidesOthers()
+{
+    FILE* mounts = ::fopen("/proc/self/mounts", "re");
+    if (!mounts)
+        return true;
+    bool hides = false;
+    char line[4096];
+    while (std::fgets(line, sizeof line, mounts)) {
+        char device[1024], at[1024], type[64], options[2048];
+        if (std::sscanf(line, "%1023s %1023s %63s %2047s", device, at, type, options) != 4 ||
+            std::strcmp(at, "/proc") != 0 || std::strcmp(type, "proc") != 0)
+            continue;
+        const char* hidepid = std::strstr(options, "hidepid=");
+        hides = hidepid && std::strncmp(hidepid + 8, "0", 1) != 0 && std::strncmp(hidepid + 8, "off", 3) != 0;
+    }
+    std::fclose(mounts);
+    return hides;
+}
+
 } // namespace
 
 OpenWriters::OpenWriters()
 {
+    if (procHidesOthers() && !hasCapability(CAP_SYS_PTRACE))
+        m_complete = false;
     DIR* proc = ::opendir("/proc");
     if (!proc) {
         m_complete = false;
@@ -117,6 +142,30 @@ bool OpenWriters::holds(const QString& path) const
     if (::lstat(basic::fileNameBytes(nativeFilePath(path)).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return m_files.count({uint64_t(st.st_dev), uint64_t(st.st_ino)}) > 0;
+}
+
+bool writersAllLocal(const QString& path)
+{
+    struct statfs fs
+    {
+    };
+    if (::statfs(basic::fileNameBytes(nativeFilePath(path)).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<uint32_t>(fs.f_type)) {
+    case 0x6969u:     // NFS
+    case 0x517Bu:     // SMB
+    case 0xFF534D42u: // CIFS
+    case 0xFE534D42u: // SMB2
+    case 0x65735546u: // FUSE
+    case 0x00C36400u: // Ceph
+    case 0x5346414Fu: // AFS
+    case 0x01021997u: // 9P
+    case 0x73757245u: // Coda
+    case 0x564Cu:     // NCP
+        return false;
+    default:
+        return true;
+    }
 }
 
 QString removalRefused(const QString& path)

@@ -13,8 +13,9 @@ namespace shell {
 
 // The files held open for writing by the processes this program may look at
 // (/proc/<pid>/fd), read once when made. A process of another user is out of
-// sight unless the program may trace it (root may); `complete` says whether every
-// process could be looked at.
+// sight unless the program may trace it (root may), and hidden altogether where
+// /proc is mounted with hidepid; `complete` says whether every process could be
+// looked at.
 class OpenWriters
 {
 public:
@@ -29,6 +30,11 @@ private:
     std::set<std::pair<uint64_t, uint64_t>> m_files; // device, inode
     bool m_complete = true;
 };
+
+// Whether every process that can write the file at `path` runs on this machine
+// and so in OpenWriters' sight: false on a network file system (NFS, SMB, a FUSE
+// mount, ...), whose writers may be elsewhere.
+bool writersAllLocal(const QString& path);
 
 // Why this program may not remove the file at `path` from its folder ("" when
 // it may): a read-only file system, a folder it may not write, a folder that lets

@@ -32,8 +32,8 @@ constexpr int32_t Tick = 60000; // Timer2 counts longer intervals in ticks of th
 const char* const Running = "&Running";
 
 // How long a file the watch saw nothing of (there before the start) must have
-// stayed so, where no writer of it can be ruled out, before it is taken: longer
-// than a writer's pause that a watch running all along would have seen.
+// kept its size and time, where no writer of it can be ruled out, before it is
+// taken: longer than a writer's pause that a watch running all along would see.
 constexpr int64_t UncheckedQuietMs = 60000;
 
 } // namespace
@@ -267,16 +267,19 @@ void BatchMode::queueFrom(const shell::FolderListing& source)
     // to date in place: a scan costs in proportion to the files waiting, however
     // many there are.
     ++m_scans;
+    const int64_t now = basic::Clock::now().toMSecsSinceEpoch();
     for (const shell::FileEntry& f : source.files) {
         if (!queued(f.name))
             enqueue(f.name);
         const auto before = m_seen.find(f.name);
         if (before == m_seen.end()) {
-            m_seen.insert(f.name, Seen{f.size, f.modified, false, m_scans});
+            m_seen.insert(f.name, Seen{f.size, f.modified, false, m_scans, now});
             continue;
         }
         // Seen by the last scan too (a name it did not list is gone from m_seen).
         before->steady = before->size == f.size && before->modified == f.modified;
+        if (!before->steady)
+            before->unchangedSinceMs = now;
         before->size = f.size;
         before->modified = f.modified;
         before->scan = m_scans;
@@ -432,11 +435,11 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
 
 // Where no lease is to be had (a file of another user, a file system without
 // leases) the folder's watch tells whether the file's last write was followed by
-// its close. One it saw nothing of (there before the mode started, or the system
-// lost track) waits while a process that can be looked at holds it open for
-// writing; where not every process can be looked at, it is taken only once it has
-// stayed unseen by the watch for longer than a writer's pause, and the error log
-// says once that it was taken unchecked.
+// its close. One it saw nothing of (there before the mode started, written from
+// another machine, or the system lost track) waits while a process that can be
+// looked at holds it open for writing; where not every writer can be looked at,
+// it is taken only once its size and time have stayed as they are for longer
+// than a writer's pause, and the error log says once that it was taken unchecked.
 bool BatchMode::writerDone(const QString& name, const shell::TakenFile& taken)
 {
     if (taken.outcome() != shell::TakenFile::Outcome::Unleased)
@@ -450,7 +453,7 @@ bool BatchMode::writerDone(const QString& name, const shell::TakenFile& taken)
         return false;
     if (complete)
         return true;
-    if (!quietSinceWatched())
+    if (!quietLongEnough(name))
         return false;
     if (!m_takenUnchecked.contains(name)) {
         m_takenUnchecked.insert(name);
@@ -466,34 +469,28 @@ bool BatchMode::writerDone(const QString& name, const shell::TakenFile& taken)
 }
 
 // Whether a process holds the file open for writing, among those this program
-// may look at (`complete`: all of them), looked for once a pass.
+// may look at (`complete`: every writer the file can have), looked for once a pass.
 bool BatchMode::writerSeen(const QString& path, bool& complete)
 {
     if (!m_writers)
         m_writers = std::make_unique<shell::OpenWriters>();
-    complete = m_writers->complete();
+    complete = m_writers->complete() && shell::writersAllLocal(path);
     return m_writers->holds(path);
 }
 
-// Whether the watch has seen every event of the source folder for longer than a
-// writer's pause.
-bool BatchMode::quietSinceWatched()
+// Whether the scans have found the file's size and time unchanged for longer
+// than a writer's pause.
+bool BatchMode::quietLongEnough(const QString& name) const
 {
-    if (!m_watch || !m_watch->watching())
-        return false;
-    if (m_watch->losses() != m_watchLosses) {
-        m_watchLosses = m_watch->losses();
-        m_watchedSince = basic::Clock::now();
-    }
-    return m_watchedSince.msecsTo(basic::Clock::now()) >= UncheckedQuietMs;
+    const auto seen = m_seen.constFind(name);
+    return seen != m_seen.constEnd() &&
+           basic::Clock::now().toMSecsSinceEpoch() - seen->unchangedSinceMs >= UncheckedQuietMs;
 }
 
 // From now on every file made, written or closed in the source folder is seen.
 void BatchMode::watchSource()
 {
     m_watch = std::make_unique<shell::FolderWatch>(m_context.state.batch.SourceFolder);
-    m_watchedSince = basic::Clock::now();
-    m_watchLosses = 0;
 }
 
 // The folder at the source path must be the one this mode holds. One removed and

@@ -105,6 +105,7 @@ private:
         QDateTime modified;
         bool steady = false; // the same at the last two scans
         uint64_t scan = 0;   // the last scan that listed it
+        int64_t unchangedSinceMs = 0; // the scan that first saw its size and time as they are
     };
 
     void queueFrom(const shell::FolderListing& source);
@@ -117,7 +118,7 @@ private:
     bool takeNow(const QString& name, const QString& path);
     bool writerDone(const QString& name, const shell::TakenFile& taken);
     bool writerSeen(const QString& path, bool& complete);
-    bool quietSinceWatched();
+    bool quietLongEnough(const QString& name) const;
     void watchSource();
     bool sourceStillHeld();
     void forgetSourceFiles();
@@ -140,8 +141,6 @@ private:
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
     std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
-    QDateTime m_watchedSince;   // since when the watch has seen every event (its start, or its last loss)
-    int m_watchLosses = 0;      // the watch's losses counted into m_watchedSince
     std::unique_ptr<shell::OpenWriters> m_writers; // the writers seen, looked for once a pass
     bool m_sourceLost = false;  // the folder at the source path is not the one held
 
