@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,46 @@ private Q_SLOTS:
             second.mode->start();
             QVERIFY(!running(second));
         }
+        first.mode->stop();
+    }
+
+    // The folder replaced while a file of it is being imported, the file moved
+    // into the new folder, and a second batch mode started there: the file is
+    // busy to it (a lock on the file), so the two never import it at once.
+    void fileBeingImportedIsBusyToAnother()
+    {
+        QTemporaryDir dir;
+        BatchRig first(dir.filePath(QStringLiteral("first")), dir.filePath(QStringLiteral("company")));
+        BatchRig second(dir.filePath(QStringLiteral("second")), dir.filePath(QStringLiteral("company")));
+        const QString source = first.folder("source"), aside = source + QStringLiteral(".old");
+        second.setFolders(source, second.folder("success"), second.folder("error"));
+        writeFile(source + QStringLiteral("/a.csv"), BatchCompany::importFile(1, 1));
+        QStringList attempts;
+        second.uploader = [&](const QString& name) {
+            attempts << QStringLiteral("second ") + name;
+            return false;
+        };
+        first.uploader = [&](const QString& name) {
+            attempts << QStringLiteral("first ") + name;
+            if (QFileInfo::exists(aside))
+                return false;
+            // While it is imported: the folder moved aside, made again, the file moved in.
+            if (!QDir().rename(source, aside) || !QDir().mkpath(source) ||
+                !QDir().rename(aside + QStringLiteral("/a.csv"), source + QStringLiteral("/a.csv")))
+                qFatal("the source folder cannot be made again");
+            second.mode->start();
+            second.scanTwiceAndPass();
+            return false;
+        };
+        first.mode->start();
+        first.scanTwiceAndPass();
+        QVERIFY(running(second));
+        QCOMPARE(attempts, QStringList{"first a.csv"});
+        second.scanTwiceAndPass(); // the first is done with it
+        QCOMPARE(attempts, (QStringList{"first a.csv", "second a.csv"}));
+        first.scanTwiceAndPass(); // the first takes nothing from the folder the second holds
+        QCOMPARE(attempts, (QStringList{"first a.csv", "second a.csv"}));
+        second.mode->stop();
         first.mode->stop();
     }
 

@@ -424,6 +424,8 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
     }
     if (!taken.taken() || !writerDone(name, taken))
         return; // still open for writing somewhere: the next pass
+    if (!sourceStillHeld())
+        return; // the folder was replaced while the file was taken
     m_fileInProgress = true;
     const bool imported = m_upload(name);
     m_fileInProgress = false;
