@@ -485,6 +485,7 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
         return;
     const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_APPEND | O_CREAT);
     const int fd = file.fd();
+    catchUp(fd);
     struct stat st
     {
     };
@@ -507,6 +508,50 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
         cutBack(QStringLiteral("written"));
     if (flush && ::fdatasync(fd) != 0)
         cutBack(QStringLiteral("flushed"));
+    m_readTo = int64_t(st.st_size) + bytes.size();
+}
+
+void BatchJournal::refresh()
+{
+    const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
+    catchUp(file.fd());
+}
+
+// With the journal open and locked: the records added after what this one read or
+// wrote, in order; the whole journal again when another program's rewrite took
+// its place (that rewrite kept every unfinished file, this one's included).
+void BatchJournal::catchUp(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        fail(QStringLiteral("read"), m_path);
+    const bool same = uint64_t(st.st_dev) == m_device && uint64_t(st.st_ino) == m_inode;
+    const int64_t from = same ? m_readTo : 0;
+    if (int64_t(st.st_size) > from) {
+        QByteArray bytes(qsizetype(int64_t(st.st_size) - from), Qt::Uninitialized);
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(QStringLiteral("read"), m_path);
+            if (n == 0) {
+                bytes.truncate(done);
+                break;
+            }
+            done += n;
+        }
+        if (!same)
+            m_open.clear();
+        read(bytes);
+    } else if (!same) {
+        m_open.clear();
+    }
+    m_device = uint64_t(st.st_dev);
+    m_inode = uint64_t(st.st_ino);
+    m_readTo = int64_t(st.st_size);
 }
 
 void BatchJournal::rewrite()
@@ -534,6 +579,14 @@ void BatchJournal::rewrite()
         failAndRemove(QStringLiteral("written"));
     if (::fsync(file.fd()) != 0)
         failAndRemove(QStringLiteral("flushed"));
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd(), &st) == 0) { // what takes the journal's place, read to its end
+        m_device = uint64_t(st.st_dev);
+        m_inode = uint64_t(st.st_ino);
+        m_readTo = bytes.size();
+    }
     try {
         shell::replaceFile(temporary, m_path);
     } catch (const basic::RuntimeError& e) {

@@ -129,15 +129,26 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Reads the records another program of the same user added since this one
+    // last read or wrote the journal (a second batch mode that took up a source
+    // folder made again, while the first still finished a file of it), so that
+    // what unfinished() and moving() say includes them. Every write catches up
+    // first too. Raises basic::RuntimeError when the journal cannot be read.
+    void refresh();
+
 private:
     BatchJournal() = default; // a reading in memory alone (compacted)
     void read(const QByteArray& bytes);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
     void rewrite();
+    void catchUp(int fd);
 
     QString m_path;
     std::map<QString, Unfinished> m_open;
+    // The journal file as this one last read or wrote it, and how far.
+    uint64_t m_device = 0, m_inode = 0;
+    int64_t m_readTo = 0;
 };
 
 } // namespace batch
