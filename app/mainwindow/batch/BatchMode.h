@@ -64,7 +64,9 @@ public:
     // error folder first), then the mode started when BatchModeEnabled is exactly 1.
     // Only one batch mode works a source folder at a time, in this program or
     // another, of this user or another: while one holds it, Start says so and
-    // nothing starts. The hold ends with the mode.
+    // nothing starts. The hold ends with the mode. A folder removed and made
+    // again at the source path, or replaced by a link, while the mode runs is not
+    // the one held: no file is taken from it until this mode holds it too.
     void start();
     // Called by a start once the source folder is held, before anything changes;
     // false: nothing starts (the window opens the journal here).
