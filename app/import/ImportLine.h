@@ -53,6 +53,11 @@ constexpr int32_t MaxImportLines = 32000;
 // as soon as it is read that far, so a file of one endless line never fills memory.
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 
+// The most bytes an import file can hold within both bounds (each line at most
+// MaxImportLineLength and its line end, one line past MaxImportLines): a larger
+// file has a line too long or too many lines, so the import refuses it unread.
+constexpr int64_t MaxImportFileBytes = int64_t(MaxImportLines + 1) * (MaxImportLineLength + 2);
+
 // Opens the import file for reading, decoded by the rule every reader of an import
 // file follows (basic::TextEncodingRule: UTF-8 when all valid UTF-8, marked or
 // with a character beyond ASCII, else Windows-1252). A byte-order mark at its start is

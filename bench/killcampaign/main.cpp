@@ -4,7 +4,7 @@
 // (inside it, or just after it is durable), or at a system call of the child (the
 // kill shim): the move's rename, unlink or fsync, a journal write torn in half, or
 // an error file's first write (after its creation, before its bytes). Then passes
-// run until the source folders are empty, and one more. It does so in each of six
+// run until the source folders are empty, and one more. It does so in each of seven
 // modes, each in a world of its own:
 //
 //   one     every folder on one file system
@@ -16,6 +16,9 @@
 //           names (other bytes), filing into one success and one error folder
 //   errors  one file in two failing, the kills mostly between an error file's
 //           creation and its write
+//   again   each run, the source folder removed and made again (its files moved
+//           into the new one) while a program works it, and a second program
+//           started on the new folder
 //
 // Then it counts, from the ledger and the three folders, what must never happen:
 //
@@ -34,7 +37,7 @@
 // and, beside them, loaded files whose documents are not all in the ledger.
 // Exits 1 when any count is not 0.
 //
-//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,shared,errors]
+//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,shared,errors,again]
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -49,6 +52,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,6 +60,8 @@
 #include <memory>
 #include <optional>
 #include <set>
+
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -226,6 +232,25 @@ void pressDisk(const World& world, QRandomGenerator& random)
     QFile::resize(world.filler, std::max<qint64>(0, size - qint64(random.bounded(16384))));
 }
 
+// The source folder removed and made again under the programs at work: moved
+// aside, a new one made at its path, its files moved into the new one one by
+// one, and the old one removed.
+void makeSourceAgain(const World& world, int round)
+{
+    const QString aside = world.source + QStringLiteral(".gone%1").arg(round);
+    if (std::rename(QFile::encodeName(world.source).constData(), QFile::encodeName(aside).constData()) != 0 ||
+        !QDir().mkpath(world.source))
+        qFatal("the source folder cannot be made again");
+    for (int tries = 0; tries < 100; ++tries) {
+        for (const QString& name : batchtest::filesOf(aside))
+            std::rename(QFile::encodeName(aside + QLatin1Char('/') + name).constData(),
+                        QFile::encodeName(world.source + QLatin1Char('/') + name).constData());
+        if (QDir().rmdir(aside))
+            return;
+    }
+    qFatal("the old source folder cannot be removed");
+}
+
 struct Counts
 {
     int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, partCopies = 0, claimsLacking = 0,
@@ -356,6 +381,7 @@ const Mode Modes[] = {
     {"two", "two programs at once on the same folders"},
     {"shared", "two programs at once on two source folders of the same file names, one success folder"},
     {"errors", "one file in two failing, killed mostly between an error file's creation and its write"},
+    {"again", "the source folder removed and made again during passes, a second program started on it"},
 };
 
 // Runs one mode from a fresh world; false when it cannot be run here (said why).
@@ -422,7 +448,8 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
 
     // Every killed run dies at its chosen point, or at the latest when the kill
     // from outside comes, so that each run is killed inside its pass.
-    const int instances = name == QLatin1String("two") || shared ? 2 : 1;
+    const bool again = name == QLatin1String("again");
+    const int instances = name == QLatin1String("two") || shared || again ? 2 : 1;
     int killed = 0, runs = 0;
     int byKind[std::size(KillKinds)] = {}; // children that died at their own point (not the outside limit)
     while (killed < kills && !world.sourcesEmpty()) {
@@ -431,10 +458,18 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
         std::vector<std::unique_ptr<Child>> children;
         std::vector<int> limits, kinds;
         for (int i = 0; i < instances; ++i) {
+            if (again && i == 1) {
+                // The first at work; its folder made again; the second started on that.
+                const int at = int(random.bounded(quint32(limits[0])));
+                QThread::msleep(at);
+                makeSourceAgain(world, runs);
+                limits[0] = std::max(1, limits[0] - at); // the first still killed on time
+            }
             const Kill kill = randomKill(random, errorFiles);
             children.push_back(std::make_unique<Child>(world, kill.faults, kill.killAt,
                                                        shared ? world.sources().at(i) : QString()));
-            limits.push_back(100 + int(random.bounded(400)));
+            // Two at work empty the folder twice as fast: killed twice as soon.
+            limits.push_back(again ? 50 + int(random.bounded(200)) : 100 + int(random.bounded(400)));
             kinds.push_back(kill.kind);
         }
         bool any = false;
@@ -493,10 +528,10 @@ int main(int argc, char** argv)
     const int kills = argc > 2 ? QByteArray(argv[2]).toInt() : 60;
     const quint32 seed = argc > 3 ? QByteArray(argv[3]).toUInt() : QRandomGenerator::system()->generate();
     const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
-                                        : QStringList{"one", "other", "full", "two", "shared", "errors"};
+                                        : QStringList{"one", "other", "full", "two", "shared", "errors", "again"};
     if (files <= 0 || kills < 0 || argc > 5) {
         std::fprintf(stderr, "usage: batch_kill_campaign [files=800] [kills=60] [seed] "
-                             "[modes=one,other,full,two,shared,errors]\n");
+                             "[modes=one,other,full,two,shared,errors,again]\n");
         return 2;
     }
     for (const QString& w : wanted) {
@@ -511,6 +546,10 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     if (!root.isValid())
         qFatal("no temporary folder");
+    if (qEnvironmentVariableIsSet("QUILLAR_CAMPAIGN_KEEP")) { // to look into what a mode left
+        root.setAutoRemove(false);
+        std::printf("kept: %s\n", qPrintable(root.path()));
+    }
     // Registry hives of this run only, for this process and every child.
     qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(root.filePath(QStringLiteral("machine.hive"))));
     qputenv("QUILLAR_USER_HIVE", QFile::encodeName(root.filePath(QStringLiteral("user.hive"))));

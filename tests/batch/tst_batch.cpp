@@ -1468,6 +1468,42 @@ private Q_SLOTS:
                  record("begin\tid1\t%2Fsrc%2Fa.csv") + record("posted\tid1\tInvoice%20No%207"));
     }
 
+    // Two programs of one user on one journal at once (a batch mode that took up
+    // a source folder made again, while the first still finished a file of it):
+    // each reads what the other added before it judges a file or writes its own,
+    // also after the other's opening rewrote the journal. A program that judged a
+    // file by what it read at its start took another's half-done import for one
+    // that posted nothing, and its error file named fewer documents than posted.
+    void journalSharedByTwoProgramsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const QString x = QStringLiteral("/src/x.csv|h1"), y = QStringLiteral("/src/y.csv|h2");
+        batch::BatchJournal first(path);
+        first.begin(x, QStringLiteral("/src/x.csv"));
+        first.planned(x, {{1, 2, QStringLiteral("ALD01")}, {3, 3, QStringLiteral("BIR02")}});
+        batch::BatchJournal second(path); // opened now: its rewrite takes the journal's place
+        first.done(x, QStringLiteral("Invoice No 7"));
+        first.done(x, QStringLiteral("Invoice No 8"));
+        QCOMPARE(second.unfinished(x)->posted(), QStringList()); // what it read at its start
+        second.refresh();
+        QCOMPARE(second.unfinished(x)->posted(), (QStringList{"Invoice No 7", "Invoice No 8"}));
+        // A write catches up first: nothing the other added is passed over.
+        second.begin(y, QStringLiteral("/src/y.csv"));
+        first.filed(x, QStringLiteral("/ok/x.csv"));
+        first.done(y, QString());
+        second.done(y, QStringLiteral("Invoice No 9"));
+        QVERIFY(!second.unfinished(x));
+        QCOMPARE(second.unfinished(y)->outcomes, (QStringList{"", "Invoice No 9"}));
+        first.refresh();
+        QVERIFY(!first.unfinished(x));
+        QCOMPARE(first.unfinished(y)->outcomes, (QStringList{"", "Invoice No 9"}));
+        // What both know is what the journal holds.
+        batch::BatchJournal third(path);
+        QVERIFY(!third.unfinished(x));
+        QCOMPARE(third.unfinished(y)->outcomes, (QStringList{"", "Invoice No 9"}));
+    }
+
     // Every record is whole or absent: a write that fails is cut back, a record
     // never joins a fragment left before it, a record whose check fails is not
     // read, and the records of older versions (no check) are still read.

@@ -7,19 +7,26 @@
 // runs on the demo folder of scripts/run-demo instead (the environment names its
 // hives and XDG_CONFIG_HOME the journal's folder), logged in as demo: Start, then
 // batch-invoices.csv dropped into batch/in and filed by a pass, View History open.
+//   mainwindow_batchmode --source-replaced
+// then removes the source folder and makes it again, held by another batch mode,
+// so that the status bar says that no file is taken.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/EndOnSignal.h"
 
 #include "app/mainwindow/frmmain.h"
 #include "ui_frmmain.h"
 
+#include "platform/shell/FolderLock.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -73,6 +80,8 @@ int main(int argc, char** argv)
     }
     if (demo)
         return demoBatch(app, QString::fromLocal8Bit(argv[2]));
+    const bool sourceReplaced = argc > 1 && qstrcmp(argv[1], "--source-replaced") == 0;
+    std::unique_ptr<shell::FolderLock> otherBatchMode;
     MainWindowFixture f;
     f.setClock(QDateTime(QDate(2026, 12, 10), QTime(9, 0, 0)));
     f.enableBatchMode(QStringLiteral("150000"));
@@ -94,6 +103,13 @@ int main(int argc, char** argv)
         f.writeFile(QStringLiteral("source/East-Orders.csv"), invoiceLines(1));
         f.writeFile(QStringLiteral("source/Late-Orders.csv"), invoiceLines(1));
         w.Timer1.tick();
+        if (sourceReplaced) {
+            const QString source = f.batchFolder("source");
+            QDir(source).removeRecursively();
+            QDir().mkpath(source);
+            otherBatchMode = std::make_unique<shell::FolderLock>(source);
+            w.Timer1.tick();
+        }
         f.advanceClock(47);
         w.Timer3.tick();
         if (f.posted() != 3) {

@@ -10,6 +10,7 @@
 #include "app/mainwindow/MainWindowBatch.h"
 
 #include "platform/basic/RuntimeError.h"
+#include "platform/shell/FolderLock.h"
 
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ToolBar.h"
@@ -289,6 +290,49 @@ private Q_SLOTS:
                 throw basic::RuntimeError(75, QStringLiteral("the log cannot be written"));
         });
         QCOMPARE(lines, logged);
+    }
+
+    // The source folder removed and made again while the mode runs, and held by
+    // another batch mode by then: the window's status bar says that no file is
+    // taken (and the error log why) until this mode holds the folder itself.
+    void sourceFolderReplacedIsShown()
+    {
+        QTemporaryDir programs;
+        const QString program = programs.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        MainWindowFixture f(1, program);
+        f.setClock(Start);
+        f.enableBatchMode(QStringLiteral("60000"));
+        frmmain& w = f.window();
+        w.show();
+        const QString source = f.batchFolder("source");
+        w.m_ui->CommandStart->click();
+        w.Timer1.tick();
+        QVERIFY(QDir(source).removeRecursively());
+        QVERIFY(QDir().mkpath(source));
+        {
+            shell::FolderLock other(source);
+            QVERIFY(other.held());
+            f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
+            w.Timer1.tick();
+            QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Source folder removed or replaced: no file is taken"));
+            w.Timer1.tick();
+            f.advanceClock(60);
+            QVERIFY(w.Timer2.tick());
+            QCOMPARE(filesOf(source), QStringList{"a.csv"});
+            QCOMPARE(f.posted(), 0);
+        }
+        w.Timer1.tick();
+        QCOMPARE(w.statusPanel(1)->text(), QString());
+        QCOMPARE(shownTexts(f.boxes.service()), QStringList());
+        QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
+                 "\"The source folder was removed or replaced while batch mode ran; no file is taken from the "
+                 "folder at its path until this batch upload holds it: " +
+                     source.toUtf8() +
+                     "\"\r\n\"This batch upload holds the folder now at the source path; its files are taken "
+                     "from now on: " +
+                     source.toUtf8() + "\"\r\n");
+        w.m_ui->CommandStop->click();
     }
 
     // Start clears the status text under the progress bar, and it stays clear after

@@ -1,5 +1,7 @@
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "app/import/ImportLine.h"
+
 #include "platform/basic/FileIO.h"
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
@@ -25,6 +27,41 @@
 namespace batch {
 
 namespace {
+
+// How much of a file lies within what the import reads of it: lines of at most
+// MaxImportLineLength bytes, and one line past MaxImportLines (the import reads
+// it to refuse the file). The import stops at the first byte past either bound.
+class ImportReach
+{
+public:
+    // How many of `bytes` (the next ones of the file) lie within; fewer than all
+    // once the bound is passed, and none after that.
+    qsizetype within(const char* bytes, qsizetype size)
+    {
+        qsizetype n = 0;
+        for (; n < size && !m_past; ++n) {
+            const char c = bytes[n];
+            const bool lfOfCrLf = c == '\n' && m_afterCr;
+            m_afterCr = c == '\r';
+            if (lfOfCrLf)
+                continue;
+            if (c == '\r' || c == '\n') {
+                m_lineLength = 0;
+                m_past = ++m_lines > importer::MaxImportLines;
+            } else {
+                m_past = ++m_lineLength > importer::MaxImportLineLength;
+            }
+        }
+        return n;
+    }
+    bool past() const { return m_past; }
+
+private:
+    int64_t m_lines = 0;
+    qsizetype m_lineLength = 0;
+    bool m_afterCr = false;
+    bool m_past = false;
+};
 
 [[noreturn]] void fail(const QString& what, const QString& path)
 {
@@ -221,9 +258,20 @@ QString BatchJournal::identify(const QString& path, qint64* length)
     if (fd < 0)
         throw failed(errno);
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Nothing past what the import reads: a file beyond its bounds (a backup, a
+    // sparse file of a terabyte) is known by what is read of it and its size.
+    ImportReach reach;
     char buffer[65536];
     qint64 hashed = 0;
     for (;;) {
+        if (reach.past()) {
+            struct stat st
+            {
+            };
+            const int64_t size = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+            hash.addData(QByteArray("\0size ") + QByteArray::number(qlonglong(size)));
+            break;
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
@@ -234,8 +282,9 @@ QString BatchJournal::identify(const QString& path, qint64* length)
         }
         if (n == 0)
             break;
-        hash.addData(QByteArrayView(buffer, n));
-        hashed += n;
+        const qint64 within = reach.within(buffer, n);
+        hash.addData(QByteArrayView(buffer, within));
+        hashed += within;
     }
     ::close(fd);
     if (length)
@@ -482,6 +531,7 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
         return;
     const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_APPEND | O_CREAT);
     const int fd = file.fd();
+    catchUp(fd);
     struct stat st
     {
     };
@@ -504,6 +554,50 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
         cutBack(QStringLiteral("written"));
     if (flush && ::fdatasync(fd) != 0)
         cutBack(QStringLiteral("flushed"));
+    m_readTo = int64_t(st.st_size) + bytes.size();
+}
+
+void BatchJournal::refresh()
+{
+    const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
+    catchUp(file.fd());
+}
+
+// With the journal open and locked: the records added after what this one read or
+// wrote, in order; the whole journal again when another program's rewrite took
+// its place (that rewrite kept every unfinished file, this one's included).
+void BatchJournal::catchUp(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        fail(QStringLiteral("read"), m_path);
+    const bool same = uint64_t(st.st_dev) == m_device && uint64_t(st.st_ino) == m_inode;
+    const int64_t from = same ? m_readTo : 0;
+    if (int64_t(st.st_size) > from) {
+        QByteArray bytes(qsizetype(int64_t(st.st_size) - from), Qt::Uninitialized);
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(QStringLiteral("read"), m_path);
+            if (n == 0) {
+                bytes.truncate(done);
+                break;
+            }
+            done += n;
+        }
+        if (!same)
+            m_open.clear();
+        read(bytes);
+    } else if (!same) {
+        m_open.clear();
+    }
+    m_device = uint64_t(st.st_dev);
+    m_inode = uint64_t(st.st_ino);
+    m_readTo = int64_t(st.st_size);
 }
 
 void BatchJournal::rewrite()
@@ -531,6 +625,14 @@ void BatchJournal::rewrite()
         failAndRemove(QStringLiteral("written"));
     if (::fsync(file.fd()) != 0)
         failAndRemove(QStringLiteral("flushed"));
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd(), &st) == 0) { // what takes the journal's place, read to its end
+        m_device = uint64_t(st.st_dev);
+        m_inode = uint64_t(st.st_ino);
+        m_readTo = bytes.size();
+    }
     try {
         shell::replaceFile(temporary, m_path);
     } catch (const basic::RuntimeError& e) {

@@ -84,9 +84,11 @@ public:
     // "<configuration folder>/quillar/batch.journal", beside the user hive.
     static QString defaultPath();
 
-    // What identifies a file: its resolved path and the SHA-256 of its bytes.
-    // Raises basic::RuntimeError when the file cannot be read. `length`, when
-    // given, is set to the number of bytes hashed.
+    // What identifies a file: its resolved path and the SHA-256 of its bytes. Only
+    // what the import reads is read: of a file past the import's bounds (a line
+    // longer than it takes, more lines than it takes), the bytes up to the first
+    // one past them, and its size. Raises basic::RuntimeError when the file cannot
+    // be read. `length`, when given, is set to the number of bytes hashed.
     static QString identify(const QString& path, qint64* length = nullptr);
     // Whether the file at `path` begins with the bytes `entry` journalled (the
     // same file, perhaps grown since). True when the record cannot tell (no digest
@@ -140,15 +142,26 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Reads the records another program of the same user added since this one
+    // last read or wrote the journal (a second batch mode that took up a source
+    // folder made again, while the first still finished a file of it), so that
+    // what unfinished() and moving() say includes them. Every write catches up
+    // first too. Raises basic::RuntimeError when the journal cannot be read.
+    void refresh();
+
 private:
     BatchJournal() = default; // a reading in memory alone (compacted)
     void read(const QByteArray& bytes);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
     void rewrite();
+    void catchUp(int fd);
 
     QString m_path;
     std::map<QString, Unfinished> m_open;
+    // The journal file as this one last read or wrote it, and how far.
+    uint64_t m_device = 0, m_inode = 0;
+    int64_t m_readTo = 0;
 };
 
 } // namespace batch

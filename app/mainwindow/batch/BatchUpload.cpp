@@ -166,6 +166,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         window.setAnimation1Visible(false);
 
         const QString source = filePath(batch.SourceFolder, fileName);
+        m.journal.refresh(); // what another batch mode recorded meanwhile counts too
         if (repairFilings() && !m.files.fileExists(source)) {
             finishFile(); // this file's move was finished: it is filed
             return false;
