@@ -120,7 +120,7 @@ void StageTwoRun::priceItemLine(const QString& code, bool special)
     if (mapped(slot::LineInformation))
         setItemField("Job_Reference", value(slot::LineInformation));
 
-    if (settingIsOne("CheckCustomerPricing") && !special)
+    if (customerPricing() && !special)
         applyCustomerPricing(code, quantity);
 
     if (m_context.settingsForm.cbxtakevorlenpriceifpricezero() != 0 && num(itemField("Unit_Price")) == 0) {
