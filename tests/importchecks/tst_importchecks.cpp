@@ -525,6 +525,55 @@ void tst_importchecks::lineChecks_data()
         << ""
         << "I,C001,P1,5%"
         << QStringList{"Characters in the net value discount amount 5%. Row 7 column 4.|4|5%"};
+    // The scans look at 20 characters: a number of 20 digits, or one going on past
+    // them, ended stage two at its conversion (6 or 13) with no row or value.
+    const QString twenty = QStringLiteral("12345678901234567890");
+    QTest::addRow("quantity of 20 digits refused")
+        << "11"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the quantity field " + twenty + ". Row 7 column 4.|4|" + twenty};
+    QTest::addRow("quantity of 19 digits passes the scans")
+        << "11"
+        << ""
+        << "I,C001,P1,1234567890123456789" << QStringList{};
+    QTest::addRow("unit price going on past the 20 characters refused")
+        << "12"
+        << "CheckRndPrice=1"
+        << "I,C001,P1,1.000000000000000000x"
+        << QStringList{"Number too long in the unit price field 1.000000000000000000x. Row 7 column "
+                       "4.|4|1.000000000000000000x"};
+    QTest::addRow("payment of 25 digits whose 22nd character is a letter refused")
+        << "18"
+        << ""
+        << "I,C001,P1,123456789012345678901a234"
+        << QStringList{"Number too long in the payment field 123456789012345678901a234. Row 7 column "
+                       "4.|4|123456789012345678901a234"};
+    // It ended stage one at the message-line check's conversion (13).
+    const QString pastWindow = QString(21, QLatin1Char('1')) + QLatin1Char('a');
+    QTest::addRow("M line amount with a letter past the 20 characters refused, not converted")
+        << "12"
+        << ""
+        << "I,C001,M," + pastWindow
+        << QStringList{"Number too long in the unit price field " + pastWindow + ". Row 7 column 4.|4|" +
+                       pastWindow};
+    QTest::addRow("discount rate of 20 digits refused once")
+        << "25"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the discount rate " + twenty + ". Row 7 column 4.|4|" + twenty};
+    QTest::addRow("discount amount of 20 digits refused once")
+        << "26"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the discount amount field " + twenty + ". Row 7 column 4.|4|" +
+                       twenty};
+    QTest::addRow("net value discount of 20 digits refused")
+        << "53"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the net value discount amount " + twenty + ". Row 7 column 4.|4|" +
+                       twenty};
 
     // Message lines.
     QTest::addRow("M line price 0.00 passes") << "12"
@@ -1049,10 +1098,6 @@ void tst_importchecks::endsThePass_data()
     QTest::addRow("cash with invoice option not a number") << "18"
                                                            << "CheckCashwithinvoice=x"
                                                            << "I,C001,P1,1" << basic::err::TypeMismatch;
-    QTest::addRow("M line amount with letters past the window")
-        << "12"
-        << ""
-        << "I,C001,M," + QString(21, QLatin1Char('1')) + "a" << basic::err::TypeMismatch;
 }
 
 void tst_importchecks::endsThePass()
