@@ -14,6 +14,8 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/settings/SettingsStore.h"
 
+#include "tests/support/ChildRun.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QDir>
@@ -21,7 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
+#include <new>
+
+#include <unistd.h>
 
 using basic::Variant;
 using importer::ImportContext;
@@ -344,6 +350,8 @@ private Q_SLOTS:
     void settingsAreReadAgainByTheNextPass();
     void emptyFieldsBecomeZeroInTheLine();
     void nonNumericRangeValueEndsStageOne();
+    void longErrorValuesTakeBoundedMemory_data();
+    void longErrorValuesTakeBoundedMemory();
 };
 
 void tst_importchecks::scans_data()
@@ -619,6 +627,13 @@ void tst_importchecks::lineChecks_data()
     QTest::addRow("order number letters in invoice import") << "4"
                                                             << ""
                                                             << "I,C001,P1,ABC" << QStringList{};
+    // A long value is quoted cut, with its length, in the message and as the value.
+    const QString cut = QString(100, QLatin1Char('A')) + QStringLiteral("... (150 characters)");
+    QTest::addRow("order number of 150 characters quoted cut")
+        << "4"
+        << ""
+        << "I,C001,P1," + QString(150, QLatin1Char('A'))
+        << QStringList{"Order number cannot be more than 7 characters " + cut + " Row 7 column 4.|4|" + cut};
     QTest::addRow("order number 8 characters")
         << "4"
         << ""
@@ -1312,6 +1327,56 @@ void tst_importchecks::nonNumericRangeValueEndsStageOne()
              QStringLiteral(
                  "Numeric field contains invalid characters, Please check file structure in settings and "
                  "try again."));
+}
+
+void tst_importchecks::longErrorValuesTakeBoundedMemory_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length"); // of each line's over-long order number
+
+    QTest::addRow("32,000 entries of 2,000 characters") << 32000 << 2000;
+    QTest::addRow("100 entries of a field filling a 1 MiB line") << 100 << (1 << 20) - 20;
+}
+
+// Each entry quoted its whole value in its message and kept it again as the value,
+// in the log and the list: 100 lines of one long field took 847 MB. Cut, an
+// entry takes about a kilobyte whatever its value.
+void tst_importchecks::longErrorValuesTakeBoundedMemory()
+{
+    QFETCH(int, lines);
+    QFETCH(int, length);
+    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(160) << 20);
+    const testsupport::ChildOutcome outcome = testsupport::runInChild(
+        [&] {
+            ::alarm(60); // a child that cannot go on ends
+            Fixture f;
+            f.layout(QStringLiteral("4"));
+            try {
+                for (int i = 1; i <= lines; ++i) {
+                    f.context.state.line.Row = i;
+                    // A new text each line, as the file gives it.
+                    f.line(QStringLiteral("I,C001,P1,") + QString(length, QChar(u'A' + i % 26)));
+                    f.checks.checkFields(f.context);
+                }
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "out of memory after %lld entries\n", qlonglong(f.list.rows.size()));
+                return 2;
+            }
+            const QString value =
+                QString(100, QChar(u'A' + lines % 26)) + QStringLiteral("... (%1 characters)").arg(length);
+            const QString last = QStringLiteral("Order number cannot be more than 7 characters ") + value +
+                                 QStringLiteral(" Row %1 column 4.").arg(lines);
+            const bool ok = f.list.rows.size() == lines &&
+                            f.list.rows.last() == last + QStringLiteral("|%1|4|").arg(lines) + value &&
+                            f.log.text.endsWith(last + QStringLiteral("\r\n"));
+            if (!ok)
+                std::fprintf(stderr, "%s\n", qPrintable(f.list.rows.value(f.list.rows.size() - 1).left(300)));
+            return ok ? 0 : 1;
+        },
+        limits);
+    QVERIFY2(outcome.exited, "the entries ran out of memory");
+    QCOMPARE(outcome.code, 0);
+    QVERIFY2(outcome.peakGrowthKiB < 96 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
 }
 
 QTEST_GUILESS_MAIN(tst_importchecks)
