@@ -634,6 +634,14 @@ void tst_importchecks::lineChecks_data()
         << ""
         << "I,C001,P1," + QString(150, QLatin1Char('A'))
         << QStringList{"Order number cannot be more than 7 characters " + cut + " Row 7 column 4.|4|" + cut};
+    const QString ship = QStringLiteral("\U0001F6A2");
+    const QString cutAtShip = QString(99, QLatin1Char('A')) + ship + QStringLiteral("... (160 characters)");
+    QTest::addRow("cut after a character beyond the BMP, never inside it")
+        << "4"
+        << ""
+        << "I,C001,P1," + QString(99, QLatin1Char('A')) + ship + QString(60, QLatin1Char('B'))
+        << QStringList{"Order number cannot be more than 7 characters " + cutAtShip + " Row 7 column 4.|4|" +
+                       cutAtShip};
     QTest::addRow("order number 8 characters")
         << "4"
         << ""
