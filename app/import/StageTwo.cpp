@@ -51,7 +51,8 @@ StageTwoRun::StageTwoRun(ImportContext& context, const QString& callerForm, cons
     : m_context(context), m_state(context.state), m_window(context.mainWindow), m_callerForm(callerForm),
       m_validate(isMode(mode, "validate", "VALIDATE")), m_import(isMode(mode, "import", "IMPORT")),
       // The version caption is written by the connection, never while a pass runs.
-      m_v18OrLater(hasLockDownDate(m_window.lblCorvelVersion()))
+      m_v18OrLater(hasLockDownDate(m_window.lblCorvelVersion())),
+      m_customerPricingVersion(versionCodeIn(m_window.lblCorvelVersion(), 12, 23))
 {
 }
 
@@ -129,7 +130,7 @@ void StageTwoRun::createPassObjects()
         if (driver.LockDownEnabled)
             driver.LockDownDate = basic::CDate(field(setup, "CLOSED_LEDGER_CHECK_DATE"));
     }
-    if (m_context.settingsForm.cbxCustomerPricing() == 1)
+    if (m_customerPricingVersion && m_context.settingsForm.cbxCustomerPricing() == 1)
         m_pricing = create("Pricing");
 }
 
@@ -590,6 +591,11 @@ bool StageTwoRun::settingIsOne(const char* key)
 bool StageTwoRun::v18OrLater() const
 {
     return m_v18OrLater;
+}
+
+bool StageTwoRun::customerPricing()
+{
+    return m_customerPricingVersion && settingIsOne("CheckCustomerPricing");
 }
 
 // Package objects.

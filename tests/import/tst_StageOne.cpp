@@ -107,7 +107,7 @@ private Q_SLOTS:
         forms::ScopedScriptedMessages boxes;
         ImportHarness h;
         h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
-        h.writeLayout(noLayout ? QStringList{"Unknown"} : StandardColumns, GroupByAccount);
+        h.writeLayout(noLayout ? QStringList{} : StandardColumns, GroupByAccount);
         if (file != "(none)")
             h.writeImport(file);
         h.context.state.batch.BatchRunning = batch;
@@ -678,6 +678,12 @@ private Q_SLOTS:
                                                               << "huge line" << batch << 14 << huge;
             QTest::addRow("qfm2.cfg a 512 MiB line, %s", mode) << "qfm2.cfg"
                                                                << "huge line" << batch << 14 << huge;
+            QTest::addRow("qfm.cfg an unknown title, %s", mode)
+                << "qfm.cfg"
+                << "unknown title" << batch << 321
+                << QStringLiteral(
+                       "The layout file {path} is refused: line 4 holds \"Order number\", which is "
+                       "no column title (\"Order Number\" differs from it only in case or blanks).");
         }
         // Batch mode follows no link, and says so.
         QTest::addRow("import.csv a link to a FIFO, batch: the link refused")
@@ -712,6 +718,10 @@ private Q_SLOTS:
             const QByteArray pipe = QFile::encodeName(h.dir.filePath(QStringLiteral("pipe")));
             QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
             QCOMPARE(::symlink(pipe.constData(), name.constData()), 0);
+        } else if (content == QLatin1String("unknown title")) {
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Transaction Type\r\nAccount Reference\r\nTransaction Date\r\nOrder number\r\n");
         } else {
             QFile f(planted);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(512) << 20)); // NULs, no disk room
