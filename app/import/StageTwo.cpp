@@ -52,7 +52,7 @@ StageTwoRun::StageTwoRun(ImportContext& context, const QString& callerForm, cons
       m_validate(isMode(mode, "validate", "VALIDATE")), m_import(isMode(mode, "import", "IMPORT")),
       // The version caption is written by the connection, never while a pass runs.
       m_v18OrLater(hasLockDownDate(m_window.lblCorvelVersion())),
-      m_customerPricingVersion(versionCodeIn(m_window.lblCorvelVersion(), 12, 23))
+      m_customerPricingVersion(pricesByCustomer(m_window.lblCorvelVersion()))
 {
 }
 
