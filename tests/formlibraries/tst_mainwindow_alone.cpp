@@ -2,10 +2,10 @@
 // shows and unloads the setup forms (stood in for here) only through the program
 // session's forms, and the program's end goes through the login form by name.
 #include "tests/formlibraries/StandIns.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+
+using testsupport::control;
 
 namespace {
 
@@ -77,8 +79,8 @@ private Q_SLOTS:
 
         w.mnuSettingsSettings->trigger();
         w.tbToolBar->click(7); // About
-        w.m_ui->Label1->show();
-        QTest::mouseClick(w.m_ui->Label1, Qt::LeftButton);
+        control<QLabel>(w, "Label1")->show();
+        QTest::mouseClick(control<QLabel>(w, "Label1"), Qt::LeftButton);
         QCOMPARE(formEvents(), (QStringList{"modal frmSettings over frmmain", "unload frmSettings",
                                             "load frmSettings", "load frmAbout", "modal frmAbout over frmmain",
                                             "unload frmAbout", "load frmAbout", "show frmAbout"}));

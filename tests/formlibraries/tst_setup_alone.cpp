@@ -2,15 +2,14 @@
 // the main window through the session's view and loads, shows and unloads the main
 // window's forms (stood in for here) by name.
 #include "tests/formlibraries/StandIns.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/RecordedSleeps.h"
 
 #include "app/mainwindow/password/LoginPassword.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/SetupForms.h"
 #include "app/setup/frmLogin.h"
-#include "ui_frmLogin.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
@@ -24,6 +23,7 @@
 #include <QTest>
 
 using forms::DefaultInstance;
+using testsupport::control;
 
 namespace {
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         const QString config = QDir(f.folder.path()).absoluteFilePath(QStringLiteral("hrnconfig"));
         QCOMPARE(settings::readSetting(QStringLiteral("pellmoorconfigdir")), config);
         QVERIFY(DefaultInstance<frmSettings>::isLoaded());
-        QCOMPARE(DefaultInstance<frmSettings>::get().m_ui->TxtConfigPath->text(), config);
+        QCOMPARE(control<QLineEdit>(DefaultInstance<frmSettings>::get(), "TxtConfigPath")->text(), config);
     }
 
     // A good login loads the two log viewers hidden, then shows the main window.
@@ -114,9 +114,9 @@ private Q_SLOTS:
         AloneFixture f;
         frmLogin& login = DefaultInstance<frmLogin>::get();
         login.show();
-        login.m_ui->txtUserName->setText(QStringLiteral("anna"));
-        login.m_ui->txtPassword->setText(QStringLiteral("Secret7"));
-        QTest::mouseClick(login.m_ui->cmdOK, Qt::LeftButton);
+        control<QLineEdit>(login, "txtUserName")->setText(QStringLiteral("anna"));
+        control<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("Secret7"));
+        QTest::mouseClick(control<QPushButton>(login, "cmdOK"), Qt::LeftButton);
         QCOMPARE(formEvents(), (QStringList{"load frmmain", "load frmErrors", "load FrmErrlog", "show frmmain"}));
         QVERIFY(!login.isVisible());
         QCOMPARE(f.boxes.service().shown().size(), size_t(0));
