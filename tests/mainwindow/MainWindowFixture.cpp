@@ -3,7 +3,6 @@
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/OtherForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/setup/SetupForms.h"
 
 #include "package/company/CompanyFolder.h"
@@ -14,6 +13,7 @@
 #include "platform/forms/DefaultInstance.h"
 #include "platform/settings/SettingsStore.h"
 
+#include "tests/support/FormControls.h"
 #include "tests/support/TestCompanySettings.h"
 
 #include <QApplication>
@@ -22,8 +22,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QWidget>
+
+using testsupport::control;
 
 namespace {
 
@@ -113,8 +116,8 @@ void MainWindowFixture::writeFile(const QString& name, const QByteArray& bytes) 
 frmmain& MainWindowFixture::showAfterLogin(const QString& user)
 {
     frmmain& w = window();
-    w.m_ui->LblUserloggedin->setText(user);
-    w.m_ui->lblTarnbyVersion->setText(session::ProgramSession::versionText());
+    control<QLabel>(w, "LblUserloggedin")->setText(user);
+    control<QLabel>(w, "lblTarnbyVersion")->setText(session::ProgramSession::versionText());
     w.move(0, 0);
     w.resize(900, 600);
     w.show();

@@ -5,19 +5,18 @@
 // screen), as far as the screen allows.
 
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/WmScreen.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/mainwindow/OtherForms.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmAbout.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/frmLogin.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 #include "app/setup/frmSplash.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -30,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -40,6 +40,7 @@
 #include <optional>
 
 using forms::DefaultInstance;
+using testsupport::control;
 using testsupport::WmScreen;
 
 namespace {
@@ -271,7 +272,7 @@ private Q_SLOTS:
                                           QPoint(40, 50), SlowMachineMs);
             }
         }
-        w.m_ui->txtImportFile->setText(f.path(QStringLiteral("orders.csv")));
+        control<QLineEdit>(w, "txtImportFile")->setText(f.path(QStringLiteral("orders.csv")));
 
         if (row == QLatin1String("settings")) {
             mainwindow::otherforms::showSettings(&w);
@@ -301,7 +302,7 @@ private Q_SLOTS:
             w.ViewFile_Click();
         } else if (row == QLatin1String("viewer of the history")) {
             w.Command2_Click();
-            widgets::ListView* list = w.m_ui->ListViewBatchStatus;
+            widgets::ListView* list = control<widgets::ListView>(w, "ListViewBatchStatus");
             list->setEnabled(true);
             widgets::ListItem* item = list->addItem(QStringLiteral("orders.csv"), f.path(QStringLiteral("orders.csv")));
             item->setSubItem(1, QStringLiteral("Loaded"));
