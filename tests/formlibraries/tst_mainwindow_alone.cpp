@@ -6,6 +6,7 @@
 
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmmain.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -37,7 +38,7 @@ struct AloneFixture
         session::ProgramForms& forms = programSession.programForms();
         programSession.settingsForm().form.install(
             session::defaultInstanceOf<importer::SettingsFormView, StandInSettingsForm>());
-        forms.install("frmSettings", session::defaultInstanceEntry<StandInSettingsForm>());
+        forms.install(session::formnames::frmSettings, session::defaultInstanceEntry<StandInSettingsForm>());
         installStandIn<frmSplash>(forms);
         installStandIn<frmAbout>(forms);
         installStandIn<frmDirPath>(forms);
@@ -47,12 +48,18 @@ struct AloneFixture
     }
     ~AloneFixture()
     {
-        for (const char* name : {"frmmain", "frmErrors", "FrmErrlog", "frmSettings", "frmSplash", "frmAbout",
-                                 "frmDirPath", "FrmFileStructure", "frmLogin"})
+        for (const char* name :
+             {session::formnames::frmmain, session::formnames::frmErrors, session::formnames::FrmErrlog,
+              session::formnames::frmSettings, session::formnames::frmSplash, session::formnames::frmAbout,
+              session::formnames::frmDirPath, session::formnames::FrmFileStructure,
+              session::formnames::frmLogin})
             programSession.programForms().unload(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    frmmain& window() { return static_cast<frmmain&>(programSession.programForms().get("frmmain")); }
+    frmmain& window()
+    {
+        return static_cast<frmmain&>(programSession.programForms().get(session::formnames::frmmain));
+    }
 
     forms::ScopedManualTimers timers;
     forms::ScopedRecordedEnd end;
@@ -84,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(formEvents(), (QStringList{"modal frmSettings over frmmain", "unload frmSettings",
                                             "load frmSettings", "load frmAbout", "modal frmAbout over frmmain",
                                             "unload frmAbout", "load frmAbout", "show frmAbout"}));
-        QVERIFY(f.programSession.programForms().isLoaded("frmSettings"));
+        QVERIFY(f.programSession.programForms().isLoaded(session::formnames::frmSettings));
     }
 
     // Closing the window unloads the others in their order through the session,
@@ -94,8 +101,10 @@ private Q_SLOTS:
         AloneFixture f;
         frmmain& w = f.window();
         session::ProgramForms& forms = f.programSession.programForms();
-        for (const char* name : {"frmSplash", "frmAbout", "frmDirPath", "FrmFileStructure", "frmLogin", "frmErrors",
-                                 "FrmErrlog"})
+        for (const char* name :
+             {session::formnames::frmSplash, session::formnames::frmAbout, session::formnames::frmDirPath,
+              session::formnames::FrmFileStructure, session::formnames::frmLogin,
+              session::formnames::frmErrors, session::formnames::FrmErrlog})
             forms.get(name);
         w.show();
         QStringList order;
@@ -112,7 +121,7 @@ private Q_SLOTS:
     void closingWithoutALoginEndsTheProgram()
     {
         AloneFixture f;
-        f.programSession.programForms().install("frmLogin", {});
+        f.programSession.programForms().install(session::formnames::frmLogin, {});
         f.window().MnuFileExit->trigger();
         QCOMPARE(f.end.count(), 1);
     }

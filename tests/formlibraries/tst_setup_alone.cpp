@@ -6,6 +6,7 @@
 #include "tests/support/RecordedSleeps.h"
 
 #include "app/mainwindow/password/LoginPassword.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/SetupForms.h"
 #include "app/setup/frmLogin.h"
@@ -49,7 +50,7 @@ struct AloneFixture
         programSession.mainWindow().form.install(
             session::defaultInstanceOf<importer::MainWindowView, LoadingMainWindow>());
         session::ProgramForms& forms = programSession.programForms();
-        forms.install("frmmain", session::defaultInstanceEntry<LoadingMainWindow>());
+        forms.install(session::formnames::frmmain, session::defaultInstanceEntry<LoadingMainWindow>());
         installStandIn<frmErrors>(forms);
         installStandIn<FrmErrlog>(forms);
         settings::writeSetting(QStringLiteral("pellmoorconfigdir"), QString());
@@ -60,7 +61,9 @@ struct AloneFixture
     }
     ~AloneFixture()
     {
-        for (const char* name : {"frmLogin", "frmmain", "frmErrors", "FrmErrlog", "frmSettings", "frmSplash"})
+        for (const char* name :
+             {session::formnames::frmLogin, session::formnames::frmmain, session::formnames::frmErrors,
+              session::formnames::FrmErrlog, session::formnames::frmSettings, session::formnames::frmSplash})
             programSession.programForms().unload(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(currentFolder); // the load made the program's folder current
@@ -128,7 +131,7 @@ private Q_SLOTS:
     {
         AloneFixture f;
         frmLogin& login = DefaultInstance<frmLogin>::get();
-        f.programSession.programForms().get("FrmErrlog");
+        f.programSession.programForms().get(session::formnames::FrmErrlog);
         QStringList order;
         const auto previous = forms::Form::setUnloadObserver(
             [&order](const forms::Form& form) { order << form.objectName(); });

@@ -852,7 +852,8 @@ private Q_SLOTS:
         f.writeFile(QStringLiteral("s3.csv"), "I,C001,01/12/2026,S3,1,5,Service\r\n");
         w.setTxtImportFile(f.path(QStringLiteral("s3.csv")));
         ModalCloser closer;
-        importer::ValidateImportFile(f.programSession.context(), QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(f.programSession.context(), importer::CallerMainWindow,
+                                     QStringLiteral("validate"));
         importer::DisconnectFromVorlen(f.programSession.context());
         QCOMPARE(w.lblVersion(), edition);
         QCOMPARE(f.programSession.importLog().text().contains(QLatin1String("Special Code S3 not allowed")), s3Refused);

@@ -6,6 +6,7 @@
 
 #include "app/import/StageOne.h"
 #include "app/import/driver/ImportDriver.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "package/company/CompanyFolder.h"
@@ -248,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(context.lineChecks);
         f.selectImport(QStringLiteral("refresh.csv"), UnknownCustomerLine);
 
-        importer::ValidateImportFile(context, QStringLiteral("frmerrlog"), QStringLiteral("validate"));
+        importer::ValidateImportFile(context, importer::CallerErrorList, QStringLiteral("validate"));
 
         QCOMPARE(context.state.pass.ErrCount, 1);
         QTreeWidget* list = DefaultInstance<TestErrorList>::get().ListView1;
@@ -304,9 +305,10 @@ private Q_SLOTS:
             // So is loading a form by a name nobody installed; one that cannot have
             // been loaded is not loaded, and unloading it does nothing.
             session::ProgramForms& forms = first.programForms();
-            QVERIFY_THROWS_EXCEPTION(std::logic_error, forms.get("frmAbout"));
-            QVERIFY(!forms.isLoaded("frmAbout") && !forms.exists("frmAbout"));
-            forms.unload("frmAbout");
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, forms.get(session::formnames::frmAbout));
+            QVERIFY(!forms.isLoaded(session::formnames::frmAbout) &&
+                    !forms.exists(session::formnames::frmAbout));
+            forms.unload(session::formnames::frmAbout);
         }
         QVERIFY(!ProgramSession::current());
         QCOMPARE(ProgramSession::versionText(), QStringLiteral("Version ") + QStringLiteral(QUILLAR_EXPECTED_VERSION));
