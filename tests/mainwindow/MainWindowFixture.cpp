@@ -13,7 +13,6 @@
 #include "platform/forms/DefaultInstance.h"
 #include "platform/settings/SettingsStore.h"
 
-#include "tests/support/FormControls.h"
 #include "tests/support/TestCompanySettings.h"
 
 #include <QApplication>
@@ -22,11 +21,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QProcess>
 #include <QWidget>
-
-using testsupport::control;
 
 namespace {
 
@@ -116,8 +112,9 @@ void MainWindowFixture::writeFile(const QString& name, const QByteArray& bytes) 
 frmmain& MainWindowFixture::showAfterLogin(const QString& user)
 {
     frmmain& w = window();
-    control<QLabel>(w, "LblUserloggedin")->setText(user);
-    control<QLabel>(w, "lblTarnbyVersion")->setText(session::ProgramSession::versionText());
+    // As the login sets them.
+    w.setLblUserloggedin(user);
+    w.setLblTarnbyVersion(session::ProgramSession::versionText());
     w.move(0, 0);
     w.resize(900, 600);
     w.show();
