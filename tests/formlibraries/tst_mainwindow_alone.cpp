@@ -20,6 +20,7 @@
 #include <QTest>
 
 using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -38,7 +39,7 @@ struct AloneFixture
         session::ProgramForms& forms = programSession.programForms();
         programSession.settingsForm().form.install(
             session::defaultInstanceOf<importer::SettingsFormView, StandInSettingsForm>());
-        forms.install(session::formnames::frmSettings, session::defaultInstanceEntry<StandInSettingsForm>());
+        forms.install(formnames::frmSettings, session::defaultInstanceEntry<StandInSettingsForm>());
         installStandIn<frmSplash>(forms);
         installStandIn<frmAbout>(forms);
         installStandIn<frmDirPath>(forms);
@@ -48,18 +49,13 @@ struct AloneFixture
     }
     ~AloneFixture()
     {
-        for (const char* name :
-             {session::formnames::frmmain, session::formnames::frmErrors, session::formnames::FrmErrlog,
-              session::formnames::frmSettings, session::formnames::frmSplash, session::formnames::frmAbout,
-              session::formnames::frmDirPath, session::formnames::FrmFileStructure,
-              session::formnames::frmLogin})
+        for (const char* name : {formnames::frmmain, formnames::frmErrors, formnames::FrmErrlog,
+                                 formnames::frmSettings, formnames::frmSplash, formnames::frmAbout,
+                                 formnames::frmDirPath, formnames::FrmFileStructure, formnames::frmLogin})
             programSession.programForms().unload(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    frmmain& window()
-    {
-        return static_cast<frmmain&>(programSession.programForms().get(session::formnames::frmmain));
-    }
+    frmmain& window() { return static_cast<frmmain&>(programSession.programForms().get(formnames::frmmain)); }
 
     forms::ScopedManualTimers timers;
     forms::ScopedRecordedEnd end;
@@ -91,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(formEvents(), (QStringList{"modal frmSettings over frmmain", "unload frmSettings",
                                             "load frmSettings", "load frmAbout", "modal frmAbout over frmmain",
                                             "unload frmAbout", "load frmAbout", "show frmAbout"}));
-        QVERIFY(f.programSession.programForms().isLoaded(session::formnames::frmSettings));
+        QVERIFY(f.programSession.programForms().isLoaded(formnames::frmSettings));
     }
 
     // Closing the window unloads the others in their order through the session,
@@ -102,9 +98,8 @@ private Q_SLOTS:
         frmmain& w = f.window();
         session::ProgramForms& forms = f.programSession.programForms();
         for (const char* name :
-             {session::formnames::frmSplash, session::formnames::frmAbout, session::formnames::frmDirPath,
-              session::formnames::FrmFileStructure, session::formnames::frmLogin,
-              session::formnames::frmErrors, session::formnames::FrmErrlog})
+             {formnames::frmSplash, formnames::frmAbout, formnames::frmDirPath, formnames::FrmFileStructure,
+              formnames::frmLogin, formnames::frmErrors, formnames::FrmErrlog})
             forms.get(name);
         w.show();
         QStringList order;
@@ -112,8 +107,9 @@ private Q_SLOTS:
             [&order](const forms::Form& form) { order << form.objectName(); });
         w.MnuFileExit->trigger();
         forms::Form::setUnloadObserver(previous);
-        QCOMPARE(order, (QStringList{"frmmain", "frmSplash", "frmSettings", "frmErrors", "FrmErrlog",
-                                      "FrmFileStructure", "frmAbout", "frmDirPath", "frmLogin"}));
+        QCOMPARE(order, (QStringList{formnames::frmmain, formnames::frmSplash, formnames::frmSettings,
+                                     formnames::frmErrors, formnames::FrmErrlog, formnames::FrmFileStructure,
+                                     formnames::frmAbout, formnames::frmDirPath, formnames::frmLogin}));
         QCOMPARE(f.end.count(), 0); // the login form's unload ends the program, not the window
     }
 
@@ -121,7 +117,7 @@ private Q_SLOTS:
     void closingWithoutALoginEndsTheProgram()
     {
         AloneFixture f;
-        f.programSession.programForms().install(session::formnames::frmLogin, {});
+        f.programSession.programForms().install(formnames::frmLogin, {});
         f.window().MnuFileExit->trigger();
         QCOMPARE(f.end.count(), 1);
     }

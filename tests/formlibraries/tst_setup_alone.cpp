@@ -25,6 +25,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -50,7 +51,7 @@ struct AloneFixture
         programSession.mainWindow().form.install(
             session::defaultInstanceOf<importer::MainWindowView, LoadingMainWindow>());
         session::ProgramForms& forms = programSession.programForms();
-        forms.install(session::formnames::frmmain, session::defaultInstanceEntry<LoadingMainWindow>());
+        forms.install(formnames::frmmain, session::defaultInstanceEntry<LoadingMainWindow>());
         installStandIn<frmErrors>(forms);
         installStandIn<FrmErrlog>(forms);
         settings::writeSetting(QStringLiteral("pellmoorconfigdir"), QString());
@@ -61,9 +62,8 @@ struct AloneFixture
     }
     ~AloneFixture()
     {
-        for (const char* name :
-             {session::formnames::frmLogin, session::formnames::frmmain, session::formnames::frmErrors,
-              session::formnames::FrmErrlog, session::formnames::frmSettings, session::formnames::frmSplash})
+        for (const char* name : {formnames::frmLogin, formnames::frmmain, formnames::frmErrors,
+                                 formnames::FrmErrlog, formnames::frmSettings, formnames::frmSplash})
             programSession.programForms().unload(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(currentFolder); // the load made the program's folder current
@@ -131,13 +131,14 @@ private Q_SLOTS:
     {
         AloneFixture f;
         frmLogin& login = DefaultInstance<frmLogin>::get();
-        f.programSession.programForms().get(session::formnames::FrmErrlog);
+        f.programSession.programForms().get(formnames::FrmErrlog);
         QStringList order;
         const auto previous = forms::Form::setUnloadObserver(
             [&order](const forms::Form& form) { order << form.objectName(); });
         login.unload();
         forms::Form::setUnloadObserver(previous);
-        QCOMPARE(order, (QStringList{"frmLogin", "frmmain", "FrmErrlog", "frmSettings"}));
+        QCOMPARE(order, (QStringList{formnames::frmLogin, formnames::frmmain, formnames::FrmErrlog,
+                                     formnames::frmSettings}));
         QCOMPARE(f.end.count(), 1);
     }
 };

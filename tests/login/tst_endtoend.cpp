@@ -9,6 +9,7 @@
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/SetupForms.h"
@@ -54,6 +55,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -193,7 +195,7 @@ private Q_SLOTS:
         // grouping fields are picked and saved; then the settings are saved.
         int companies = 0;
         bool layoutPicked = true;
-        script.when(QStringLiteral("frmSettings"), [&] {
+        script.when(QString(formnames::frmSettings), [&] {
             frmSettings& form = DefaultInstance<frmSettings>::get();
             control<widgets::FolderList>(form, "Dir1")->setPath(program);
             widgets::ListView* list = control<widgets::ListView>(form, "ListViewCompanyName");
@@ -204,7 +206,7 @@ private Q_SLOTS:
             }
             control<QLineEdit>(form, "txtUserName")->setText(QStringLiteral("MANAGER"));
             control<QLineEdit>(form, "txtPassword")->setText(QStringLiteral("letmein"));
-            script.when(QStringLiteral("FrmFileStructure"), [&] {
+            script.when(QString(formnames::FrmFileStructure), [&] {
                 FrmFileStructure& editor = DefaultInstance<FrmFileStructure>::get();
                 for (int i = 0; i < Columns.size(); ++i)
                     layoutPicked = pick(editor, QStringLiteral("TxtField_%1").arg(i + 1), "LstVorlenFields",
@@ -235,7 +237,7 @@ private Q_SLOTS:
         QStringList rows;
         dialogs.service().queueFile(dir.filePath(QStringLiteral("invoices-with-errors.csv")));
         w.tbToolBar->click(1);
-        script.when(QStringLiteral("FrmErrlog"), [&] {
+        script.when(QString(formnames::FrmErrlog), [&] {
             FrmErrlog& errorList = DefaultInstance<FrmErrlog>::get();
             widgets::ListView* list = errorList.listView1();
             for (int i = 1; i <= list->count(); ++i) {

@@ -8,6 +8,7 @@
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
 #include "app/mainwindow/password/LoginPassword.h"
+#include "app/session/FormNames.h"
 #include "app/setup/frmLogin.h"
 #include "app/setup/frmSettings.h"
 #include "app/setup/frmSplash.h"
@@ -35,6 +36,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
+namespace formnames = session::formnames;
 
 using testsupport::RecordedSleeps;
 
@@ -388,10 +390,10 @@ private Q_SLOTS:
                  QStringList{LoginTitle + QStringLiteral(": Unable to find configuration files ") + configured});
         QVERIFY(login.isUnloaded());
         QVERIFY(!DefaultInstance<frmmain>::isLoaded());
-        QCOMPARE(log.order.first(), QStringLiteral("frmLogin"));
+        QCOMPARE(log.order.first(), QString(formnames::frmLogin));
         QCOMPARE(log.order.last(), QStringLiteral("End"));
         QCOMPARE(log.order.count(QStringLiteral("End")), 1);
-        QVERIFY(log.order.contains(QStringLiteral("frmmain")));
+        QVERIFY(log.order.contains(QString(formnames::frmmain)));
         QCOMPARE(stored("pellmoorconfigdir"), configured);
     }
 
@@ -493,12 +495,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("order");
-        const QStringList fromLogin{"frmLogin", "frmmain", "frmSettings", "End"};
+        const QStringList fromLogin{formnames::frmLogin, formnames::frmmain, formnames::frmSettings, "End"};
         QTest::addRow("Cancel") << "Cancel" << fromLogin;
         QTest::addRow("Esc") << "Esc" << fromLogin;
         QTest::addRow("close box") << "close" << fromLogin;
         QTest::addRow("main window closed after login")
-            << "main window" << QStringList{"frmmain", "frmSettings", "frmErrors", "FrmErrlog", "frmLogin", "End"};
+            << "main window"
+            << QStringList{formnames::frmmain,   formnames::frmSettings, formnames::frmErrors,
+                           formnames::FrmErrlog, formnames::frmLogin,    "End"};
     }
 
     // The program ends in the login form's unload, after every other form: the main
@@ -522,7 +526,7 @@ private Q_SLOTS:
         } else {
             typeAndPressOK(login, QStringLiteral("anna"), QStringLiteral("Secret7"));
             QVERIFY(DefaultInstance<frmmain>::get().isVisible());
-            QCOMPARE(log.order, QStringList{"frmSplash"});
+            QCOMPARE(log.order, QStringList{formnames::frmSplash});
             log.order.clear();
             QVERIFY(DefaultInstance<frmmain>::get().close());
         }

@@ -5,6 +5,7 @@
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
+#include "app/session/FormNames.h"
 #include "app/setup/frmAbout.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmDirPath.h"
@@ -57,6 +58,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -403,9 +405,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("batchRunning");
         QTest::addColumn<QStringList>("opened");
-        QTest::addRow("design caption opens the error list") << "&Import Log" << false << QStringList{"FrmErrlog"};
-        QTest::addRow("\"Import Log\" opens the log") << "Import Log" << false << QStringList{"frmErrors"};
-        QTest::addRow("\"Error Log\" opens the error list") << "Error Log" << false << QStringList{"FrmErrlog"};
+        QTest::addRow("design caption opens the error list")
+            << "&Import Log" << false << QStringList{formnames::FrmErrlog};
+        QTest::addRow("\"Import Log\" opens the log")
+            << "Import Log" << false << QStringList{formnames::frmErrors};
+        QTest::addRow("\"Error Log\" opens the error list")
+            << "Error Log" << false << QStringList{formnames::FrmErrlog};
         QTest::addRow("nothing while batch mode runs") << "Import Log" << true << QStringList{};
     }
 
@@ -436,7 +441,8 @@ private Q_SLOTS:
         w.tbToolBar->click(5);
         w.mnuSettingsSettings->trigger();
         w.tbToolBar->click(7);
-        QCOMPARE(closer.closed, (QStringList{"frmSettings", "frmSettings", "frmAbout"}));
+        QCOMPARE(closer.closed,
+                 (QStringList{formnames::frmSettings, formnames::frmSettings, formnames::frmAbout}));
         QVERIFY(DefaultInstance<frmSettings>::isLoaded());
         QVERIFY(!DefaultInstance<frmSettings>::get().isVisible());
 
@@ -608,8 +614,9 @@ private Q_SLOTS:
         w.MnuFileExit->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QCOMPARE(order, (QStringList{"frmSettings", "frmErrors", "FrmErrlog", "FrmFileStructure", "frmAbout",
-                                      "frmDirPath", "frmmain"}));
+        QCOMPARE(order, (QStringList{formnames::frmSettings, formnames::frmErrors, formnames::FrmErrlog,
+                                     formnames::FrmFileStructure, formnames::frmAbout, formnames::frmDirPath,
+                                     formnames::frmmain}));
         QVERIFY(timersOffFirst);
         QCOMPARE(rowsLeftFirst, 0);
         QVERIFY(!context.state.package.VdoConnected);
@@ -718,7 +725,7 @@ private Q_SLOTS:
         ModalCloser closer;
         w.MnuFileStartImport->trigger();
 
-        QCOMPARE(closer.closed, QStringList{"FrmErrlog"});
+        QCOMPARE(closer.closed, QStringList{formnames::FrmErrlog});
         QCOMPARE(shownTexts(f.boxes.service()),
                  QStringList{"Quillar Validation: Unable to import the invoice file as the file has failed validation. "
                              "Please correct these problems before retrying the import."});
@@ -765,7 +772,7 @@ private Q_SLOTS:
             QCOMPARE(shownTexts(f.boxes.service()), QStringList{"Confirm: Proceed with invoice import?"});
             QCOMPARE(f.posted(), 2);
         } else {
-            QCOMPARE(closer.closed, QStringList{"FrmErrlog"});
+            QCOMPARE(closer.closed, QStringList{formnames::FrmErrlog});
             QCOMPARE(f.posted(), 0);
             widgets::ListView* list = DefaultInstance<FrmErrlog>::get().listView1();
             QVERIFY(list->count() >= 1);
