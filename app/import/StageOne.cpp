@@ -373,7 +373,7 @@ private:
         package.CurrentPost.reset();
         package.BankRec.reset();
         package.CurrencyRec.reset();
-        if (m_callerForm == QLatin1String("frmerrlog"))
+        if (m_callerForm == CallerErrorList)
             closeImportFile();
         line.TotalRows = line.Row;
         if (batch())

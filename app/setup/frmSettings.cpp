@@ -3,6 +3,7 @@
 
 #include "app/import/LayoutFiles.h"
 #include "app/import/VorlenConnection.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/settingsload/SettingsLoad.h"
@@ -105,7 +106,7 @@ frmSettings::frmSettings()
                [this](const QString& text) { m_ui->LBLSearchDisp->setText(text); })
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmSettings"));
+    setObjectName(QLatin1String(session::formnames::frmSettings));
     // The load and Save find the stored boxes by name: a box renamed in the .ui stops here.
     for (const char* box : setup::loadedBoxes())
         if (!FormBoxes(*this).has(box))

@@ -40,10 +40,6 @@ public:
     frmSettings();
     ~frmSettings() override;
 
-    // The controls, named as the windows name them; other forms reach them as the
-    // system does (DefaultInstance<frmSettings>::get().m_ui->TextSourcePath).
-    std::unique_ptr<Ui::frmSettings> m_ui;
-
     // SettingsFormView: the boxes the import and the main window read.
     QString txtDatapath() const override;
     void setTxtDatapath(const QString& text) override;
@@ -133,6 +129,9 @@ private:
     void lockForSearch(bool locked);
     void endSearchDisplay();
 
+    // The controls, named as the window names them; other code reads and sets them
+    // through the views above, tests by object name.
+    std::unique_ptr<Ui::frmSettings> m_ui;
     bool m_checkEventSeen = false;
     bool m_searching = false;
     companies::InstallationSearch m_search;

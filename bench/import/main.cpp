@@ -458,16 +458,16 @@ Import runImport(bench::ImportBench& bench, int documents)
     };
     out.stageOne = pass([&] {
         context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(context, importer::CallerMainWindow, QStringLiteral("validate"));
     });
     if (!context.state.pass.StageOneCompleted || !bench.problems().isEmpty())
         fail(bench, "stage one");
     out.validate = pass(
-        [&] { importer::PostImportFile(context, QStringLiteral("frmmain"), QStringLiteral("validate")); });
+        [&] { importer::PostImportFile(context, importer::CallerMainWindow, QStringLiteral("validate")); });
     if (!context.state.pass.ValidateOK || !bench.problems().isEmpty())
         fail(bench, "the validate pass");
     out.import = pass(
-        [&] { importer::PostImportFile(context, QStringLiteral("frmmain"), QStringLiteral("import")); });
+        [&] { importer::PostImportFile(context, importer::CallerMainWindow, QStringLiteral("import")); });
     importer::DisconnectFromVorlen(context);
 
     // Every document must have been committed, with all its lines.

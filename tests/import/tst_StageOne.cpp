@@ -33,7 +33,7 @@ QByteArray sameAccount(int count, const QByteArray& account = "C001")
     return linesOf(count, [&](int i) { return line(account, i); });
 }
 
-void run(ImportHarness& h, const QString& caller = QStringLiteral("frmmain"))
+void run(ImportHarness& h, const QString& caller = importer::CallerMainWindow)
 {
     h.context.state.pass.StageOneCompleted = true;
     importer::ValidateImportFile(h.context, caller, QStringLiteral("validate"));
@@ -450,8 +450,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caller");
         QTest::addColumn<bool>("fileLeftOpen");
-        QTest::addRow("frmmain leaves the file for stage two") << "frmmain" << true;
-        QTest::addRow("frmerrlog closes it") << "frmerrlog" << false;
+        QTest::addRow("frmmain leaves the file for stage two") << QString(importer::CallerMainWindow) << true;
+        QTest::addRow("frmerrlog closes it") << QString(importer::CallerErrorList) << false;
     }
 
     void walkThrough()
@@ -842,7 +842,7 @@ private Q_SLOTS:
         h.writeLayout(StandardColumns, GroupByAccount);
         h.writeImport(sameAccount(2));
         h.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(h.context, QStringLiteral("frmmain"), mode);
+        importer::ValidateImportFile(h.context, importer::CallerMainWindow, mode);
         QCOMPARE(h.window.clipPlayed.isEmpty(), !clip);
         if (clip)
             QCOMPARE(h.window.clipPlayed, h.context.programFolder + QStringLiteral("/import.dll"));

@@ -1324,7 +1324,7 @@ void tst_importchecks::nonNumericRangeValueEndsStageOne()
     context.state.batch.BatchRunning = true; // no box; the message goes to the batch list
     context.state.pass.StageOneCompleted = true;
 
-    importer::ValidateImportFile(context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+    importer::ValidateImportFile(context, importer::CallerMainWindow, QStringLiteral("validate"));
 
     QCOMPARE(context.state.pass.StageOneCompleted, false);
     QCOMPARE(f.log.text, QStringLiteral("Error no13\r\n"));

@@ -12,7 +12,6 @@
 #include "tests/support/EndOnSignal.h"
 
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"

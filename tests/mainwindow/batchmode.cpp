@@ -12,9 +12,9 @@
 // so that the status bar says that no file is taken.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/EndOnSignal.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 
 #include "platform/shell/FolderLock.h"
 
@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 
+using testsupport::control;
+
 namespace {
 
 int demoBatch(QApplication& app, const QString& folder)
@@ -37,14 +39,14 @@ int demoBatch(QApplication& app, const QString& folder)
     frmmain& w = f.showAfterLogin(QStringLiteral("demo"));
     const qsizetype before = f.posted();
     QTimer::singleShot(200, &w, [&] {
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         if (!QFile::copy(folder + QStringLiteral("/batch-invoices.csv"),
                          folder + QStringLiteral("/batch/in/batch-invoices.csv"))) {
             std::fprintf(stderr, "batch-invoices.csv could not be copied into batch/in\n");
             app.exit(1);
             return;
         }
-        w.m_ui->Command2->click();
+        control<QPushButton>(w, "Command2")->click();
         w.Timer1.tick();
         w.Timer1.tick();
         for (int tick = 0; tick < 3 && f.posted() == before; ++tick) {
@@ -91,8 +93,8 @@ int main(int argc, char** argv)
         f.writeFile(QStringLiteral("source/North-Orders.csv"), invoiceLines(2));
         f.writeFile(QStringLiteral("source/South-Orders.csv"), "I,C999,01/12/2026,P1,2,10,Widget\r\n");
         f.writeFile(QStringLiteral("source/West-Orders.csv"), invoiceLines(1));
-        w.m_ui->CommandStart->click();
-        w.m_ui->Command2->click();
+        control<QPushButton>(w, "CommandStart")->click();
+        control<QPushButton>(w, "Command2")->click();
         w.Timer1.tick();
         w.Timer1.tick();
         w.Timer2.setInterval(60000);

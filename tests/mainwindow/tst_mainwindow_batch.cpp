@@ -3,9 +3,9 @@
 // status list and the countdown show it; a Stop or a close while a file is being
 // imported takes effect after that file.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 
 #include "app/mainwindow/MainWindowBatch.h"
 
@@ -28,6 +28,8 @@
 
 #include <functional>
 #include <stdexcept>
+
+using testsupport::control;
 
 namespace {
 
@@ -88,20 +90,20 @@ private Q_SLOTS:
         f.enableBatchMode(QStringLiteral("150000"));
         frmmain& w = f.window();
         w.show();
-        widgets::ListView& list = *w.m_ui->ListViewBatchStatus;
+        widgets::ListView& list = *control<widgets::ListView>(w, "ListViewBatchStatus");
         const QString source = f.batchFolder("source"), success = f.batchFolder("success"),
                       error = f.batchFolder("error");
         f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
         f.writeFile(QStringLiteral("source/b.csv"), "I,C999,01/12/2026,P1,2,10,Widget\r\n");
         f.writeFile(QStringLiteral("source/c.csv"), invoiceLines(2));
 
-        w.m_ui->CommandStart->click();
-        QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Running"));
-        QVERIFY(w.m_ui->CommandStart->font().bold());
-        QVERIFY(w.m_ui->Label1->isVisible());
-        QVERIFY(w.m_ui->LabelCountDown->isVisible());
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:30"));
-        QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("MainSSTC"));
+        control<QPushButton>(w, "CommandStart")->click();
+        QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Running"));
+        QVERIFY(control<QPushButton>(w, "CommandStart")->font().bold());
+        QVERIFY(control<QLabel>(w, "Label1")->isVisible());
+        QVERIFY(control<QLabel>(w, "LabelCountDown")->isVisible());
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:30"));
+        QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("MainSSTC"));
         QCOMPARE(w.statusPanel(1)->text(), QString());
         QVERIFY(w.Timer1.Enabled() && w.Timer2.Enabled() && w.Timer3.Enabled());
         QCOMPARE(w.Timer2.Interval(), 60000);
@@ -123,11 +125,11 @@ private Q_SLOTS:
 
         f.advanceClock(1);
         QVERIFY(w.Timer3.tick());
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:29"));
-        QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("T3Cap"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:29"));
+        QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("T3Cap"));
 
         // The scan queues the files, the refresh lists them.
-        w.m_ui->Command2->click();
+        control<QPushButton>(w, "Command2")->click();
         QVERIFY(w.frameHistroy()->isVisible());
         w.Timer1.tick();
         w.Timer1.tick();
@@ -139,17 +141,17 @@ private Q_SLOTS:
         for (int tick = 1; tick <= 2; ++tick) {
             f.advanceClock(60);
             QVERIFY(w.Timer2.tick());
-            QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("T2LI"));
+            QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("T2LI"));
             QCOMPARE(filesOf(source).size(), 3);
         }
         w.Timer3.tick();
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:00:29"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:00:29"));
         f.advanceClock(60);
         QVERIFY(w.Timer2.tick());
-        QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("T2ST"));
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:30"));
+        QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("T2ST"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:30"));
         QVERIFY(w.Timer3.Enabled());
-        QCOMPARE(w.m_ui->lblStatus->text(), QStringLiteral("Import Successfull!"));
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QStringLiteral("Import Successfull!"));
         QCOMPARE(filesOf(source), QStringList());
         QCOMPARE(filesOf(success), (QStringList{"a202612101.csv", "c202612103.csv"}));
         QCOMPARE(filesOf(error), (QStringList{"b202612102.csv", "b202612102_ERRORLOG.CSV"}));
@@ -158,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(f.boxes.service()), QStringList());
         f.advanceClock(1);
         w.Timer3.tick();
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:29"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:29"));
 
         // The pending rows give way to the filed ones, appended in folder order.
         w.Timer1.tick();
@@ -178,10 +180,11 @@ private Q_SLOTS:
         QCOMPARE(list.item(1)->subItem(1), QStringLiteral("Error(s) Found"));
         QCOMPARE(list.count(), 3);
 
-        w.m_ui->CommandStop->click();
-        QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Start"));
-        QVERIFY(!w.m_ui->CommandStart->font().bold());
-        QVERIFY(!w.m_ui->Label1->isVisible() && !w.m_ui->LabelCountDown->isVisible());
+        control<QPushButton>(w, "CommandStop")->click();
+        QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
+        QVERIFY(!control<QPushButton>(w, "CommandStart")->font().bold());
+        QVERIFY(!control<QLabel>(w, "Label1")->isVisible() &&
+                !control<QLabel>(w, "LabelCountDown")->isVisible());
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QCOMPARE(list.count(), 0);
         QVERIFY(!f.programSession.state().batch.BatchRunning);
@@ -205,12 +208,12 @@ private Q_SLOTS:
         QDir(f.batchFolder("source")).removeRecursively();
         frmmain& w = f.window();
         w.show();
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         QCOMPARE(shownTexts(f.boxes.service()),
                  (QStringList{"Quillar: " + f.batchFolder("error") + " Error file destination path not defined or invalid ",
                               "Quillar: " + f.batchFolder("source") + " Source file path not defined or invalid "}));
-        QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Start"));
-        QVERIFY(!w.m_ui->LabelCountDown->isVisible());
+        QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
+        QVERIFY(!control<QLabel>(w, "LabelCountDown")->isVisible());
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QVERIFY(!f.programSession.state().batch.BatchRunning);
         QVERIFY(w.Settings->menuAction()->isEnabled());
@@ -241,7 +244,7 @@ private Q_SLOTS:
         w.show();
         const QString link = f.batchFolder("source") + QStringLiteral("/link.csv");
         QVERIFY(QFile::link(f.batchFolder("error"), link));
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         QVERIFY(f.programSession.state().batch.BatchRunning);
         w.Timer1.tick();
         w.Timer1.tick();
@@ -250,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
                  makeable ? "\"Symbolic link refused, not imported: " + link.toUtf8() + "\"\r\n"
                           : QByteArray("<missing>"));
-        w.m_ui->CommandStop->click();
+        control<QPushButton>(w, "CommandStop")->click();
     }
 
     // A batch timer's handler never lets an error out, and never passes one over
@@ -344,13 +347,13 @@ private Q_SLOTS:
         f.enableBatchMode(QStringLiteral("60000"));
         frmmain& w = f.window();
         w.show();
-        w.m_ui->lblStatus->setText(QStringLiteral("Import Successfull!"));
-        w.m_ui->CommandStart->click();
+        control<QLabel>(w, "lblStatus")->setText(QStringLiteral("Import Successfull!"));
+        control<QPushButton>(w, "CommandStart")->click();
         QVERIFY(f.programSession.state().batch.BatchRunning);
-        QCOMPARE(w.m_ui->lblStatus->text(), QString());
-        w.m_ui->CommandStop->click();
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
+        control<QPushButton>(w, "CommandStop")->click();
         QVERIFY(!f.programSession.state().batch.BatchRunning);
-        QCOMPARE(w.m_ui->lblStatus->text(), QString());
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
     }
 
     void stopOrCloseDuringAFile_data()
@@ -377,7 +380,7 @@ private Q_SLOTS:
         w.show();
         f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
         f.writeFile(QStringLiteral("source/b.csv"), invoiceLines(1));
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         w.Timer1.tick();
         w.Timer1.tick();
 
@@ -387,7 +390,7 @@ private Q_SLOTS:
             [&] {
                 acted = f.programSession.state().batch.BatchRunning;
                 if (action == QLatin1String("stop"))
-                    w.m_ui->CommandStop->click();
+                    control<QPushButton>(w, "CommandStop")->click();
                 else if (action == QLatin1String("close"))
                     w.close();
                 else
@@ -406,11 +409,11 @@ private Q_SLOTS:
         QCOMPARE(f.posted(), 1);
         QVERIFY(!f.programSession.state().batch.BatchRunning);
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
-        QCOMPARE(w.m_ui->ListViewBatchStatus->count(), 0);
+        QCOMPARE(control<widgets::ListView>(w, "ListViewBatchStatus")->count(), 0);
         QCOMPARE(w.isVisible(), !closes);
         QCOMPARE(f.end.count(), closes ? 1 : 0);
         if (!closes)
-            QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Start"));
+            QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
     }
 };
 
