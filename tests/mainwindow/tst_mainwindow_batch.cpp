@@ -309,7 +309,7 @@ private Q_SLOTS:
         frmmain& w = f.window();
         w.show();
         const QString source = f.batchFolder("source");
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         w.Timer1.tick();
         QVERIFY(QDir(source).removeRecursively());
         QVERIFY(QDir().mkpath(source));
@@ -335,7 +335,7 @@ private Q_SLOTS:
                      "\"\r\n\"This batch upload holds the folder now at the source path; its files are taken "
                      "from now on: " +
                      source.toUtf8() + "\"\r\n");
-        w.m_ui->CommandStop->click();
+        control<QPushButton>(w, "CommandStop")->click();
     }
 
     // Start clears the status text under the progress bar, and it stays clear after
