@@ -1384,7 +1384,8 @@ void tst_importchecks::longErrorValuesTakeBoundedMemory()
         limits);
     QVERIFY2(outcome.exited, "the entries ran out of memory");
     QCOMPARE(outcome.code, 0);
-    QVERIFY2(outcome.peakGrowthKiB < 96 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
+    QVERIFY2(outcome.peakGrowthKiB < testsupport::peakGrowthBoundKiB(96 * 1024),
+             qPrintable(QString::number(outcome.peakGrowthKiB)));
 }
 
 QTEST_GUILESS_MAIN(tst_importchecks)

@@ -45,6 +45,18 @@ inline ChildLimits addressSpaceGrowthOf(rlim_t bytes)
     return limits;
 }
 
+// A bound on a child's peak memory growth, in KiB. AddressSanitizer keeps freed
+// blocks in its quarantine (256 MiB by default) and pads each block with red
+// zones, so in the sanitizer builds a bound made for churning work allows for both.
+inline long peakGrowthBoundKiB(long kib)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 2 * kib + 256 * 1024;
+#else
+    return kib;
+#endif
+}
+
 inline long residentKiB(const char* field)
 {
     std::FILE* f = std::fopen("/proc/self/status", "r");
