@@ -140,6 +140,7 @@ private Q_SLOTS:
     void starOverLargeTree();
     void namesAsListed();
     void depthBeyondThePathLimit();
+    void deepFolderMovedAwayDuringSearch();
 
 private:
     Variant getAllFiles(const QString& path, const QString& filespec, bool recurse);
@@ -521,6 +522,32 @@ void tst_drivewalk::depthBeyondThePathLimit()
             QCOMPARE(found.at(0), dir.path() + folders + QStringLiteral("\\deep.txt"));
     }
     QCOMPARE(found.at(1), dir.path() + folders + QStringLiteral("\\deep.txt"));
+}
+
+// A deep folder moved elsewhere while the search is far below it: its files found so
+// far stay, and its parent's other folders are still searched.
+void tst_drivewalk::deepFolderMovedAwayDuringSearch()
+{
+    QTemporaryDir dir;
+    QString chain = dir.filePath(QStringLiteral("X/deep"));
+    for (int level = 0; level < 40; ++level)
+        chain += QStringLiteral("/d");
+    QVERIFY(QDir().mkpath(chain));
+    touch(chain + QStringLiteral("/g.txt"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("X/later"))));
+    touch(dir.filePath(QStringLiteral("X/later/f.txt")));
+
+    // Passes: the call's own, X, deep, then each d.
+    PumpCounter counter([&dir](int pass) {
+        if (pass == 20)
+            QDir().rename(dir.filePath(QStringLiteral("X/deep")), dir.filePath(QStringLiteral("moved")));
+    });
+    const QString top = dir.path();
+    QString found = top + QStringLiteral("\\X\\deep");
+    for (int level = 0; level < 40; ++level)
+        found += QStringLiteral("\\d");
+    QCOMPARE(paths(getAllFiles(top, QStringLiteral("*.txt"), true)),
+             (QStringList{found + QStringLiteral("\\g.txt"), top + QStringLiteral("\\X\\later\\f.txt")}));
 }
 
 QTEST_GUILESS_MAIN(tst_drivewalk)
