@@ -50,7 +50,7 @@ enum class ListWindow::Op {
     GetColumnRect, GetStateChangeRow, SetCaptionColours, Initialise, MoveColumnTo, SetMousePointer,
     Ready, TypedChar, ColumnRebuild, GetColumnEditorAt, GetColumnEditor, RefuseCellMove,
     SuspendEditing, GetDirty, SetDirty, SetCellEnabled, SetFixedRows, GetNotifyColumn, GetNextCell,
-    SetAutoCalculate, SetRedraw,
+    SetAutoCalculate, SetRedraw, ClearSelection,
 };
 
 namespace {
@@ -96,7 +96,7 @@ const std::pair<Message, Op> listMessages[] = {
     {list::Initialise, Op::Initialise}, {list::MoveColumnTo, Op::MoveColumnTo},
     {list::SetMousePointer, Op::SetMousePointer}, {list::Ready, Op::Ready},
     {list::TypedChar, Op::TypedChar}, {list::ColumnRebuild, Op::ColumnRebuild},
-    {SetRedraw, Op::SetRedraw},
+    {list::ClearSelection, Op::ClearSelection}, {SetRedraw, Op::SetRedraw},
 };
 
 const std::pair<Message, Op> gridMessages[] = {
@@ -598,6 +598,9 @@ ListWindow::Changing::~Changing()
     // selected rows removed), in its order, with the model whole.
     const std::vector<Deferred> deferred = std::exchange(m_window.m_deferred, {});
     for (const Deferred& d : deferred) {
+        // A row that an earlier handler took away is told no more.
+        if (d.code == notify::StateChange && !m_window.m_model->validRow(d.stateChangeRow))
+            continue;
         const int32_t stateRow = std::exchange(m_window.m_stateChangeRow, d.stateChangeRow);
         m_window.notify(d.code);
         m_window.m_stateChangeRow = stateRow;
@@ -712,17 +715,71 @@ void ListWindow::selectionChanged(const QItemSelection& selected, const QItemSel
     tellStateChanges(rows);
 }
 
+// One StateChange for each row the host has filled (every row of a host that adds
+// its own); a paged row never asked for has no Item for the host to look at, and the
+// PostStateChange that ends the change tells of it, so a change of any number of such
+// rows costs by the rows filled. Each row is looked up after the handler of the one
+// before: rows that a handler took away are told no more.
 void ListWindow::tellStateChanges(const std::vector<std::pair<int, int>>& rows)
 {
     if (rows.empty())
         return;
+    const auto filled = [](const ListWindowModel::Row& row) { return row.loaded; };
     for (const auto& [first, last] : rows)
-        for (int64_t row = first; row <= last; ++row) {
+        for (int64_t from = first; from <= last;) {
+            const int row = m_model->findMade(int(from), filled);
+            if (row < 0 || row > last)
+                break;
             m_stateChangeRow = int32_t(row);
             notify(notify::StateChange);
+            from = int64_t(row) + 1;
         }
     m_stateChangeRow = -1;
     notify(notify::PostStateChange);
+}
+
+// SelectedItems.Clear's walk in one message: from the first selected row on, a row the
+// host filled is deselected as SelectRow deselects it (its StateChange, then its
+// PostStateChange), and the selected rows never filled up to the next filled one in
+// one change, told by its PostStateChange; the next row is found before each change,
+// as the walk finds it.
+void ListWindow::clearSelection()
+{
+    const auto filled = [](const ListWindowModel::Row& row) { return row.loaded; };
+    for (int row = m_selected.first(); row >= 0;) {
+        if (m_model->isLoaded(row)) {
+            const int following = m_selected.next(row);
+            selectRow(row, false);
+            row = following;
+            continue;
+        }
+        const int nextFilled = m_model->findMade(row, filled);
+        const int to = nextFilled < 0 ? m_selected.last() : nextFilled - 1;
+        const int following = m_selected.next(to);
+        deselectRows(row, to);
+        row = following;
+    }
+}
+
+// first..last deselected as one change.
+void ListWindow::deselectRows(int first, int last)
+{
+    if (first > last)
+        return;
+    if (m_model->columns() > 0) {
+        const int from = std::max(first, m_model->sliceStart());
+        const int to = std::min(last, m_model->sliceStart() + m_model->sliceRows() - 1);
+        if (from <= to) {
+            ++m_quiet;
+            m_view->selectionModel()->select(
+                QItemSelection(m_model->cellIndex(from, 0), m_model->cellIndex(to, m_model->columns() - 1)),
+                QItemSelectionModel::Deselect);
+            --m_quiet;
+        }
+    }
+    std::vector<std::pair<int, int>> rows;
+    m_selected.remove(first, last, [&](int from, int to) { rows.emplace_back(from, to); });
+    tellStateChanges(rows);
 }
 
 void ListWindow::selectRow(int row, bool select)
@@ -1266,6 +1323,9 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     case Op::GetSelectedCount:
         return LParam(m_selected.count());
+    case Op::ClearSelection:
+        clearSelection();
+        return 0;
     case Op::FirstSelected:
     case Op::LastSelected:
     case Op::NextSelected:

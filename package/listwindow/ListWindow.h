@@ -145,6 +145,8 @@ private:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void tellStateChanges(const std::vector<std::pair<int, int>>& rows);
     void selectRow(int row, bool select);
+    void clearSelection();
+    void deselectRows(int first, int last);
     void selectAllRows();
     int32_t walkSelection(Op op, int32_t* cursor) const;
     void setCurrentCell(int32_t windowColumn, int32_t row);

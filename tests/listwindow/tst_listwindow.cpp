@@ -508,14 +508,19 @@ void TestListWindow::slicedRows()
     QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
     QCOMPARE(rowText(w, list::GetRowText, 0), QStringLiteral("new"));
 
-    // Ctrl+End reaches the last of all rows; selecting all selects every row, each told once.
+    // Ctrl+End reaches the last of all rows; selecting all selects every row, each told
+    // once, but for paged rows never asked for, which the PostStateChange tells.
     w.view()->setFocus();
     QTest::keyClick(w.view(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 999);
     owner.codes.clear();
     QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 1000);
-    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange), 998);
+    const auto told = std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange);
+    if (paged)
+        QVERIFY2(told > 0 && told <= asked, qPrintable(QStringLiteral("%1 told, %2 filled").arg(told).arg(asked)));
+    else
+        QCOMPARE(told, 998);
     QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::PostStateChange), 1);
     // Ctrl+Home the first.
     QTest::keyClick(w.view(), Qt::Key_Home, Qt::ControlModifier);
