@@ -161,8 +161,48 @@ public:
         m_window.cellMoved();
     }
 
+    // The list's selection is the window's record of runs: every command of the view
+    // (a click, a key, a drag) goes there, and this model holds only what the window
+    // mirrors into it, the selected rows about the rows shown, so that no command
+    // costs by the whole selection.
+    void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        select(QItemSelection(index, index), command);
+    }
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        // What Qt does to its copy while the window changes its rows or columns (the
+        // cells of a removed column deselected) is no command: the copy is taken again
+        // once the change is done.
+        if (m_window.kind() == ListWindow::Kind::List && !m_mirroring && !m_window.changing()) {
+            m_window.applySelection(selection, command);
+            return;
+        }
+        QItemSelectionModel::select(selection, command);
+    }
+    // Qt clears its model's selection as the model is reset: that is its copy only.
+    void clear() override
+    {
+        m_mirroring = true;
+        QItemSelectionModel::clear();
+        m_mirroring = false;
+    }
+    void reset() override
+    {
+        m_mirroring = true;
+        QItemSelectionModel::reset();
+        m_mirroring = false;
+    }
+    void mirror(const QItemSelection& shown)
+    {
+        m_mirroring = true;
+        QItemSelectionModel::select(shown, QItemSelectionModel::ClearAndSelect);
+        m_mirroring = false;
+    }
+
 private:
     ListWindow& m_window;
+    bool m_mirroring = false;
 };
 
 // A view that commits an open editor on request, so that the cell's value is in
@@ -369,12 +409,6 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
             notify(notify::NewRow);
     });
     m_model->setNewRowHandler([this] { m_rowAdded = true; });
-    if (kind == Kind::List)
-        connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                    if (m_quiet == 0)
-                        selectionChanged(selected, deselected);
-                });
     if (kind == Kind::Grid)
         m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
             if (old && isAncestorOf(old) && !(now && isAncestorOf(now)))
@@ -387,6 +421,7 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
         m_parkedRow = -1;
         notify(notify::SelChange);
         keepCurrentInSlice();
+        syncMirror();
     });
     if (kind == Kind::Grid)
         connect(m_view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
@@ -469,16 +504,14 @@ void ListWindow::setWindowStyle(uint32_t style)
         if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1) {
             // Only the current row stays selected, in the slice and beyond it.
             const int keep = currentRow();
-            ++m_quiet;
-            m_view->selectionModel()->select(m_view->currentIndex(),
-                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            --m_quiet;
+            m_pending.clear();
             std::vector<std::pair<int, int>> rows;
             const auto told = [&](int from, int to) { rows.emplace_back(from, to); };
             if (keep >= 0)
                 m_selected.add(keep, keep, told);
             m_selected.remove(0, keep - 1, told);
             m_selected.remove(keep + 1, std::max(keep + 1, m_model->rows() - 1), told);
+            syncMirror();
             tellStateChanges(rows);
         }
     }
@@ -594,6 +627,10 @@ ListWindow::Changing::~Changing()
 {
     if (--m_window.m_changing > 0)
         return;
+    // Rows or columns changed: the rows a drag changed are no longer where they were,
+    // and Qt's copy of the selection about the rows shown is taken again.
+    m_window.m_pending.clear();
+    m_window.syncMirror(true);
     // What the change made Qt report (the current cell moved off a removed row,
     // selected rows removed), in its order, with the model whole.
     const std::vector<Deferred> deferred = std::exchange(m_window.m_deferred, {});
@@ -647,6 +684,8 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
             m_clickedButton = 2;
             notify(notify::CaptionRightClick);
         }
+    } else if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        syncMirror();
     } else if (watched == m_view && event->type() == QEvent::FocusIn) {
         notify(notify::GotFocus);
     } else if (watched == m_view && event->type() == QEvent::FocusOut) {
@@ -697,29 +736,112 @@ int32_t ListWindow::currentWindowColumn() const
     return m_parkedRow >= 0 ? windowOrder(m_parkedColumn) : -1;
 }
 
-// Each row whose selected state changed (by the ranges Qt reports, in the view's
-// rows), then the end of the change. Only whole rows count: Qt also reports the
-// cells of a column removed from selected rows, which stay selected.
-void ListWindow::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+namespace {
+
+// Flips first..last in `runs`: the rows selected there are not any more, the others are.
+// Calls changed(from, to) for each run of rows flipped either way.
+template <class F>
+void flipRows(SelectedRows& runs, int first, int last, F&& changed)
 {
-    std::vector<std::pair<int, int>> rows;
-    const int lastColumn = m_model->columns() - 1;
-    for (const QItemSelectionRange& range : selected)
-        if (range.left() == 0 && range.right() == lastColumn)
-            m_selected.add(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
-                           [&](int from, int to) { rows.emplace_back(from, to); });
-    for (const QItemSelectionRange& range : deselected)
-        if (range.left() == 0 && range.right() == lastColumn)
-            m_selected.remove(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
-                              [&](int from, int to) { rows.emplace_back(from, to); });
-    tellStateChanges(rows);
+    std::vector<std::pair<int, int>> were;
+    runs.remove(first, last, [&](int from, int to) { were.emplace_back(from, to); });
+    int64_t next = first;
+    for (const auto& [from, to] : were) {
+        if (next < from)
+            runs.add(int(next), from - 1, changed);
+        next = int64_t(to) + 1;
+    }
+    if (next <= last)
+        runs.add(int(next), last, changed);
+    for (const auto& [from, to] : were)
+        changed(from, to);
 }
 
-// One StateChange for each row the host has filled (every row of a host that adds
-// its own); a paged row never asked for has no Item for the host to look at, and the
-// PostStateChange that ends the change tells of it, so a change of any number of such
-// rows costs by the rows filled. Each row is looked up after the handler of the one
-// before: rows that a handler took away are told no more.
+} // namespace
+
+// A selection command of the view, as Qt's selection model would carry it out, on
+// the window's record: Clear empties the selection; Select, Deselect and Toggle change
+// the rows of the command's ranges; with Current the rows the previous command
+// changed are put back first (a drag or a Shift+key that grows or shrinks its range).
+// Each row whose state changed, all told, is told once, the rows now selected first.
+void ListWindow::applySelection(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (command == QItemSelectionModel::NoUpdate || m_model->columns() == 0)
+        return;
+    SelectedRows changed; // the rows whose state changed, flipped back where a row changed twice
+    const auto record = [&](int from, int to) { flipRows(changed, from, to, [](int, int) {}); };
+    const SelectedRows previous = std::exchange(m_pending, {});
+    if (command & QItemSelectionModel::Current)
+        previous.forEachRun([&](int from, int to) { flipRows(m_selected, from, to, record); });
+    if (command & QItemSelectionModel::Clear)
+        m_selected.remove(0, std::numeric_limits<int>::max(), record);
+    const int offset = m_model->sliceStart();
+    const auto pending = [&](int from, int to) {
+        record(from, to);
+        flipRows(m_pending, from, to, [](int, int) {});
+    };
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue;
+        const int first = offset + range.top(), last = offset + range.bottom();
+        if (command & QItemSelectionModel::Toggle)
+            flipRows(m_selected, first, last, pending);
+        else if (command & QItemSelectionModel::Select)
+            m_selected.add(first, last, pending);
+        else if (command & QItemSelectionModel::Deselect)
+            m_selected.remove(first, last, pending);
+    }
+    std::vector<std::pair<int, int>> nowSelected, nowDeselected;
+    changed.forEachRun([&](int from, int to) {
+        int64_t next = from;
+        m_selected.forEachRunIn(from, to, [&](int a, int b) {
+            if (next < a)
+                nowDeselected.emplace_back(int(next), a - 1);
+            nowSelected.emplace_back(a, b);
+            next = int64_t(b) + 1;
+        });
+        if (next <= to)
+            nowDeselected.emplace_back(int(next), to);
+    });
+    nowSelected.insert(nowSelected.end(), nowDeselected.begin(), nowDeselected.end());
+    syncMirror();
+    tellStateChanges(nowSelected);
+}
+
+// Qt's selection model holds the selected rows about those the view shows (and the
+// current row), taken from the window's record whenever it changes, the view scrolls
+// or the current row moves: what the view paints and asks about a clicked row.
+void ListWindow::syncMirror(bool force)
+{
+    if (m_kind != Kind::List)
+        return;
+    std::vector<std::pair<int, int>> shown;
+    const int columns = m_model->columns();
+    if (columns > 0 && m_model->sliceRows() > 0) {
+        const int top = std::max(0, m_view->rowAt(0));
+        int bottom = m_view->rowAt(std::max(0, m_view->viewport()->height() - 1));
+        if (bottom < 0)
+            bottom = m_model->sliceRows() - 1;
+        const int first = m_model->sliceStart() + std::max(0, top - MirrorMargin);
+        const int last = m_model->sliceStart() + std::min(m_model->sliceRows() - 1, bottom + MirrorMargin);
+        m_selected.forEachRunIn(first, last, [&](int a, int b) { shown.emplace_back(a, b); });
+        const int current = m_model->windowRow(m_view->currentIndex());
+        if (current >= 0 && (current < first || current > last) && m_selected.contains(current))
+            shown.emplace_back(current, current);
+    }
+    if (!force && !m_mirrorStale && shown == m_mirrored && columns == m_mirroredColumns)
+        return;
+    m_mirrored = shown;
+    m_mirroredColumns = columns;
+    m_mirrorStale = false;
+    QItemSelection selection;
+    for (const auto& [from, to] : shown)
+        selection.append(QItemSelectionRange(m_model->cellIndex(from, 0), m_model->cellIndex(to, columns - 1)));
+    ++m_quiet;
+    static_cast<ValidatingSelection*>(m_view->selectionModel())->mirror(selection);
+    --m_quiet;
+}
+
 void ListWindow::tellStateChanges(const std::vector<std::pair<int, int>>& rows)
 {
     if (rows.empty())
@@ -766,19 +888,10 @@ void ListWindow::deselectRows(int first, int last)
 {
     if (first > last)
         return;
-    if (m_model->columns() > 0) {
-        const int from = std::max(first, m_model->sliceStart());
-        const int to = std::min(last, m_model->sliceStart() + m_model->sliceRows() - 1);
-        if (from <= to) {
-            ++m_quiet;
-            m_view->selectionModel()->select(
-                QItemSelection(m_model->cellIndex(from, 0), m_model->cellIndex(to, m_model->columns() - 1)),
-                QItemSelectionModel::Deselect);
-            --m_quiet;
-        }
-    }
+    m_pending.clear();
     std::vector<std::pair<int, int>> rows;
     m_selected.remove(first, last, [&](int from, int to) { rows.emplace_back(from, to); });
+    syncMirror();
     tellStateChanges(rows);
 }
 
@@ -786,18 +899,13 @@ void ListWindow::selectRow(int row, bool select)
 {
     if (!m_model->validRow(row) || m_model->columns() == 0)
         return;
-    const QModelIndex index = m_model->cellIndex(row, 0);
-    if (index.isValid()) {
-        // Qt tells of the change, as of the user's.
-        m_view->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                    QItemSelectionModel::Rows);
-        return;
-    }
+    m_pending.clear();
     std::vector<std::pair<int, int>> rows;
     if (select)
         m_selected.add(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
     else
         m_selected.remove(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
+    syncMirror();
     tellStateChanges(rows);
 }
 
@@ -806,11 +914,10 @@ void ListWindow::selectAllRows()
 {
     if (m_model->rows() == 0 || m_model->columns() == 0)
         return;
-    ++m_quiet;
-    m_view->selectAll();
-    --m_quiet;
+    m_pending.clear();
     std::vector<std::pair<int, int>> rows;
     m_selected.add(0, m_model->rows() - 1, [&](int from, int to) { rows.emplace_back(from, to); });
+    syncMirror();
     tellStateChanges(rows);
 }
 
@@ -874,7 +981,8 @@ void ListWindow::moveSliceTo(int start)
     }
     // Qt's selection would keep an index for each selected cell while the rows move:
     // the slice takes it again from the window's own record.
-    m_view->selectionModel()->clearSelection();
+    static_cast<ValidatingSelection*>(m_view->selectionModel())->mirror({});
+    m_pending.clear();
     m_model->moveSlice(start);
     restoreSliceState();
     --m_quiet;
@@ -894,25 +1002,7 @@ void ListWindow::restoreSliceState()
     } else if (m_view->currentIndex().isValid()) {
         m_parkedRow = -1;
     }
-    showSelectionInSlice();
-}
-
-// The selected rows the slice holds, shown selected in all their cells.
-void ListWindow::showSelectionInSlice()
-{
-    if (m_kind != Kind::List || m_selected.empty() || m_model->columns() == 0)
-        return;
-    QItemSelectionModel* selection = m_view->selectionModel();
-    const int first = m_model->sliceStart(), last = first + m_model->sliceRows() - 1;
-    QItemSelection shown;
-    m_selected.forEachRun([&](int from, int to) {
-        from = std::max(from, first);
-        to = std::min(to, last);
-        if (from <= to)
-            shown.select(m_model->cellIndex(from, 0), m_model->cellIndex(to, m_model->columns() - 1));
-    });
-    if (!shown.isEmpty())
-        selection->select(shown, QItemSelectionModel::Select);
+    syncMirror(true);
 }
 
 // Keys and clicks move the current cell within the slice; near its ends the slice
@@ -940,6 +1030,7 @@ void ListWindow::keepCurrentInSlice()
 // moves on.
 void ListWindow::viewScrolled()
 {
+    syncMirror();
     if (m_syncingBars || !m_sliced)
         return;
     const QScrollBar* own = m_view->verticalScrollBar();
@@ -1532,7 +1623,7 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         applyColumnLayout(at);
         // The selected rows are selected in the new column's cells too.
         ++m_quiet;
-        showSelectionInSlice();
+        syncMirror(true);
         --m_quiet;
         if (kept != m_rebuiltCells.end()) {
             m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <vector>
 
 namespace vllist {
 
@@ -16,27 +17,31 @@ class SelectedRows
 public:
     int64_t count() const { return m_count; }
     bool empty() const { return m_runs.empty(); }
-    bool contains(int row) const { return runHolding(row) != m_runs.end(); }
-    int first() const { return m_runs.empty() ? -1 : m_runs.begin()->first; }
-    int last() const { return m_runs.empty() ? -1 : std::prev(m_runs.end())->second; }
+    bool contains(int row) const { return runHolding(stored(row)) != m_runs.end(); }
+    int first() const { return m_runs.empty() ? -1 : actual(m_runs.begin()->first); }
+    int last() const { return m_runs.empty() ? -1 : actual(std::prev(m_runs.end())->second); }
     // The first selected row after `row` (-1 none); `row` may be -1.
     int next(int row) const
     {
-        if (const auto it = runHolding(row + 1); it != m_runs.end())
+        if (row >= std::numeric_limits<int>::max())
+            return -1;
+        const int s = stored(row);
+        if (const auto it = runHolding(s + 1); it != m_runs.end())
             return row + 1;
-        const auto it = m_runs.upper_bound(row);
-        return it == m_runs.end() ? -1 : it->first;
+        const auto it = m_runs.upper_bound(s);
+        return it == m_runs.end() ? -1 : actual(it->first);
     }
     // The last selected row before `row` (-1 none).
     int previous(int row) const
     {
         if (row <= 0)
             return -1;
-        auto it = m_runs.upper_bound(row - 1);
+        const int s = stored(row);
+        auto it = m_runs.upper_bound(s - 1);
         if (it == m_runs.begin())
             return -1;
         --it;
-        return std::min(it->second, row - 1);
+        return actual(std::min(it->second, s - 1));
     }
     // Selects first..last; calls changed(from, to) for each run of rows that were not
     // selected yet.
@@ -45,23 +50,24 @@ public:
     {
         if (first > last)
             return;
-        auto it = m_runs.upper_bound(first);
-        if (it != m_runs.begin() && int64_t(std::prev(it)->second) >= int64_t(first) - 1)
+        const int f = stored(first), l = stored(last);
+        auto it = m_runs.upper_bound(f);
+        if (it != m_runs.begin() && int64_t(std::prev(it)->second) >= int64_t(f) - 1)
             --it;
         // Walk the runs that touch first..last, telling the gaps between them.
-        int64_t next = first; // the first row not yet accounted for
-        int start = first, end = last;
-        while (it != m_runs.end() && int64_t(it->first) <= int64_t(last) + 1) {
-            if (next < it->first && next <= last)
-                changed(int(next), std::min(it->first - 1, last));
+        int64_t next = f; // the first row not yet accounted for
+        int start = f, end = l;
+        while (it != m_runs.end() && int64_t(it->first) <= int64_t(l) + 1) {
+            if (next < it->first && next <= l)
+                changed(actual(int(next)), actual(std::min(it->first - 1, l)));
             next = std::max<int64_t>(next, int64_t(it->second) + 1);
             start = std::min(start, it->first);
             end = std::max(end, it->second);
             m_count -= int64_t(it->second) - it->first + 1;
             it = m_runs.erase(it);
         }
-        if (next <= last)
-            changed(int(next), last);
+        if (next <= l)
+            changed(actual(int(next)), last);
         m_runs.emplace(start, end);
         m_count += int64_t(end) - start + 1;
     }
@@ -70,15 +76,16 @@ public:
     template <class F>
     void remove(int first, int last, F&& changed)
     {
-        if (first > last)
+        if (first > last || m_runs.empty())
             return;
-        auto it = m_runs.upper_bound(first);
-        if (it != m_runs.begin() && std::prev(it)->second >= first)
+        const int f = stored(first), l = stored(last);
+        auto it = m_runs.upper_bound(f);
+        if (it != m_runs.begin() && std::prev(it)->second >= f)
             --it;
-        while (it != m_runs.end() && it->first <= last) {
+        while (it != m_runs.end() && it->first <= l) {
             const int runFirst = it->first, runLast = it->second;
-            const int from = std::max(runFirst, first), to = std::min(runLast, last);
-            changed(from, to);
+            const int from = std::max(runFirst, f), to = std::min(runLast, l);
+            changed(actual(from), actual(to));
             m_count -= int64_t(to) - from + 1;
             it = m_runs.erase(it);
             if (runFirst < from)
@@ -93,57 +100,112 @@ public:
     {
         m_runs.clear();
         m_count = 0;
+        m_base = 0;
     }
-    // A row inserted at `row`: the selected rows from there on move one down.
+    // A row inserted at `row`: the selected rows from there on move one down. Rows
+    // inserted above every selected row cost nothing by the selection (the runs are
+    // kept from a base that moves); elsewhere the runs after the row move, in place.
     void inserted(int row)
     {
-        std::map<int, int> moved;
-        for (const auto& [first, last] : m_runs) {
-            if (last < row)
-                moved.emplace(first, last);
-            else if (first >= row)
-                moved.emplace(first + 1, last + 1);
-            else {
-                moved.emplace(first, row - 1);
-                moved.emplace(row + 1, last + 1);
+        if (m_runs.empty())
+            return;
+        if (row <= first()) {
+            ++m_base;
+            return;
+        }
+        const int s = stored(row);
+        auto it = m_runs.upper_bound(s);
+        if (it != m_runs.begin()) {
+            auto holding = std::prev(it);
+            if (holding->first == s) {
+                it = holding; // the whole run moves down
+            } else if (holding->second >= s) {
+                // The run is cut at the new row: its rows from there on move down.
+                const int runLast = holding->second;
+                holding->second = s - 1;
+                it = m_runs.emplace_hint(it, s, runLast); // moved below, with the rest
             }
         }
-        m_runs = std::move(moved);
+        shiftFrom(it, +1);
     }
     // The row at `row` removed: it is no longer selected, those after it move up.
     void removed(int row)
     {
         remove(row, row, [](int, int) {});
-        std::map<int, int> moved;
-        for (const auto& [first, last] : m_runs) {
-            const int f = first > row ? first - 1 : first, l = last > row ? last - 1 : last;
-            // Runs either side of the removed row now touch.
-            if (!moved.empty() && std::prev(moved.end())->second + 1 >= f)
-                std::prev(moved.end())->second = l;
-            else
-                moved.emplace(f, l);
+        if (m_runs.empty())
+            return;
+        if (row < first() && m_base > 0) {
+            --m_base;
+            return;
         }
-        m_runs = std::move(moved);
+        const int s = stored(row);
+        auto it = m_runs.upper_bound(s);
+        shiftFrom(it, -1);
+        // Runs either side of the removed row now touch.
+        if (it = m_runs.lower_bound(s); it != m_runs.end() && it != m_runs.begin()) {
+            auto before = std::prev(it);
+            if (before->second + 1 >= it->first) {
+                before->second = std::max(before->second, it->second);
+                m_runs.erase(it);
+            }
+        }
     }
     template <class F>
     void forEachRun(F&& f) const
     {
         for (const auto& [first, last] : m_runs)
-            f(first, last);
+            f(actual(first), actual(last));
+    }
+    // f(from, to) for the selected rows within first..last, run by run, in order.
+    template <class F>
+    void forEachRunIn(int first, int last, F&& f) const
+    {
+        if (m_runs.empty() || first > last)
+            return;
+        const int fs = stored(first), ls = stored(last);
+        auto it = m_runs.upper_bound(fs);
+        if (it != m_runs.begin() && std::prev(it)->second >= fs)
+            --it;
+        for (; it != m_runs.end() && it->first <= ls; ++it)
+            f(actual(std::max(it->first, fs)), actual(std::min(it->second, ls)));
     }
 
 private:
-    std::map<int, int>::const_iterator runHolding(int row) const
+    using Runs = std::map<int, int>;
+    // Rows are kept less m_base, which rows inserted above every selected row move.
+    int stored(int row) const { return int(int64_t(row) - m_base); }
+    int actual(int storedRow) const { return int(int64_t(storedRow) + m_base); }
+
+    Runs::const_iterator runHolding(int storedRow) const
     {
-        auto it = m_runs.upper_bound(row);
+        auto it = m_runs.upper_bound(storedRow);
         if (it == m_runs.begin())
             return m_runs.end();
         --it;
-        return it->second >= row ? it : m_runs.end();
+        return it->second >= storedRow ? it : m_runs.end();
+    }
+    // Moves the runs from `from` on by `by` rows, without making them again: taken out
+    // and put back in the order that never meets a run not moved yet.
+    void shiftFrom(Runs::iterator from, int by)
+    {
+        if (from == m_runs.end())
+            return;
+        std::vector<Runs::node_type> moved;
+        while (from != m_runs.end()) {
+            auto next = std::next(from);
+            moved.push_back(m_runs.extract(from));
+            from = next;
+        }
+        for (auto& node : moved) {
+            node.key() += by;
+            node.mapped() += by;
+            m_runs.insert(m_runs.end(), std::move(node));
+        }
     }
 
-    std::map<int, int> m_runs; // first row -> last row, neither touching another
+    Runs m_runs; // first row -> last row, less m_base, neither touching another
     int64_t m_count = 0;
+    int64_t m_base = 0;
 };
 
 } // namespace vllist
