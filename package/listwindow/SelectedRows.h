@@ -25,7 +25,7 @@ public:
     {
         if (row >= std::numeric_limits<int>::max())
             return -1;
-        const int s = stored(row);
+        const int64_t s = stored(row);
         if (const auto it = runHolding(s + 1); it != m_runs.end())
             return row + 1;
         const auto it = m_runs.upper_bound(s);
@@ -36,7 +36,7 @@ public:
     {
         if (row <= 0)
             return -1;
-        const int s = stored(row);
+        const int64_t s = stored(row);
         auto it = m_runs.upper_bound(s - 1);
         if (it == m_runs.begin())
             return -1;
@@ -50,16 +50,16 @@ public:
     {
         if (first > last)
             return;
-        const int f = stored(first), l = stored(last);
+        const int64_t f = stored(first), l = stored(last);
         auto it = m_runs.upper_bound(f);
         if (it != m_runs.begin() && int64_t(std::prev(it)->second) >= int64_t(f) - 1)
             --it;
         // Walk the runs that touch first..last, telling the gaps between them.
         int64_t next = f; // the first row not yet accounted for
-        int start = f, end = l;
+        int64_t start = f, end = l;
         while (it != m_runs.end() && int64_t(it->first) <= int64_t(l) + 1) {
             if (next < it->first && next <= l)
-                changed(actual(int(next)), actual(std::min(it->first - 1, l)));
+                changed(actual(next), actual(std::min(it->first - 1, l)));
             next = std::max<int64_t>(next, int64_t(it->second) + 1);
             start = std::min(start, it->first);
             end = std::max(end, it->second);
@@ -67,7 +67,7 @@ public:
             it = m_runs.erase(it);
         }
         if (next <= l)
-            changed(actual(int(next)), last);
+            changed(actual(next), last);
         m_runs.emplace(start, end);
         m_count += int64_t(end) - start + 1;
     }
@@ -78,15 +78,15 @@ public:
     {
         if (first > last || m_runs.empty())
             return;
-        const int f = stored(first), l = stored(last);
+        const int64_t f = stored(first), l = stored(last);
         auto it = m_runs.upper_bound(f);
         if (it != m_runs.begin() && std::prev(it)->second >= f)
             --it;
         while (it != m_runs.end() && it->first <= l) {
-            const int runFirst = it->first, runLast = it->second;
-            const int from = std::max(runFirst, f), to = std::min(runLast, l);
+            const int64_t runFirst = it->first, runLast = it->second;
+            const int64_t from = std::max(runFirst, f), to = std::min(runLast, l);
             changed(actual(from), actual(to));
-            m_count -= int64_t(to) - from + 1;
+            m_count -= to - from + 1;
             it = m_runs.erase(it);
             if (runFirst < from)
                 m_runs.emplace(runFirst, from - 1);
@@ -103,8 +103,9 @@ public:
         m_base = 0;
     }
     // A row inserted at `row`: the selected rows from there on move one down. Rows
-    // inserted above every selected row cost nothing by the selection (the runs are
-    // kept from a base that moves); elsewhere the runs after the row move, in place.
+    // inserted or removed above every selected row cost nothing by the selection (the
+    // runs are kept from a base that moves); elsewhere the runs after the row move, in
+    // place.
     void inserted(int row)
     {
         if (m_runs.empty())
@@ -113,7 +114,7 @@ public:
             ++m_base;
             return;
         }
-        const int s = stored(row);
+        const int64_t s = stored(row);
         auto it = m_runs.upper_bound(s);
         if (it != m_runs.begin()) {
             auto holding = std::prev(it);
@@ -121,7 +122,7 @@ public:
                 it = holding; // the whole run moves down
             } else if (holding->second >= s) {
                 // The run is cut at the new row: its rows from there on move down.
-                const int runLast = holding->second;
+                const int64_t runLast = holding->second;
                 holding->second = s - 1;
                 it = m_runs.emplace_hint(it, s, runLast); // moved below, with the rest
             }
@@ -134,11 +135,11 @@ public:
         remove(row, row, [](int, int) {});
         if (m_runs.empty())
             return;
-        if (row < first() && m_base > 0) {
+        if (row < first()) {
             --m_base;
             return;
         }
-        const int s = stored(row);
+        const int64_t s = stored(row);
         auto it = m_runs.upper_bound(s);
         shiftFrom(it, -1);
         // Runs either side of the removed row now touch.
@@ -162,7 +163,7 @@ public:
     {
         if (m_runs.empty() || first > last)
             return;
-        const int fs = stored(first), ls = stored(last);
+        const int64_t fs = stored(first), ls = stored(last);
         auto it = m_runs.upper_bound(fs);
         if (it != m_runs.begin() && std::prev(it)->second >= fs)
             --it;
@@ -171,12 +172,13 @@ public:
     }
 
 private:
-    using Runs = std::map<int, int>;
-    // Rows are kept less m_base, which rows inserted above every selected row move.
-    int stored(int row) const { return int(int64_t(row) - m_base); }
-    int actual(int storedRow) const { return int(int64_t(storedRow) + m_base); }
+    using Runs = std::map<int64_t, int64_t>;
+    // Rows are kept less m_base (in 64 bits, however far it moves), which rows
+    // inserted or removed above every selected row move.
+    int64_t stored(int row) const { return int64_t(row) - m_base; }
+    int actual(int64_t storedRow) const { return int(storedRow + m_base); }
 
-    Runs::const_iterator runHolding(int storedRow) const
+    Runs::const_iterator runHolding(int64_t storedRow) const
     {
         auto it = m_runs.upper_bound(storedRow);
         if (it == m_runs.begin())
@@ -186,7 +188,7 @@ private:
     }
     // Moves the runs from `from` on by `by` rows, without making them again: taken out
     // and put back in the order that never meets a run not moved yet.
-    void shiftFrom(Runs::iterator from, int by)
+    void shiftFrom(Runs::iterator from, int64_t by)
     {
         if (from == m_runs.end())
             return;
