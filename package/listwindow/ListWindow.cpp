@@ -137,20 +137,23 @@ constexpr int PageSize = 32;
 class ValidatingSelection : public QItemSelectionModel
 {
 public:
-    ValidatingSelection(QAbstractItemModel* model, ListWindow& window) : QItemSelectionModel(model), m_window(window) {}
+    ValidatingSelection(QAbstractItemModel* model, ListWindow& window) : QItemSelectionModel(model), m_window(&window) {}
+
+    // The window is being destroyed: what Qt does to the selection from now on is its own.
+    void detach() { m_window = nullptr; }
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
         // A move the model's own change makes (the current row or column removed)
         // asks nobody: the host must not run while the model is half changed.
-        if (m_window.changing()) {
+        if (!m_window || m_window->changing()) {
             QItemSelectionModel::setCurrentIndex(index, command);
             return;
         }
         QPersistentModelIndex target(index);
         if (index != currentIndex()) {
-            m_window.aboutToMove(currentIndex(), index);
-            if (!m_window.allowCellMove(currentIndex(), index))
+            m_window->aboutToMove(currentIndex(), index);
+            if (!m_window->allowCellMove(currentIndex(), index))
                 return;
             // The host's handlers may have removed the cell the move was going to.
             if (index.isValid() && !target.isValid())
@@ -158,7 +161,7 @@ public:
         }
         QItemSelectionModel::setCurrentIndex(target, command);
         // The editor left behind commits as the cell changes: that is no new edit.
-        m_window.cellMoved();
+        m_window->cellMoved();
     }
 
     // The list's selection is the window's record of runs: every command of the view
@@ -174,8 +177,8 @@ public:
         // What Qt does to its copy while the window changes its rows or columns (the
         // cells of a removed column deselected) is no command: the copy is taken again
         // once the change is done.
-        if (m_window.kind() == ListWindow::Kind::List && !m_mirroring && !m_window.changing()) {
-            m_window.applySelection(selection, command);
+        if (m_window && m_window->kind() == ListWindow::Kind::List && !m_mirroring && !m_window->changing()) {
+            m_window->applySelection(selection, command);
             return;
         }
         QItemSelectionModel::select(selection, command);
@@ -201,7 +204,7 @@ public:
     }
 
 private:
-    ListWindow& m_window;
+    ListWindow* m_window;
     bool m_mirroring = false;
 };
 
@@ -458,7 +461,20 @@ void ListWindow::fitRowsToFont()
 
 // The focus moves off the window's children while QWidget takes them down: by then
 // this is no ListWindow to tell.
-ListWindow::~ListWindow() { disconnect(m_focusWatch); }
+ListWindow::~ListWindow()
+{
+    disconnect(m_focusWatch);
+    // The view and its parts are destroyed after this window has stopped being one:
+    // nothing they send or filter may reach it then.
+    for (QObject* watched : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->viewport()),
+                             static_cast<QObject*>(m_view->horizontalHeader()->viewport())})
+        watched->removeEventFilter(this);
+    for (QObject* sender : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->verticalScrollBar()),
+                            static_cast<QObject*>(m_view->horizontalHeader()), static_cast<QObject*>(m_rowBar),
+                            static_cast<QObject*>(m_view->selectionModel())})
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    static_cast<ValidatingSelection*>(m_view->selectionModel())->detach();
+}
 
 std::unique_ptr<ListWindow> ListWindow::create(const QString& className, WindowOwner* owner, QWidget* parent)
 {

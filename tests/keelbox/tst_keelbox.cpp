@@ -521,7 +521,13 @@ void tst_keelbox::textStreamReadsAsTheCallerGoes()
         testsupport::addressSpaceGrowthOf(rlim_t(96) << 20));
     QVERIFY(run.exited);
     QCOMPARE(run.code, 0);
-    QVERIFY2(run.peakGrowthKiB < 24 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(run.peakGrowthKiB)));
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps what is freed for a while (its quarantine, 256 MiB).
+    const long bound = 320 * 1024;
+#else
+    const long bound = 24 * 1024;
+#endif
+    QVERIFY2(run.peakGrowthKiB < bound, qPrintable(QStringLiteral("%1 KiB").arg(run.peakGrowthKiB)));
 }
 
 void tst_keelbox::unregistered()
