@@ -95,6 +95,7 @@ private Q_SLOTS:
     void coloursAreKept();
     void findAndHitTest();
     void pagedRowsComeFromTheCallback();
+    void clearOfPagedRowsFilledApart();
     void gridSettings();
     void notificationsReachTheOwner();
     void drillDownOnlyOnItsButton();
@@ -893,6 +894,43 @@ void TestListWindow::pagedRowsComeFromTheCallback()
     QCOMPARE(rowText(w, list::GetRowText, 41), QStringLiteral("41\trow 41"));
     QCOMPARE(asked.size(), size_t(1)); // the page held it
     QCOMPARE(rowText(w, list::GetRowText, 99), QStringLiteral("99\trow 99"));
+}
+
+// The largest paged list, every row selected, rows filled at its start and far into
+// it: the clear tells each filled row by itself (its 100, then its 105), and each
+// stretch of rows never filled by one 105; Qt's model is left empty.
+void TestListWindow::clearOfPagedRowsFilledApart()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    auto number = column("No", 10000, sql::Integer, 4), name = column("Name", 10001, sql::Varchar, 8);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&number));
+    w.sendMessage(list::InsertColumn, 1, toLParam(&name));
+    std::vector<std::pair<int, int>> asked;
+    constexpr int32_t Rows = std::numeric_limits<int32_t>::max();
+    w.sendMessage(list::SetVirtualRowCount, 0, Rows);
+    w.sendMessage(list::SetPagedUserData, 0, reinterpret_cast<LParam>(&asked));
+    w.sendMessage(list::SetPagedProc, 0, reinterpret_cast<LParam>(&fillPage));
+    QCOMPARE(rowText(w, list::GetRowText, 0), QStringLiteral("0\trow 0"));
+    QVERIFY(rowText(w, list::GetRowText, 1'000'000'000).startsWith(QStringLiteral("1000000000\t")));
+    w.setWindowStyle(0x410);
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.view()->setFocus();
+    QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier);
+    int filled = 0; // with the rows the view asked for to show them
+    for (const auto& [first, last] : asked)
+        filled += last - first + 1;
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), Rows);
+    owner.codes.clear();
+    w.sendMessage(list::ClearSelection, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 0);
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange), filled);
+    // Filled rows: 0 to 31 and 1,000,000,000 onwards; stretches never filled: between
+    // them and after them.
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::PostStateChange), filled + 2);
+    QCOMPARE(w.view()->selectionModel()->selection().size(), 0);
 }
 
 void TestListWindow::gridSettings()
