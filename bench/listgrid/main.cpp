@@ -4,8 +4,8 @@
 // with SelectedItems.First and Next to its end, and cleared with SelectedItems.Clear.
 // The paged scroll and the three selection steps should each take under a second;
 // so should each step of selections the host builds and clears row by row (every
-// row, every other row with 1,000 rows added above it, Ctrl+A with every 10th row
-// deselected).
+// row, every other row with 1,000 rows added above it and 1,000 among it, Ctrl+A
+// with every 10th row deselected).
 // Not a test.
 #include "bench/common/Offscreen.h"
 
@@ -146,6 +146,12 @@ int main(int argc, char** argv)
         step("  then 1,000 rows added above them",
              [&] { for (int i = 0; i < 1000; ++i) items->call(QStringLiteral("Add"), {QStringLiteral("new"), 1}); },
              [&] { return count() == Rows / 2 && items->value({1001}).objectValue()->get(QStringLiteral("Selected")).boolValue(); });
+        step("  then 1,000 rows added among them",
+             [&] {
+                 for (int i = 0; i < 1000; ++i)
+                     items->call(QStringLiteral("Add"), {QStringLiteral("new"), Rows / 2 + 1000});
+             },
+             [&] { return count() == Rows / 2; });
         step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
              [&] { return count() == 0; });
         step("Ctrl+A", [&] {
@@ -153,10 +159,10 @@ int main(int argc, char** argv)
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
                 QApplication::sendEvent(v, &press);
              },
-             [&] { return count() == Rows + 1000; });
+             [&] { return count() == Rows + 2000; });
         step("  then every 10th row deselected",
-             [&] { for (int32_t r = 1; r <= Rows + 1000; r += 10) setSelected(r, false); },
-             [&] { return count() == Rows + 1000 - (Rows + 1000 + 9) / 10; });
+             [&] { for (int32_t r = 1; r <= Rows + 2000; r += 10) setSelected(r, false); },
+             [&] { return count() == Rows + 2000 - (Rows + 2000 + 9) / 10; });
         step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
              [&] { return count() == 0; });
     }

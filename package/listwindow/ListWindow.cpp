@@ -395,7 +395,10 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
     connect(m_rowBar, &QScrollBar::valueChanged, this, [this](int top) { rowBarMoved(top); });
     QScrollBar* own = m_view->verticalScrollBar();
     connect(own, &QScrollBar::valueChanged, this, [this](int) { viewScrolled(); });
-    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { updateRowBar(); });
+    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) {
+        updateRowBar();
+        syncMirror();
+    });
 
     m_model->setLoader([this](int row) { loadPage(row); });
     m_model->setDirtyHandler([this](const QModelIndex& cell, const QString& before) {
@@ -834,10 +837,14 @@ void ListWindow::syncMirror(bool force)
     std::vector<std::pair<int, int>> shown;
     const int columns = m_model->columns();
     if (columns > 0 && m_model->sliceRows() > 0) {
-        const int top = std::max(0, m_view->rowAt(0));
-        int bottom = m_view->rowAt(std::max(0, m_view->viewport()->height() - 1));
-        if (bottom < 0)
-            bottom = m_model->sliceRows() - 1;
+        // The rows shown, from the scroll bar and the rows' heights rather than the
+        // header's positions, which Qt works out again, row by row, after every row
+        // inserted or removed; the margin covers rows of other heights.
+        const QHeaderView* rowsHeader = m_view->verticalHeader();
+        const int rowHeight = std::max(1, std::min(rowsHeader->defaultSectionSize(), rowsHeader->minimumSectionSize()));
+        const int value = m_view->verticalScrollBar()->value();
+        const int top = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? value : value / rowHeight;
+        const int bottom = top + m_view->viewport()->height() / rowHeight + 1;
         const int first = m_model->sliceStart() + std::max(0, top - MirrorMargin);
         const int last = m_model->sliceStart() + std::min(m_model->sliceRows() - 1, bottom + MirrorMargin);
         m_selected.forEachRunIn(first, last, [&](int a, int b) { shown.emplace_back(a, b); });
