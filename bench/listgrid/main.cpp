@@ -2,7 +2,10 @@
 // callbacks and paint), beside filling the same rows as host rows in the same run;
 // then, on the host rows, all of them selected with Ctrl+A, the selection walked
 // with SelectedItems.First and Next to its end, and cleared with SelectedItems.Clear.
-// The paged scroll and the three selection steps should each take under a second.
+// The paged scroll and the three selection steps should each take under a second;
+// so should each step of selections the host builds and clears row by row (every
+// row, every other row with 1,000 rows added above it and 1,000 among it, Ctrl+A
+// with every 10th row deselected).
 // Not a test.
 #include "bench/common/Offscreen.h"
 
@@ -20,6 +23,8 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -102,6 +107,66 @@ int main(int argc, char** argv)
         told = toldSelected == told ? told : -1;
     }
 
+    // The host builds and clears selections row by row on host rows: every row one by
+    // one, then Clear; every other row, then 1,000 rows added above them, then Clear;
+    // Ctrl+A, every 10th row deselected, then Clear.
+    struct Step
+    {
+        const char* what;
+        double ms;
+        bool ok;
+    };
+    std::vector<Step> steps;
+    {
+        Placed h;
+        for (int32_t row = 1; row <= Rows; ++row)
+            h.list->items()->call(QStringLiteral("Add"), {rowText(row)});
+        h.list->put(QStringLiteral("SelectStyle"), int16_t(2));
+        QCoreApplication::processEvents();
+        const auto items = h.list->items();
+        const auto selected = h.list->get(QStringLiteral("SelectedItems")).objectValue();
+        const auto count = [&] { return selected->get(QStringLiteral("Count")).intValue(); };
+        const auto setSelected = [&](int32_t index, bool on) {
+            items->value({index}).objectValue()->put(QStringLiteral("Selected"), on);
+        };
+        QElapsedTimer t;
+        const auto step = [&](const char* what, const std::function<void()>& work, const std::function<bool()>& ok) {
+            t.start();
+            work();
+            QCoreApplication::processEvents();
+            steps.push_back({what, double(t.nsecsElapsed()) / 1e6, ok()});
+        };
+        step("every row selected one by one", [&] { for (int32_t r = 1; r <= Rows; ++r) setSelected(r, true); },
+             [&] { return count() == Rows; });
+        step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
+             [&] { return count() == 0; });
+        step("every other row selected one by one",
+             [&] { for (int32_t r = 1; r <= Rows; r += 2) setSelected(r, true); },
+             [&] { return count() == Rows / 2; });
+        step("  then 1,000 rows added above them",
+             [&] { for (int i = 0; i < 1000; ++i) items->call(QStringLiteral("Add"), {QStringLiteral("new"), 1}); },
+             [&] { return count() == Rows / 2 && items->value({1001}).objectValue()->get(QStringLiteral("Selected")).boolValue(); });
+        step("  then 1,000 rows added among them",
+             [&] {
+                 for (int i = 0; i < 1000; ++i)
+                     items->call(QStringLiteral("Add"), {QStringLiteral("new"), Rows / 2 + 1000});
+             },
+             [&] { return count() == Rows / 2; });
+        step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
+             [&] { return count() == 0; });
+        step("Ctrl+A", [&] {
+                QTableView* v = h.list->window()->view();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+                QApplication::sendEvent(v, &press);
+             },
+             [&] { return count() == Rows + 2000; });
+        step("  then every 10th row deselected",
+             [&] { for (int32_t r = 1; r <= Rows + 2000; r += 10) setSelected(r, false); },
+             [&] { return count() == Rows + 2000 - (Rows + 2000 + 9) / 10; });
+        step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
+             [&] { return count() == 0; });
+    }
+
     // Paged: the window asks for what it shows while the view scrolls to the bottom.
     Placed p;
     int32_t asked = 0, fills = 0;
@@ -153,5 +218,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("selection (target 1,000 ms in all: %s)\n", selectionMs < 1000.0 ? "within" : "OVER");
-    return 0;
+    bool stepsOk = true;
+    for (const Step& st : steps) {
+        std::printf("host selection: %-36s %9.1f ms (target 1,000 ms: %s)%s\n", st.what, st.ms,
+                    st.ms < 1000.0 ? "within" : "OVER", st.ok ? "" : "  WRONG RESULT");
+        stepsOk = stepsOk && st.ok;
+    }
+    return stepsOk ? 0 : 1;
 }

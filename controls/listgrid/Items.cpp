@@ -277,13 +277,9 @@ void CSelectedItems::clear()
 {
     if (m_owner->GetSelectedCount() < 1)
         return;
-    int32_t cursor = 0;
-    int32_t row = m_owner->FirstSelected(cursor);
-    while (row >= 0) {
-        const int32_t following = m_owner->NextSelected(cursor);
-        m_owner->SelectRow(row, false);
-        row = following;
-    }
+    // The walk of the selected rows, each deselected, is the window's, so that a
+    // paged list's rows never filled are not walked one by one.
+    m_owner->ClearSelection();
     m_owner->SetCurrentItemObject(nullptr);
 }
 

@@ -27,7 +27,7 @@ struct WindowMessages
         getColumnEditor, getColumnEditorAt, setVirtualRowCount, findRow, setDragEnabled,
         getColumnRect, setCellText, setColumnWidthNow, getColumnWidthNow, moveColumnTo,
         columnRebuild, setPagedProc, setPagedUserData, initialise, ready, setViewStyle,
-        setMousePointer, typedChar, hitTest;
+        setMousePointer, typedChar, hitTest, clearSelection;
 };
 
 namespace {
@@ -50,7 +50,7 @@ constexpr WindowMessages listNumbers{
     list::SetDragEnabled, list::GetColumnRect, list::SetCellText, list::SetColumnWidthNow,
     list::GetColumnWidthNow, list::MoveColumnTo, list::ColumnRebuild, list::SetPagedProc,
     list::SetPagedUserData, list::Initialise, list::Ready, list::SetViewStyle, list::SetMousePointer,
-    list::TypedChar, list::HitTest};
+    list::TypedChar, list::HitTest, list::ClearSelection};
 
 constexpr WindowMessages gridNumbers{
     grid::DeleteColumn, grid::InsertColumn, grid::FindColumnById, grid::GetColumnDefinition,
@@ -66,7 +66,7 @@ constexpr WindowMessages gridNumbers{
     grid::SetDragEnabled, grid::GetColumnRect, grid::SetCellText, grid::SetColumnWidthNow,
     grid::GetColumnWidthNow, grid::MoveColumnTo, grid::ColumnRebuild, grid::SetPagedProc,
     grid::SetPagedUserData, grid::Initialise, grid::Ready, 0, grid::SetMousePointer,
-    grid::TypedChar, grid::HitTest};
+    grid::TypedChar, grid::HitTest, 0};
 
 // A count of 0 reaches the window as -1 (the window's own choice).
 constexpr LParam zeroAsNone(int32_t count) { return count == 0 ? -1 : count; }
@@ -471,6 +471,7 @@ int32_t CListViewWnd::HitTestRow(int32_t x, int32_t y)
 
 bool CListViewWnd::IsRowSelected(int32_t row) { return sendOr(m_messages.isRowSelected, 0, row, 0) != 0; }
 void CListViewWnd::SelectRow(int32_t row, bool selected) { sendOr(m_messages.selectRow, selected ? 1 : 0, row, 0); }
+void CListViewWnd::ClearSelection() { sendOr(m_messages.clearSelection, 0, 0, 0); }
 int32_t CListViewWnd::GetSelectedCount() { return int32_t(sendOr(m_messages.getSelectedCount, 0, 0, 0)); }
 
 int32_t CListViewWnd::walk(Message message, int32_t& cursor)

@@ -114,6 +114,10 @@ public:
     // Selection (list only).
     bool IsRowSelected(int32_t row);
     void SelectRow(int32_t row, bool selected);
+    // Every selected row deselected: a row the host filled as SelectRow(row, false)
+    // deselects it, in the order of the selection walk; paged rows never filled in
+    // runs, without a StateChange each.
+    void ClearSelection();
     int32_t GetSelectedCount();
     int32_t FirstSelected(int32_t& cursor);
     int32_t LastSelected(int32_t& cursor);

@@ -80,6 +80,9 @@ inline constexpr Message SetMousePointer = 0x1453;      // lParam: 0 default, 1 
 inline constexpr Message Ready = 0x1459;
 inline constexpr Message TypedChar = 0x145A;            // wParam: the character
 inline constexpr Message ColumnRebuild = 0x145B;        // lParam: 1 begins, 0 ends
+// The stand-in's own: deselects every selected row, a filled row as SelectRow would
+// and the rows never filled at once (see docs/listwindow.md).
+inline constexpr Message ClearSelection = 0x145C;
 } // namespace list
 
 // Messages of the grid window class. The same number can mean something else to the

@@ -50,7 +50,7 @@ enum class ListWindow::Op {
     GetColumnRect, GetStateChangeRow, SetCaptionColours, Initialise, MoveColumnTo, SetMousePointer,
     Ready, TypedChar, ColumnRebuild, GetColumnEditorAt, GetColumnEditor, RefuseCellMove,
     SuspendEditing, GetDirty, SetDirty, SetCellEnabled, SetFixedRows, GetNotifyColumn, GetNextCell,
-    SetAutoCalculate, SetRedraw,
+    SetAutoCalculate, SetRedraw, ClearSelection,
 };
 
 namespace {
@@ -96,7 +96,7 @@ const std::pair<Message, Op> listMessages[] = {
     {list::Initialise, Op::Initialise}, {list::MoveColumnTo, Op::MoveColumnTo},
     {list::SetMousePointer, Op::SetMousePointer}, {list::Ready, Op::Ready},
     {list::TypedChar, Op::TypedChar}, {list::ColumnRebuild, Op::ColumnRebuild},
-    {SetRedraw, Op::SetRedraw},
+    {list::ClearSelection, Op::ClearSelection}, {SetRedraw, Op::SetRedraw},
 };
 
 const std::pair<Message, Op> gridMessages[] = {
@@ -137,20 +137,23 @@ constexpr int PageSize = 32;
 class ValidatingSelection : public QItemSelectionModel
 {
 public:
-    ValidatingSelection(QAbstractItemModel* model, ListWindow& window) : QItemSelectionModel(model), m_window(window) {}
+    ValidatingSelection(QAbstractItemModel* model, ListWindow& window) : QItemSelectionModel(model), m_window(&window) {}
+
+    // The window is being destroyed: what Qt does to the selection from now on is its own.
+    void detach() { m_window = nullptr; }
 
     void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
     {
         // A move the model's own change makes (the current row or column removed)
         // asks nobody: the host must not run while the model is half changed.
-        if (m_window.changing()) {
+        if (!m_window || m_window->changing()) {
             QItemSelectionModel::setCurrentIndex(index, command);
             return;
         }
         QPersistentModelIndex target(index);
         if (index != currentIndex()) {
-            m_window.aboutToMove(currentIndex(), index);
-            if (!m_window.allowCellMove(currentIndex(), index))
+            m_window->aboutToMove(currentIndex(), index);
+            if (!m_window->allowCellMove(currentIndex(), index))
                 return;
             // The host's handlers may have removed the cell the move was going to.
             if (index.isValid() && !target.isValid())
@@ -158,11 +161,51 @@ public:
         }
         QItemSelectionModel::setCurrentIndex(target, command);
         // The editor left behind commits as the cell changes: that is no new edit.
-        m_window.cellMoved();
+        m_window->cellMoved();
+    }
+
+    // The list's selection is the window's record of runs: every command of the view
+    // (a click, a key, a drag) goes there, and this model holds only what the window
+    // mirrors into it, the selected rows about the rows shown, so that no command
+    // costs by the whole selection.
+    void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        select(QItemSelection(index, index), command);
+    }
+    void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        // What Qt does to its copy while the window changes its rows or columns (the
+        // cells of a removed column deselected) is no command: the copy is taken again
+        // once the change is done.
+        if (m_window && m_window->kind() == ListWindow::Kind::List && !m_mirroring && !m_window->changing()) {
+            m_window->applySelection(selection, command);
+            return;
+        }
+        QItemSelectionModel::select(selection, command);
+    }
+    // Qt clears its model's selection as the model is reset: that is its copy only.
+    void clear() override
+    {
+        m_mirroring = true;
+        QItemSelectionModel::clear();
+        m_mirroring = false;
+    }
+    void reset() override
+    {
+        m_mirroring = true;
+        QItemSelectionModel::reset();
+        m_mirroring = false;
+    }
+    void mirror(const QItemSelection& shown)
+    {
+        m_mirroring = true;
+        QItemSelectionModel::select(shown, QItemSelectionModel::ClearAndSelect);
+        m_mirroring = false;
     }
 
 private:
-    ListWindow& m_window;
+    ListWindow* m_window;
+    bool m_mirroring = false;
 };
 
 // A view that commits an open editor on request, so that the cell's value is in
@@ -352,7 +395,10 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
     connect(m_rowBar, &QScrollBar::valueChanged, this, [this](int top) { rowBarMoved(top); });
     QScrollBar* own = m_view->verticalScrollBar();
     connect(own, &QScrollBar::valueChanged, this, [this](int) { viewScrolled(); });
-    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) { updateRowBar(); });
+    connect(own, &QScrollBar::rangeChanged, this, [this](int, int) {
+        updateRowBar();
+        syncMirror();
+    });
 
     m_model->setLoader([this](int row) { loadPage(row); });
     m_model->setDirtyHandler([this](const QModelIndex& cell, const QString& before) {
@@ -369,12 +415,6 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
             notify(notify::NewRow);
     });
     m_model->setNewRowHandler([this] { m_rowAdded = true; });
-    if (kind == Kind::List)
-        connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                    if (m_quiet == 0)
-                        selectionChanged(selected, deselected);
-                });
     if (kind == Kind::Grid)
         m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
             if (old && isAncestorOf(old) && !(now && isAncestorOf(now)))
@@ -387,6 +427,7 @@ ListWindow::ListWindow(Kind kind, WindowOwner* owner, QWidget* parent)
         m_parkedRow = -1;
         notify(notify::SelChange);
         keepCurrentInSlice();
+        syncMirror();
     });
     if (kind == Kind::Grid)
         connect(m_view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
@@ -423,7 +464,20 @@ void ListWindow::fitRowsToFont()
 
 // The focus moves off the window's children while QWidget takes them down: by then
 // this is no ListWindow to tell.
-ListWindow::~ListWindow() { disconnect(m_focusWatch); }
+ListWindow::~ListWindow()
+{
+    disconnect(m_focusWatch);
+    // The view and its parts are destroyed after this window has stopped being one:
+    // nothing they send or filter may reach it then.
+    for (QObject* watched : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->viewport()),
+                             static_cast<QObject*>(m_view->horizontalHeader()->viewport())})
+        watched->removeEventFilter(this);
+    for (QObject* sender : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->verticalScrollBar()),
+                            static_cast<QObject*>(m_view->horizontalHeader()), static_cast<QObject*>(m_rowBar),
+                            static_cast<QObject*>(m_view->selectionModel())})
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    static_cast<ValidatingSelection*>(m_view->selectionModel())->detach();
+}
 
 std::unique_ptr<ListWindow> ListWindow::create(const QString& className, WindowOwner* owner, QWidget* parent)
 {
@@ -469,16 +523,14 @@ void ListWindow::setWindowStyle(uint32_t style)
         if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1) {
             // Only the current row stays selected, in the slice and beyond it.
             const int keep = currentRow();
-            ++m_quiet;
-            m_view->selectionModel()->select(m_view->currentIndex(),
-                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            --m_quiet;
+            m_pending.clear();
             std::vector<std::pair<int, int>> rows;
             const auto told = [&](int from, int to) { rows.emplace_back(from, to); };
             if (keep >= 0)
                 m_selected.add(keep, keep, told);
             m_selected.remove(0, keep - 1, told);
             m_selected.remove(keep + 1, std::max(keep + 1, m_model->rows() - 1), told);
+            syncMirror();
             tellStateChanges(rows);
         }
     }
@@ -594,10 +646,17 @@ ListWindow::Changing::~Changing()
 {
     if (--m_window.m_changing > 0)
         return;
+    // Rows or columns changed: the rows a drag changed are no longer where they were,
+    // and Qt's copy of the selection about the rows shown is taken again.
+    m_window.m_pending.clear();
+    m_window.syncMirror(true);
     // What the change made Qt report (the current cell moved off a removed row,
     // selected rows removed), in its order, with the model whole.
     const std::vector<Deferred> deferred = std::exchange(m_window.m_deferred, {});
     for (const Deferred& d : deferred) {
+        // A row that an earlier handler took away is told no more.
+        if (d.code == notify::StateChange && !m_window.m_model->validRow(d.stateChangeRow))
+            continue;
         const int32_t stateRow = std::exchange(m_window.m_stateChangeRow, d.stateChangeRow);
         m_window.notify(d.code);
         m_window.m_stateChangeRow = stateRow;
@@ -644,6 +703,8 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
             m_clickedButton = 2;
             notify(notify::CaptionRightClick);
         }
+    } else if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+        syncMirror();
     } else if (watched == m_view && event->type() == QEvent::FocusIn) {
         notify(notify::GotFocus);
     } else if (watched == m_view && event->type() == QEvent::FocusOut) {
@@ -694,53 +755,180 @@ int32_t ListWindow::currentWindowColumn() const
     return m_parkedRow >= 0 ? windowOrder(m_parkedColumn) : -1;
 }
 
-// Each row whose selected state changed (by the ranges Qt reports, in the view's
-// rows), then the end of the change. Only whole rows count: Qt also reports the
-// cells of a column removed from selected rows, which stay selected.
-void ListWindow::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+namespace {
+
+// Flips first..last in `runs`: the rows selected there are not any more, the others are.
+// Calls changed(from, to) for each run of rows flipped either way.
+template <class F>
+void flipRows(SelectedRows& runs, int first, int last, F&& changed)
 {
-    std::vector<std::pair<int, int>> rows;
-    const int lastColumn = m_model->columns() - 1;
-    for (const QItemSelectionRange& range : selected)
-        if (range.left() == 0 && range.right() == lastColumn)
-            m_selected.add(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
-                           [&](int from, int to) { rows.emplace_back(from, to); });
-    for (const QItemSelectionRange& range : deselected)
-        if (range.left() == 0 && range.right() == lastColumn)
-            m_selected.remove(m_model->sliceStart() + range.top(), m_model->sliceStart() + range.bottom(),
-                              [&](int from, int to) { rows.emplace_back(from, to); });
-    tellStateChanges(rows);
+    std::vector<std::pair<int, int>> were;
+    runs.remove(first, last, [&](int from, int to) { were.emplace_back(from, to); });
+    int64_t next = first;
+    for (const auto& [from, to] : were) {
+        if (next < from)
+            runs.add(int(next), from - 1, changed);
+        next = int64_t(to) + 1;
+    }
+    if (next <= last)
+        runs.add(int(next), last, changed);
+    for (const auto& [from, to] : were)
+        changed(from, to);
+}
+
+} // namespace
+
+// A selection command of the view, as Qt's selection model would carry it out, on
+// the window's record: Clear empties the selection; Select, Deselect and Toggle change
+// the rows of the command's ranges; with Current the rows the previous command
+// changed are put back first (a drag or a Shift+key that grows or shrinks its range).
+// Each row whose state changed, all told, is told once, the rows now selected first.
+void ListWindow::applySelection(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (command == QItemSelectionModel::NoUpdate || m_model->columns() == 0)
+        return;
+    SelectedRows changed; // the rows whose state changed, flipped back where a row changed twice
+    const auto record = [&](int from, int to) { flipRows(changed, from, to, [](int, int) {}); };
+    const SelectedRows previous = std::exchange(m_pending, {});
+    if (command & QItemSelectionModel::Current)
+        previous.forEachRun([&](int from, int to) { flipRows(m_selected, from, to, record); });
+    if (command & QItemSelectionModel::Clear)
+        m_selected.remove(0, std::numeric_limits<int>::max(), record);
+    const int offset = m_model->sliceStart();
+    const auto pending = [&](int from, int to) {
+        record(from, to);
+        flipRows(m_pending, from, to, [](int, int) {});
+    };
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid())
+            continue;
+        const int first = offset + range.top(), last = offset + range.bottom();
+        if (command & QItemSelectionModel::Toggle)
+            flipRows(m_selected, first, last, pending);
+        else if (command & QItemSelectionModel::Select)
+            m_selected.add(first, last, pending);
+        else if (command & QItemSelectionModel::Deselect)
+            m_selected.remove(first, last, pending);
+    }
+    std::vector<std::pair<int, int>> nowSelected, nowDeselected;
+    changed.forEachRun([&](int from, int to) {
+        int64_t next = from;
+        m_selected.forEachRunIn(from, to, [&](int a, int b) {
+            if (next < a)
+                nowDeselected.emplace_back(int(next), a - 1);
+            nowSelected.emplace_back(a, b);
+            next = int64_t(b) + 1;
+        });
+        if (next <= to)
+            nowDeselected.emplace_back(int(next), to);
+    });
+    nowSelected.insert(nowSelected.end(), nowDeselected.begin(), nowDeselected.end());
+    syncMirror();
+    tellStateChanges(nowSelected);
+}
+
+// Qt's selection model holds the selected rows about those the view shows (and the
+// current row), taken from the window's record whenever it changes, the view scrolls
+// or the current row moves: what the view paints and asks about a clicked row.
+void ListWindow::syncMirror(bool force)
+{
+    if (m_kind != Kind::List)
+        return;
+    std::vector<std::pair<int, int>> shown;
+    const int columns = m_model->columns();
+    if (columns > 0 && m_model->sliceRows() > 0) {
+        // The rows shown, from the scroll bar and the rows' heights rather than the
+        // header's positions, which Qt works out again, row by row, after every row
+        // inserted or removed; the margin covers rows of other heights.
+        const QHeaderView* rowsHeader = m_view->verticalHeader();
+        const int rowHeight = std::max(1, std::min(rowsHeader->defaultSectionSize(), rowsHeader->minimumSectionSize()));
+        const int value = m_view->verticalScrollBar()->value();
+        const int top = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? value : value / rowHeight;
+        const int bottom = top + m_view->viewport()->height() / rowHeight + 1;
+        const int first = m_model->sliceStart() + std::max(0, top - MirrorMargin);
+        const int last = m_model->sliceStart() + std::min(m_model->sliceRows() - 1, bottom + MirrorMargin);
+        m_selected.forEachRunIn(first, last, [&](int a, int b) { shown.emplace_back(a, b); });
+        const int current = m_model->windowRow(m_view->currentIndex());
+        if (current >= 0 && (current < first || current > last) && m_selected.contains(current))
+            shown.emplace_back(current, current);
+    }
+    if (!force && !m_mirrorStale && shown == m_mirrored && columns == m_mirroredColumns)
+        return;
+    m_mirrored = shown;
+    m_mirroredColumns = columns;
+    m_mirrorStale = false;
+    QItemSelection selection;
+    for (const auto& [from, to] : shown)
+        selection.append(QItemSelectionRange(m_model->cellIndex(from, 0), m_model->cellIndex(to, columns - 1)));
+    ++m_quiet;
+    static_cast<ValidatingSelection*>(m_view->selectionModel())->mirror(selection);
+    --m_quiet;
 }
 
 void ListWindow::tellStateChanges(const std::vector<std::pair<int, int>>& rows)
 {
     if (rows.empty())
         return;
+    const auto filled = [](const ListWindowModel::Row& row) { return row.loaded; };
     for (const auto& [first, last] : rows)
-        for (int64_t row = first; row <= last; ++row) {
+        for (int64_t from = first; from <= last;) {
+            const int row = m_model->findMade(int(from), filled);
+            if (row < 0 || row > last)
+                break;
             m_stateChangeRow = int32_t(row);
             notify(notify::StateChange);
+            from = int64_t(row) + 1;
         }
     m_stateChangeRow = -1;
     notify(notify::PostStateChange);
+}
+
+// SelectedItems.Clear's walk in one message: from the first selected row on, a row the
+// host filled is deselected as SelectRow deselects it (its StateChange, then its
+// PostStateChange), and the selected rows never filled up to the next filled one in
+// one change, told by its PostStateChange; the next row is found before each change,
+// as the walk finds it.
+void ListWindow::clearSelection()
+{
+    const auto filled = [](const ListWindowModel::Row& row) { return row.loaded; };
+    for (int row = m_selected.first(); row >= 0;) {
+        if (m_model->isLoaded(row)) {
+            const int following = m_selected.next(row);
+            selectRow(row, false);
+            row = following;
+            continue;
+        }
+        const int nextFilled = m_model->findMade(row, filled);
+        const int to = nextFilled < 0 ? m_selected.last() : nextFilled - 1;
+        const int following = m_selected.next(to);
+        deselectRows(row, to);
+        row = following;
+    }
+}
+
+// first..last deselected as one change.
+void ListWindow::deselectRows(int first, int last)
+{
+    if (first > last)
+        return;
+    m_pending.clear();
+    std::vector<std::pair<int, int>> rows;
+    m_selected.remove(first, last, [&](int from, int to) { rows.emplace_back(from, to); });
+    syncMirror();
+    tellStateChanges(rows);
 }
 
 void ListWindow::selectRow(int row, bool select)
 {
     if (!m_model->validRow(row) || m_model->columns() == 0)
         return;
-    const QModelIndex index = m_model->cellIndex(row, 0);
-    if (index.isValid()) {
-        // Qt tells of the change, as of the user's.
-        m_view->selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                    QItemSelectionModel::Rows);
-        return;
-    }
+    m_pending.clear();
     std::vector<std::pair<int, int>> rows;
     if (select)
         m_selected.add(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
     else
         m_selected.remove(row, row, [&](int from, int to) { rows.emplace_back(from, to); });
+    syncMirror();
     tellStateChanges(rows);
 }
 
@@ -749,11 +937,10 @@ void ListWindow::selectAllRows()
 {
     if (m_model->rows() == 0 || m_model->columns() == 0)
         return;
-    ++m_quiet;
-    m_view->selectAll();
-    --m_quiet;
+    m_pending.clear();
     std::vector<std::pair<int, int>> rows;
     m_selected.add(0, m_model->rows() - 1, [&](int from, int to) { rows.emplace_back(from, to); });
+    syncMirror();
     tellStateChanges(rows);
 }
 
@@ -817,7 +1004,8 @@ void ListWindow::moveSliceTo(int start)
     }
     // Qt's selection would keep an index for each selected cell while the rows move:
     // the slice takes it again from the window's own record.
-    m_view->selectionModel()->clearSelection();
+    static_cast<ValidatingSelection*>(m_view->selectionModel())->mirror({});
+    m_pending.clear();
     m_model->moveSlice(start);
     restoreSliceState();
     --m_quiet;
@@ -837,25 +1025,7 @@ void ListWindow::restoreSliceState()
     } else if (m_view->currentIndex().isValid()) {
         m_parkedRow = -1;
     }
-    showSelectionInSlice();
-}
-
-// The selected rows the slice holds, shown selected in all their cells.
-void ListWindow::showSelectionInSlice()
-{
-    if (m_kind != Kind::List || m_selected.empty() || m_model->columns() == 0)
-        return;
-    QItemSelectionModel* selection = m_view->selectionModel();
-    const int first = m_model->sliceStart(), last = first + m_model->sliceRows() - 1;
-    QItemSelection shown;
-    m_selected.forEachRun([&](int from, int to) {
-        from = std::max(from, first);
-        to = std::min(to, last);
-        if (from <= to)
-            shown.select(m_model->cellIndex(from, 0), m_model->cellIndex(to, m_model->columns() - 1));
-    });
-    if (!shown.isEmpty())
-        selection->select(shown, QItemSelectionModel::Select);
+    syncMirror(true);
 }
 
 // Keys and clicks move the current cell within the slice; near its ends the slice
@@ -883,6 +1053,7 @@ void ListWindow::keepCurrentInSlice()
 // moves on.
 void ListWindow::viewScrolled()
 {
+    syncMirror();
     if (m_syncingBars || !m_sliced)
         return;
     const QScrollBar* own = m_view->verticalScrollBar();
@@ -1266,6 +1437,9 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     case Op::GetSelectedCount:
         return LParam(m_selected.count());
+    case Op::ClearSelection:
+        clearSelection();
+        return 0;
     case Op::FirstSelected:
     case Op::LastSelected:
     case Op::NextSelected:
@@ -1472,7 +1646,7 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         applyColumnLayout(at);
         // The selected rows are selected in the new column's cells too.
         ++m_quiet;
-        showSelectionInSlice();
+        syncMirror(true);
         --m_quiet;
         if (kept != m_rebuiltCells.end()) {
             m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);

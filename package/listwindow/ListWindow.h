@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
@@ -94,6 +95,9 @@ public:
     // True while the window changes its rows or columns: Qt's own moves of the
     // current cell then ask nobody, and what they report waits for the end.
     bool changing() const { return m_changing > 0; }
+    // A selection command of the list's view (ExtendedSelection's clicks, keys and
+    // drags), carried out on the window's record of the selected rows.
+    void applySelection(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command);
 
     // The combo box of a grid column whose editor class is "ComboBox" (null for others).
     ComboBoxWindow* comboBoxOf(uint16_t columnId) const
@@ -142,15 +146,16 @@ private:
     int32_t windowOrder(int logicalColumn) const;
     int currentRow() const;
     int32_t currentWindowColumn() const;
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void syncMirror(bool force = false);
     void tellStateChanges(const std::vector<std::pair<int, int>>& rows);
     void selectRow(int row, bool select);
+    void clearSelection();
+    void deselectRows(int first, int last);
     void selectAllRows();
     int32_t walkSelection(Op op, int32_t* cursor) const;
     void setCurrentCell(int32_t windowColumn, int32_t row);
     void moveSliceTo(int start);
     void restoreSliceState();
-    void showSelectionInSlice();
     void keepCurrentInSlice();
     void viewScrolled();
     void rowBarMoved(int top);
@@ -167,8 +172,15 @@ private:
     QTableView* m_view = nullptr;
     QScrollBar* m_rowBar = nullptr;
     ListWindowModel* m_model = nullptr;
-    // The list's selected rows, all of them (the view's selection holds the slice's).
+    // The list's selected rows, all of them: the one record of the selection. Qt's
+    // selection model holds a copy of the runs about the rows shown (syncMirror).
     SelectedRows m_selected;
+    // The rows the last selection command changed, put back by a command with Current.
+    SelectedRows m_pending;
+    std::vector<std::pair<int, int>> m_mirrored;
+    int m_mirroredColumns = 0;
+    bool m_mirrorStale = true;
+    static constexpr int MirrorMargin = 64;
     // The current cell while its row is outside the slice (-1: none parked).
     int m_parkedRow = -1;
     int m_parkedColumn = 0;

@@ -177,6 +177,18 @@ template <class Row>
 void RowStore<Row>::insert(int r, Row row)
 {
     r = std::clamp(r, 0, m_size);
+    // Among rows made: into their run where it stands, the rows after it moving by one
+    // place (not a run cut and joined again, which moves half of them twice).
+    if (r < m_size) {
+        const size_t holding = runOf(r);
+        if (Run& run = m_runs[holding]; !run.rows.empty()) {
+            run.rows.insert(run.rows.begin() + (r - run.start), std::move(row));
+            ++run.count;
+            ++m_size;
+            shiftFrom(holding + 1, 1);
+            return;
+        }
+    }
     size_t s = r == m_size ? m_runs.size() : splitAt(r);
     // Into the made run that ends just before r, or a run of its own.
     if (s > 0 && !m_runs[s - 1].rows.empty()) {

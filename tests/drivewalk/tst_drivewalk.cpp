@@ -1,5 +1,7 @@
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/Object.h"
+#include "platform/basic/FileIO.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Variant.h"
 
@@ -13,6 +15,8 @@
 
 #include <functional>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +70,50 @@ QStringList paths(const Variant& collection)
     return out;
 }
 
+// A folder made by its own bytes, below a folder open as `parent`.
+int makeFolderAt(int parent, const char* name)
+{
+    if (::mkdirat(parent, name, 0700) != 0)
+        return -1;
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY);
+}
+
+void touchAt(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT, 0600);
+    if (fd < 0)
+        qFatal("cannot create %s", name);
+    ::close(fd);
+}
+
+// Removes a chain of folders named `name`, each holding at most files and the next,
+// however deep: the next link is moved up beside the one emptied, so no path ever
+// grows past one name.
+void removeChain(const QString& parentPath, const char* name)
+{
+    const int parent = ::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY);
+    if (parent < 0)
+        return;
+    const QByteArray spare = QByteArray(name) + ".next";
+    for (;;) {
+        const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (folder < 0)
+            break;
+        const bool more = ::renameat(folder, name, parent, spare.constData()) == 0;
+        if (DIR* dir = ::fdopendir(::dup(folder))) {
+            while (const dirent* d = ::readdir(dir))
+                if (d->d_name[0] != '.' || (d->d_name[1] != '\0' && d->d_name[1] != '.'))
+                    ::unlinkat(folder, d->d_name, 0);
+            ::closedir(dir);
+        }
+        ::close(folder);
+        ::unlinkat(parent, name, AT_REMOVEDIR);
+        if (!more || ::renameat(parent, spare.constData(), parent, name) != 0)
+            break;
+    }
+    ::close(parent);
+}
+
 } // namespace
 
 class tst_drivewalk : public QObject
@@ -90,6 +138,9 @@ private Q_SLOTS:
     void unreadableFolder();
     void staysOnItsFileSystem();
     void starOverLargeTree();
+    void namesAsListed();
+    void depthBeyondThePathLimit();
+    void deepFolderMovedAwayDuringSearch();
 
 private:
     Variant getAllFiles(const QString& path, const QString& filespec, bool recurse);
@@ -412,6 +463,91 @@ void tst_drivewalk::starOverLargeTree()
     }
     const Variant result = getAllFiles(dir.path(), QStringLiteral("*"), true);
     QCOMPARE(automation::toObject(result)->get(QStringLiteral("Count")), Variant(int32_t(expected)));
+}
+
+// Names that are not UTF-8 (a share written by Windows: Latin-1 bytes) come back as
+// the listing gives them: two such folders stay two, and each path found opens.
+void tst_drivewalk::namesAsListed()
+{
+    QTemporaryDir dir;
+    const int root = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(root >= 0);
+    for (const char* folder : {"caf\xE9", "caf\xE8"}) {
+        const int fd = makeFolderAt(root, folder);
+        QVERIFY(fd >= 0);
+        touchAt(fd, "in.txt");
+        ::close(fd);
+    }
+    touchAt(root, "r\xE9sum\xE9.txt");
+    touchAt(root, "\xC3\xA9t\xC3\xA9.txt"); // UTF-8: the characters themselves
+    ::close(root);
+
+    const QString top = dir.path();
+    const QStringList found = paths(getAllFiles(top, QStringLiteral("*.txt"), true));
+    const auto text = [](const char* bytes) { return basic::fileNameText(QByteArray(bytes)); };
+    QCOMPARE(found, (QStringList{top + "\\" + text("r\xE9sum\xE9.txt"), top + QStringLiteral("\\été.txt"),
+                                 top + "\\" + text("caf\xE8") + "\\in.txt",
+                                 top + "\\" + text("caf\xE9") + "\\in.txt"}));
+    for (const QString& path : found) {
+        basic::SequentialFile file;
+        file.open(path, basic::OpenMode::Input);
+        QVERIFY2(file.isOpen(), qPrintable(path));
+    }
+}
+
+// A tree deeper than any path may be long: the files at every depth are found.
+void tst_drivewalk::depthBeyondThePathLimit()
+{
+    QTemporaryDir dir;
+    constexpr int Depth = 10000;
+    int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(folder >= 0);
+    for (int level = 1; level <= Depth; ++level) {
+        const int next = makeFolderAt(folder, "d");
+        ::close(folder);
+        QVERIFY(next >= 0);
+        folder = next;
+        if (level == 2501 || level == Depth)
+            touchAt(folder, "deep.txt");
+    }
+    ::close(folder);
+
+    const QStringList found = paths(getAllFiles(dir.path(), QStringLiteral("deep.txt"), true));
+    removeChain(dir.path(), "d");
+    QCOMPARE(found.size(), 2);
+    QString folders;
+    for (int level = 1; level <= Depth; ++level) {
+        folders += QStringLiteral("\\d");
+        if (level == 2501)
+            QCOMPARE(found.at(0), dir.path() + folders + QStringLiteral("\\deep.txt"));
+    }
+    QCOMPARE(found.at(1), dir.path() + folders + QStringLiteral("\\deep.txt"));
+}
+
+// A deep folder moved elsewhere while the search is far below it: its files found so
+// far stay, and its parent's other folders are still searched.
+void tst_drivewalk::deepFolderMovedAwayDuringSearch()
+{
+    QTemporaryDir dir;
+    QString chain = dir.filePath(QStringLiteral("X/deep"));
+    for (int level = 0; level < 40; ++level)
+        chain += QStringLiteral("/d");
+    QVERIFY(QDir().mkpath(chain));
+    touch(chain + QStringLiteral("/g.txt"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("X/later"))));
+    touch(dir.filePath(QStringLiteral("X/later/f.txt")));
+
+    // Passes: the call's own, X, deep, then each d.
+    PumpCounter counter([&dir](int pass) {
+        if (pass == 20)
+            QDir().rename(dir.filePath(QStringLiteral("X/deep")), dir.filePath(QStringLiteral("moved")));
+    });
+    const QString top = dir.path();
+    QString found = top + QStringLiteral("\\X\\deep");
+    for (int level = 0; level < 40; ++level)
+        found += QStringLiteral("\\d");
+    QCOMPARE(paths(getAllFiles(top, QStringLiteral("*.txt"), true)),
+             (QStringList{found + QStringLiteral("\\g.txt"), top + QStringLiteral("\\X\\later\\f.txt")}));
 }
 
 QTEST_GUILESS_MAIN(tst_drivewalk)

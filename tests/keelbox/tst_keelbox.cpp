@@ -3,6 +3,8 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Variant.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/support/BytesRead.h"
+#include "tests/support/ChildRun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -88,6 +90,9 @@ private Q_SLOTS:
     void funcFileReadFails_data();
     void funcFileReadFails();
     void textStreamIsReadOnly();
+    void textStreamLineEndsAcrossReads_data();
+    void textStreamLineEndsAcrossReads();
+    void textStreamReadsAsTheCallerGoes();
 
     void unregistered();
 
@@ -201,6 +206,15 @@ void tst_keelbox::getRegKeyValue_data()
         << name << name << str(QString(1024, 'x')) << none << "" << false;
     QTest::addRow("too long in machine hive: per-user value")
         << name << name << str(QString(5000, 'x')) << str("/u") << "/u" << true;
+    const QString accented1023(1023, QChar(0xE9)), letters1023(1023, QChar(0x4E2D));
+    QTest::addRow("512 accented letters fit: one byte a letter in the code page")
+        << name << name << str(QString(512, QChar(0xE9))) << none << QString(512, QChar(0xE9)) << true;
+    QTest::addRow("1023 accented letters fit the buffer")
+        << name << name << str(accented1023) << none << accented1023 << true;
+    QTest::addRow("1024 accented letters do not fit: missing")
+        << name << name << str(QString(1024, QChar(0xE9))) << none << "" << false;
+    QTest::addRow("letters the code page lacks count one byte each")
+        << name << name << str(letters1023) << none << letters1023 << true;
     QTest::addRow("too long in both")
         << name << name << str(QString(1024, 'x')) << str(QString(2000, 'y')) << "" << false;
 }
@@ -401,6 +415,119 @@ void tst_keelbox::textStreamIsReadOnly()
         QCOMPARE(e.number(), 54); // bad file mode
     }
     QCOMPARE(stream.objectValue()->call(QStringLiteral("ReadLine")), Variant(QStringLiteral("first line")));
+}
+
+// Line ends and counts where a CR and its LF lie far apart in the file, wherever
+// the stream's reading of the file stops.
+void tst_keelbox::textStreamLineEndsAcrossReads_data()
+{
+    QTest::addColumn<int>("at"); // where the first line's end lies
+    QTest::addColumn<QByteArray>("end");
+    for (const int at : {4095, 4096, 65535, 65536, 65537, 131071, 1048575})
+        for (const char* end : {"\r\n", "\r", "\n"})
+            QTest::addRow("%s at %d",
+                          end[0] == '\n' ? "LF"
+                          : end[1]       ? "CR LF"
+                                         : "CR",
+                          at)
+                << at << QByteArray(end);
+}
+
+void tst_keelbox::textStreamLineEndsAcrossReads()
+{
+    QFETCH(int, at);
+    QFETCH(QByteArray, end);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(at, 'a') + end + "caf\xE9" + end + "\r\n" + "last");
+    file.close();
+
+    const ObjectRef s = m_object->call(QStringLiteral("FuncFileRead"), {Variant(path)}).objectValue();
+    QCOMPARE(s->call(QStringLiteral("Read"), {Variant(int32_t(at - 1))}), Variant(QString(at - 1, 'a')));
+    QCOMPARE(s->get(QStringLiteral("AtEndOfLine")), Variant(false));
+    QCOMPARE(s->call(QStringLiteral("Read"), {Variant(int32_t(1))}), Variant(QStringLiteral("a")));
+    QCOMPARE(s->get(QStringLiteral("AtEndOfLine")), Variant(true));
+    QCOMPARE(s->get(QStringLiteral("Column")), Variant(int32_t(at + 1)));
+    // A count that stops between CR and LF still counts one line end.
+    QCOMPARE(s->call(QStringLiteral("Read"), {Variant(int32_t(1))}),
+             Variant(QString::fromLatin1(end.left(1))));
+    QCOMPARE(s->get(QStringLiteral("Line")), Variant(int32_t(2)));
+    QCOMPARE(s->call(QStringLiteral("ReadLine")),
+             Variant(end == "\r\n" ? QString() : QStringLiteral("café")));
+    if (end == "\r\n")
+        QCOMPARE(s->call(QStringLiteral("ReadLine")), Variant(QStringLiteral("café")));
+    QCOMPARE(s->get(QStringLiteral("Line")), Variant(int32_t(3)));
+    QCOMPARE(s->call(QStringLiteral("ReadLine")), Variant(QString()));
+    QCOMPARE(s->call(QStringLiteral("ReadAll")), Variant(QStringLiteral("last")));
+    QCOMPARE(s->get(QStringLiteral("Column")), Variant(int32_t(5)));
+    QCOMPARE(s->get(QStringLiteral("AtEndOfStream")), Variant(true));
+
+    // ReadLine and Skip over the long line, from the start.
+    const ObjectRef again = m_object->call(QStringLiteral("FuncFileRead"), {Variant(path)}).objectValue();
+    QCOMPARE(again->call(QStringLiteral("ReadLine")), Variant(QString(at, 'a')));
+    again->call(QStringLiteral("Skip"), {Variant(int32_t(3))});
+    QCOMPARE(again->call(QStringLiteral("Read"), {Variant(int32_t(1))}), Variant(QStringLiteral("é")));
+    again->call(QStringLiteral("SkipLine"));
+    again->call(QStringLiteral("SkipLine"));
+    QCOMPARE(again->get(QStringLiteral("Line")), Variant(int32_t(4)));
+    QCOMPARE(again->call(QStringLiteral("ReadLine")), Variant(QStringLiteral("last")));
+}
+
+// A large file is read a part at a time as the caller reads it: the first line comes
+// without the rest of the file read, and reading every line holds little of it.
+void tst_keelbox::textStreamReadsAsTheCallerGoes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    constexpr int Lines = 1 << 16; // 16 MiB
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int i = 0; i < Lines; ++i) {
+            block += QByteArray::number(i).rightJustified(254, '.') + "\r\n";
+            if (block.size() >= (1 << 20)) {
+                QCOMPARE(file.write(block), block.size());
+                block.clear();
+            }
+        }
+        file.write(block);
+    }
+
+    const int64_t before = testsupport::bytesReadByThisProcess();
+    const ObjectRef s = m_object->call(QStringLiteral("FuncFileRead"), {Variant(path)}).objectValue();
+    QCOMPARE(s->call(QStringLiteral("ReadLine")), Variant(QString::number(0).rightJustified(254, '.')));
+    const int64_t read = testsupport::bytesReadByThisProcess() - before;
+    if (before >= 0)
+        QVERIFY2(read < (1 << 20), qPrintable(QStringLiteral("%1 bytes read for the first line").arg(read)));
+    s->call(QStringLiteral("Close"));
+
+    // Every line, in a child whose memory may grow by 24 MiB at most.
+    const testsupport::ChildOutcome run = testsupport::runInChild(
+        [&] {
+            const ObjectRef stream =
+                m_object->call(QStringLiteral("FuncFileRead"), {Variant(path)}).objectValue();
+            int count = 0;
+            while (!stream->get(QStringLiteral("AtEndOfStream")).boolValue()) {
+                if (stream->call(QStringLiteral("ReadLine")).stringValue() !=
+                    QString::number(count).rightJustified(254, '.'))
+                    return 2;
+                ++count;
+            }
+            return count == Lines ? 0 : 3;
+        },
+        testsupport::addressSpaceGrowthOf(rlim_t(96) << 20));
+    QVERIFY(run.exited);
+    QCOMPARE(run.code, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps what is freed for a while (its quarantine, 256 MiB).
+    const long bound = 320 * 1024;
+#else
+    const long bound = 24 * 1024;
+#endif
+    QVERIFY2(run.peakGrowthKiB < bound, qPrintable(QStringLiteral("%1 KiB").arg(run.peakGrowthKiB)));
 }
 
 void tst_keelbox::unregistered()

@@ -9,11 +9,15 @@
 #include "platform/forms/ImageList.h"
 #include "platform/controlframework/PropertyBag.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
+
+#include <limits>
 
 using namespace listgrid;
 using automation::Args;
@@ -24,6 +28,15 @@ using controlframework::PropertyBag;
 namespace {
 
 using ListOnForm = ControlOnForm<CListCtrl>;
+
+// Ctrl+A as the keyboard gives it (its text the control character 1).
+void pressCtrlA(ListOnForm& f)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(&f.view(), &press);
+    QApplication::sendEvent(&f.view(), &release);
+}
 
 ObjectRef addRow(ListOnForm& f, const QString& text)
 {
@@ -68,7 +81,125 @@ private Q_SLOTS:
     void imagesFromTheImageListOnTheForm_data();
     void imagesFromTheImageListOnTheForm();
     void automaticMoveDeletesTheRowThatMoved();
+    void stateChangeStopsAtRowsGone_data();
+    void stateChangeStopsAtRowsGone();
+    void rangeOfRowsNeverFilled_data();
+    void rangeOfRowsNeverFilled();
 };
+
+void TestListCtrl::stateChangeStopsAtRowsGone_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<int>("told");
+    QTest::newRow("Ctrl+A, the host clears the items") << "Ctrl+A"
+                                                       << "Items.Clear" << 1;
+    QTest::newRow("Ctrl+A, the host removes the last 150 rows") << "Ctrl+A"
+                                                                << "remove 150" << 50;
+    QTest::newRow("SelectedItems.Clear, the host clears the items") << "SelectedItems.Clear"
+                                                                    << "Items.Clear" << 1;
+}
+
+// The StateChange events of one change stop at the rows a handler took away: every
+// Item they give is a row that exists.
+void TestListCtrl::stateChangeStopsAtRowsGone()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, handler);
+    QFETCH(int, told);
+    ListOnForm f;
+    f.object()->put(QStringLiteral("SelectStyle"), int16_t(2));
+    for (int r = 1; r <= 200; ++r)
+        addRow(f, QStringLiteral("R%1").arg(r));
+    if (change == QLatin1String("SelectedItems.Clear"))
+        pressCtrlA(f);
+    int stateChanges = 0;
+    bool pastTheEnd = false;
+    f.onEvent = [&](const QString& event, Args& args) {
+        if (event != QLatin1String("StateChange"))
+            return;
+        const ObjectRef items = f.control->items();
+        pastTheEnd = pastTheEnd || args.at(0).objectValue()->get(QStringLiteral("Index")).intValue() >
+                                       items->get(QStringLiteral("Count")).intValue();
+        if (stateChanges++ > 0)
+            return;
+        if (handler == QLatin1String("Items.Clear"))
+            items->call(QStringLiteral("Clear"));
+        else
+            for (int32_t r = 200; r > 50; --r)
+                items->call(QStringLiteral("Remove"), {r});
+    };
+    f.raised.clear();
+    if (change == QLatin1String("Ctrl+A"))
+        pressCtrlA(f);
+    else
+        f.object()->get(QStringLiteral("SelectedItems")).objectValue()->call(QStringLiteral("Clear"));
+    QCOMPARE(stateChanges, told);
+    QVERIFY(!pastTheEnd);
+    QVERIFY(f.count(QStringLiteral("PostStateChange")) >= 1);
+}
+
+void TestListCtrl::rangeOfRowsNeverFilled_data()
+{
+    QTest::addColumn<int32_t>("pagedCount");
+    QTest::newRow("host rows in memory") << 0;
+    QTest::newRow("paged, 2,147,483,647 rows") << std::numeric_limits<int32_t>::max();
+}
+
+// Ctrl+A and SelectedItems.Clear on the largest paged list: a StateChange for each
+// row the host filled, none for the rows never asked for, whose change the
+// PostStateChange ends; a host whose rows are all in memory is told as before: each
+// row by Ctrl+A and one PostStateChange, each row with its own PostStateChange by
+// Clear, whose walk deselects one row at a time.
+void TestListCtrl::rangeOfRowsNeverFilled()
+{
+    QFETCH(int32_t, pagedCount);
+    ListOnForm f;
+    f.object()->put(QStringLiteral("SelectStyle"), int16_t(2));
+    int32_t filled = 0;
+    f.onEvent = [&](const QString& event, Args& args) {
+        if (event != QLatin1String("PagedFill"))
+            return;
+        for (int32_t r = args.at(0).intValue(); r <= args.at(1).intValue(); ++r, ++filled)
+            addRow(f, QStringLiteral("R%1").arg(r));
+    };
+    if (pagedCount > 0) {
+        f.object()->put(QStringLiteral("PagedCount"), pagedCount);
+        f.object()->put(QStringLiteral("DataSource"), QStringLiteral("Paged Data"));
+        QPixmap picture(f.view().viewport()->size());
+        f.view().viewport()->render(&picture);
+        QVERIFY(filled > 0);
+    } else {
+        for (int r = 1; r <= 40; ++r)
+            addRow(f, QStringLiteral("R%1").arg(r));
+        filled = 40;
+    }
+    const int32_t rows = f.control->items()->get(QStringLiteral("Count")).intValue();
+    const ObjectRef selected = f.object()->get(QStringLiteral("SelectedItems")).objectValue();
+    QStringList told;
+    f.raised.clear();
+    pressCtrlA(f);
+    for (const auto& r : f.raised)
+        if (r.name == QLatin1String("StateChange"))
+            told << r.args.at(0).objectValue()->get(QStringLiteral("Text")).stringValue();
+    QCOMPARE(selected->get(QStringLiteral("Count")), Variant(rows));
+    QCOMPARE(f.count(QStringLiteral("StateChange")), filled);
+    QCOMPARE(told.first(), QStringLiteral("R1"));
+    QCOMPARE(told.last(), QStringLiteral("R%1").arg(filled));
+    QCOMPARE(f.count(QStringLiteral("PostStateChange")), 1);
+
+    f.raised.clear();
+    selected->call(QStringLiteral("Clear"));
+    QCOMPARE(selected->get(QStringLiteral("Count")), Variant(int32_t(0)));
+    QCOMPARE(f.count(QStringLiteral("StateChange")), filled);
+    // Filled rows each as SelectRow tells them; the rows never filled in one change.
+    QCOMPARE(f.count(QStringLiteral("PostStateChange")), pagedCount > 0 ? filled + 1 : filled);
+    for (int i = 0; i + 1 < 2 * filled; i += 2) {
+        QCOMPARE(f.raised.at(size_t(i)).name, QStringLiteral("StateChange"));
+        QCOMPARE(f.raised.at(size_t(i + 1)).name, QStringLiteral("PostStateChange"));
+    }
+    QVERIFY(!f.object()->get(QStringLiteral("CurrentItem")).objectValue());
+}
 
 void TestListCtrl::newControlDefaults()
 {

@@ -9,17 +9,22 @@
 
 #include "platform/basic/Dates.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
@@ -85,9 +90,12 @@ private Q_SLOTS:
     void pagedFillThatTakesRowsAway();
     void selectionStaysAsColumnsChange();
     void selectionWalk();
+    void selectionCostsByTheRowsChanged();
+    void viewCommandsOnTheWindowsRecord();
     void coloursAreKept();
     void findAndHitTest();
     void pagedRowsComeFromTheCallback();
+    void clearOfPagedRowsFilledApart();
     void gridSettings();
     void notificationsReachTheOwner();
     void drillDownOnlyOnItsButton();
@@ -508,14 +516,19 @@ void TestListWindow::slicedRows()
     QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 750);
     QCOMPARE(rowText(w, list::GetRowText, 0), QStringLiteral("new"));
 
-    // Ctrl+End reaches the last of all rows; selecting all selects every row, each told once.
+    // Ctrl+End reaches the last of all rows; selecting all selects every row, each told
+    // once, but for paged rows never asked for, which the PostStateChange tells.
     w.view()->setFocus();
     QTest::keyClick(w.view(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(w.sendMessage(list::GetCurrentRow, 0, 0), 999);
     owner.codes.clear();
     QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 1000);
-    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange), 998);
+    const auto told = std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange);
+    if (paged)
+        QVERIFY2(told > 0 && told <= asked, qPrintable(QStringLiteral("%1 told, %2 filled").arg(told).arg(asked)));
+    else
+        QCOMPARE(told, 998);
     QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::PostStateChange), 1);
     // Ctrl+Home the first.
     QTest::keyClick(w.view(), Qt::Key_Home, Qt::ControlModifier);
@@ -605,6 +618,162 @@ void TestListWindow::selectionStaysAsColumnsChange()
     QVERIFY(w.view()->selectionModel()->isRowSelected(3, {}));
     QVERIFY(!w.view()->selectionModel()->isRowSelected(2, {}));
     QCOMPARE(owner.codes, std::vector<uint16_t>{});
+}
+
+// A selection built, changed and cleared row by row: the window's record holds it
+// all, Qt's selection model never more than the runs about the rows shown (the work
+// of every later command went by its ranges), and rows added and removed above and
+// among the selected rows move them.
+void TestListWindow::selectionCostsByTheRowsChanged()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    w.resize(400, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto a = column("A", 10000);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&a));
+    constexpr int Rows = 20000;
+    for (int r = 0; r < Rows; ++r)
+        addRow(w, list::InsertRow, "row");
+    QItemSelectionModel* qt = w.view()->selectionModel();
+    const int shown = w.view()->rowAt(w.view()->viewport()->height() - 1) + 1;
+    const qsizetype bound = shown + 2 * 64 + 1;
+    qsizetype mostRanges = 0;
+    for (int r = 0; r < Rows; r += 2) {
+        w.sendMessage(list::SelectRow, 1, r);
+        mostRanges = std::max(mostRanges, qt->selection().size());
+    }
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), Rows / 2);
+    QVERIFY2(mostRanges <= bound, qPrintable(QStringLiteral("%1 ranges in Qt's model").arg(mostRanges)));
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange), Rows / 2);
+
+    // 1,000 rows added above the selection, and rows among it added and removed.
+    for (int i = 0; i < 1000; ++i)
+        addRow(w, list::InsertRow, "above", 0);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1000), 1);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1001), 0);
+    addRow(w, list::InsertRow, "among", 1001);  // between row 0 and row 2 of before
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1002), 0);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1003), 1);
+    w.sendMessage(list::DeleteRow, 0, 1001);
+    w.sendMessage(list::DeleteRow, 0, 0);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 999), 1);
+    QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1001), 1);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), Rows / 2);
+    int32_t cursor = 0;
+    QCOMPARE(w.sendMessage(list::LastSelected, 0, toLParam(&cursor)), 999 + Rows - 2);
+    QVERIFY(qt->selection().size() <= bound);
+
+    // Every 10th row of a whole selection deselected, then the rest cleared, row by row.
+    owner.codes.clear();
+    w.view()->setFocus();
+    QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier);
+    for (int r = 0; r < Rows; r += 10)
+        w.sendMessage(list::SelectRow, 0, r);
+    mostRanges = std::max(mostRanges, qt->selection().size());
+    w.sendMessage(list::ClearSelection, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 0);
+    QVERIFY2(mostRanges <= bound, qPrintable(QStringLiteral("%1 ranges in Qt's model").arg(mostRanges)));
+    QCOMPARE(qt->selection().size(), 0);
+}
+
+// What the user does with the mouse and the keys, on the window's record, gives the
+// rows Qt's own selection model gives a plain view for the same clicks, keys and
+// drags (Shift+clicks that grow and shrink their range, Ctrl+clicks, Shift+keys, a
+// drag back and forth), and each row whose state changed is told once a command.
+void TestListWindow::viewCommandsOnTheWindowsRecord()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    w.setWindowStyle(0x410);
+    w.resize(400, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto a = column("A", 10000);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&a));
+    constexpr int Rows = 12;
+    for (int r = 0; r < Rows; ++r)
+        addRow(w, list::InsertRow, "row");
+
+    QStandardItemModel plainModel(Rows, 1);
+    QTableView plain;
+    plain.setModel(&plainModel);
+    plain.setSelectionBehavior(QAbstractItemView::SelectRows);
+    plain.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    plain.resize(400, 400);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+
+    const auto windowRows = [&] {
+        std::set<int> rows;
+        int32_t cursor = 0;
+        for (int32_t r = int32_t(w.sendMessage(list::FirstSelected, 0, toLParam(&cursor))); r >= 0;
+             r = int32_t(w.sendMessage(list::NextSelected, 0, toLParam(&cursor))))
+            rows.insert(r);
+        return rows;
+    };
+    const auto plainRows = [&] {
+        std::set<int> rows;
+        for (const QModelIndex& index : plain.selectionModel()->selectedRows())
+            rows.insert(index.row());
+        return rows;
+    };
+    const auto at = [](QTableView* view, int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+    using Action = std::function<void(QTableView*)>;
+    const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+        return Action([=](QTableView* v) { QTest::mouseClick(v->viewport(), Qt::LeftButton, keys, at(v, row)); });
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers keys) {
+        return Action([=](QTableView* v) { QTest::keyClick(v, k, keys); });
+    };
+    const auto drag = [&](int from, std::vector<int> over) {
+        return Action([=](QTableView* v) {
+            QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at(v, from));
+            for (const int row : over) {
+                const QPointF p(at(v, row));
+                QMouseEvent move(QEvent::MouseMove, p, v->viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(v->viewport(), &move);
+            }
+            QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, at(v, over.back()));
+        });
+    };
+    const std::vector<std::pair<const char*, Action>> steps = {
+        {"click", click(2, {})},
+        {"Shift+click below", click(6, Qt::ShiftModifier)},
+        {"Shift+click nearer", click(4, Qt::ShiftModifier)},
+        {"Ctrl+click", click(9, Qt::ControlModifier)},
+        {"Ctrl+click a selected row", click(3, Qt::ControlModifier)},
+        {"Shift+Down", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"Shift+Down again", key(Qt::Key_Down, Qt::ShiftModifier)},
+        {"Shift+Up", key(Qt::Key_Up, Qt::ShiftModifier)},
+        {"Down", key(Qt::Key_Down, {})},
+        {"click", click(1, {})},
+        {"drag down and back", drag(5, {8, 10, 6})},
+        {"Ctrl+click after the drag", click(11, Qt::ControlModifier)},
+        {"Ctrl+A", key(Qt::Key_A, Qt::ControlModifier)},
+        {"Ctrl+click in the whole selection", click(7, Qt::ControlModifier)},
+    };
+    w.view()->setFocus();
+    for (const auto& [name, action] : steps) {
+        const std::set<int> before = windowRows();
+        owner.codes.clear();
+        action(w.view());
+        action(&plain);
+        const std::set<int> after = windowRows();
+        QVERIFY2(after == plainRows(), name);
+        std::vector<int> changed;
+        std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                      std::back_inserter(changed));
+        // A drag is one command a move: a row it passes and leaves again is told each time.
+        const auto told = qsizetype(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange));
+        QVERIFY2(QByteArray(name).startsWith("drag") ? told >= qsizetype(changed.size())
+                                                     : told == qsizetype(changed.size()),
+                 name);
+        for (int r = 0; r < Rows; ++r)
+            QVERIFY2(w.view()->selectionModel()->isRowSelected(r, {}) == (after.count(r) == 1), name);
+    }
 }
 
 void TestListWindow::selectionWalk()
@@ -725,6 +894,43 @@ void TestListWindow::pagedRowsComeFromTheCallback()
     QCOMPARE(rowText(w, list::GetRowText, 41), QStringLiteral("41\trow 41"));
     QCOMPARE(asked.size(), size_t(1)); // the page held it
     QCOMPARE(rowText(w, list::GetRowText, 99), QStringLiteral("99\trow 99"));
+}
+
+// The largest paged list, every row selected, rows filled at its start and far into
+// it: the clear tells each filled row by itself (its 100, then its 105), and each
+// stretch of rows never filled by one 105; Qt's model is left empty.
+void TestListWindow::clearOfPagedRowsFilledApart()
+{
+    Owner owner;
+    ListWindow w(ListWindow::Kind::List, &owner);
+    auto number = column("No", 10000, sql::Integer, 4), name = column("Name", 10001, sql::Varchar, 8);
+    w.sendMessage(list::InsertColumn, 0, toLParam(&number));
+    w.sendMessage(list::InsertColumn, 1, toLParam(&name));
+    std::vector<std::pair<int, int>> asked;
+    constexpr int32_t Rows = std::numeric_limits<int32_t>::max();
+    w.sendMessage(list::SetVirtualRowCount, 0, Rows);
+    w.sendMessage(list::SetPagedUserData, 0, reinterpret_cast<LParam>(&asked));
+    w.sendMessage(list::SetPagedProc, 0, reinterpret_cast<LParam>(&fillPage));
+    QCOMPARE(rowText(w, list::GetRowText, 0), QStringLiteral("0\trow 0"));
+    QVERIFY(rowText(w, list::GetRowText, 1'000'000'000).startsWith(QStringLiteral("1000000000\t")));
+    w.setWindowStyle(0x410);
+    w.resize(300, 200);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.view()->setFocus();
+    QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier);
+    int filled = 0; // with the rows the view asked for to show them
+    for (const auto& [first, last] : asked)
+        filled += last - first + 1;
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), Rows);
+    owner.codes.clear();
+    w.sendMessage(list::ClearSelection, 0, 0);
+    QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 0);
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange), filled);
+    // Filled rows: 0 to 31 and 1,000,000,000 onwards; stretches never filled: between
+    // them and after them.
+    QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::PostStateChange), filled + 2);
+    QCOMPARE(w.view()->selectionModel()->selection().size(), 0);
 }
 
 void TestListWindow::gridSettings()

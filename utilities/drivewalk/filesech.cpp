@@ -4,12 +4,12 @@
 #include "utilities/drivewalk/FileCollection.h"
 
 #include "platform/basic/Conversions.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/Pump.h"
 #include "platform/shell/Drives.h"
 #include "platform/shell/Paths.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace drivewalk {
 
@@ -52,10 +53,15 @@ bool wildcardMatch(const QString& name, const QString& mask)
     return m == mask.size();
 }
 
+// A sub-folder as its parent's listing gave it: the name to open it by, relative to
+// its parent, and what it was then, so that a folder put in its place meanwhile is
+// not searched instead.
 struct Folder
 {
-    QString display;   // as results show it, ending with "\"
-    QByteArray native; // the path to list, without a trailing "/" (but "/" itself)
+    QString display; // as results show it, ending with "\"
+    QByteArray name; // the name's own bytes
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 struct Entry
@@ -68,31 +74,31 @@ struct Entry
     ino_t inode = 0;
 };
 
-QByteArray joinNative(const QByteArray& folder, const QByteArray& name)
-{
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
-// The folder's entries in name order, with what the search needs to know of each.
-// A folder that cannot be opened lists nothing.
-std::vector<Entry> listFolder(const QByteArray& native)
+// The entries of the folder open as `folderFd`, in name order, with what the search
+// needs to know of each. A folder that cannot be read lists nothing.
+std::vector<Entry> listFolder(int folderFd)
 {
     std::vector<Entry> entries;
-    DIR* dir = ::opendir(native.constData());
-    if (!dir)
+    const int own = ::dup(folderFd);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (!dir) {
+        if (own >= 0)
+            ::close(own);
         return entries;
-    const int fd = ::dirfd(dir);
+    }
+    ::rewinddir(dir);
     while (const dirent* d = ::readdir(dir)) {
         // Hidden entries (and "." and "..") are neither listed nor searched.
         if (d->d_name[0] == '.')
             continue;
         Entry e;
         e.nativeName = QByteArray(d->d_name);
-        e.name = QFile::decodeName(e.nativeName);
+        // The name as listed, whatever its bytes, so that the path found opens.
+        e.name = basic::fileNameText(e.nativeName);
         struct stat st
         {
         };
-        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folderFd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // vanished meanwhile
         if (S_ISDIR(st.st_mode)) {
             e.folder = true;
@@ -105,7 +111,7 @@ std::vector<Entry> listFolder(const QByteArray& native)
             struct stat target
             {
             };
-            e.plainFile = ::fstatat(fd, d->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+            e.plainFile = ::fstatat(folderFd, d->d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
         }
         // Devices, pipes and sockets are system entries: never listed.
         if (e.plainFile || e.folder)
@@ -124,7 +130,24 @@ QByteArray nativeFolderOf(const QString& display)
     QString native = shell::nativePath(display);
     while (native.size() > 1 && native.endsWith(QLatin1Char('/')))
         native.chop(1);
-    return QFile::encodeName(native.isEmpty() ? QStringLiteral(".") : native);
+    return basic::fileNameBytes(native.isEmpty() ? QStringLiteral(".") : native);
+}
+
+// Opens `name` below the folder open as `parent`, only when it is still the folder
+// (not a link to one) that was listed; -1 otherwise.
+int openFolderAt(int parent, const QByteArray& name, dev_t device, ino_t inode)
+{
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // One search: the state shared by every folder it visits.
@@ -135,13 +158,14 @@ public:
 
     // Appends the folder's own matches to `results` (grouped by mask, in mask order)
     // and returns its sub-folders, when `collectFolders` is set.
-    std::vector<Folder> scan(const Folder& folder, bool collectFolders, std::vector<QString>& results)
+    std::vector<Folder> scan(int folderFd, const QString& display, bool collectFolders,
+                             std::vector<QString>& results)
     {
-        const std::vector<Entry> entries = listFolder(folder.native);
+        const std::vector<Entry> entries = listFolder(folderFd);
         for (const QString& mask : m_masks)
             for (const Entry& e : entries)
                 if (e.plainFile && filesech::matchesMask(e.name, mask))
-                    results.push_back(folder.display + e.name);
+                    results.push_back(display + e.name);
         std::vector<Folder> subFolders;
         if (!collectFolders)
             return subFolders;
@@ -149,8 +173,7 @@ public:
             // Never into another file system, never twice into one folder (bind mounts).
             if (!e.folder || e.device != m_device || !m_visited.insert(e.inode).second)
                 continue;
-            subFolders.push_back(
-                {folder.display + e.name + QLatin1Char('\\'), joinNative(folder.native, e.nativeName)});
+            subFolders.push_back({display + e.name + QLatin1Char('\\'), e.nativeName, e.device, e.inode});
         }
         return subFolders;
     }
@@ -238,33 +261,73 @@ automation::ObjectRef filesech::getAllFiles(const QString& path, const QString& 
         return nullptr;
 
     std::vector<QString> results;
-    Folder top{path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\'), {}};
-    top.native = nativeFolderOf(top.display);
+    const QString topDisplay = path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\');
 
     // A drive letter that names no drive must not fall back to a folder of that
     // name below the current one.
+    if (shell::namesUnknownDrive(topDisplay))
+        return std::make_shared<FileCollection>(std::move(results));
+    const int topFd = ::open(nativeFolderOf(topDisplay).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st
     {
     };
-    if (shell::namesUnknownDrive(top.display) || ::stat(top.native.constData(), &st) != 0 ||
-        !S_ISDIR(st.st_mode))
+    if (topFd < 0 || ::fstat(topFd, &st) != 0) {
+        if (topFd >= 0)
+            ::close(topFd);
         return std::make_shared<FileCollection>(std::move(results));
+    }
 
     Search search(filespec.split(QLatin1Char(';')), st.st_dev);
     search.markVisited(st.st_ino);
 
-    // Depth first without recursion, so that a deep tree cannot exhaust the stack:
-    // each level holds the sub-folders one folder collected, taken in order.
+    // Depth first without recursion, so that a deep tree cannot exhaust the stack.
+    // Each level holds its folder, open, and the sub-folders it collected, taken in
+    // order; each folder is opened relative to its parent, so no path is ever longer
+    // than one name and depth has no limit but the tree's. Only the deepest levels
+    // keep their folder open; a level whose folder was closed opens it again from
+    // its child ("..") when it comes back to it, if it is still that folder, or else
+    // name by name from the nearest level still open (the first always is).
     struct Level
     {
+        int fd;
+        dev_t device;
+        ino_t inode;
         std::vector<Folder> folders;
         size_t next = 0;
     };
+    constexpr size_t OpenLevels = 32;
     std::vector<Level> levels;
-    levels.push_back({search.scan(top, recurseDirs, results), 0});
+    const auto reopen = [&levels](size_t i) {
+        size_t j = i;
+        while (j > 0 && levels[j].fd < 0)
+            --j;
+        int fd = levels[j].fd;
+        for (size_t k = j + 1; k <= i && fd >= 0; ++k) {
+            const Level& above = levels[k - 1];
+            const int next =
+                openFolderAt(fd, above.folders[above.next - 1].name, levels[k].device, levels[k].inode);
+            if (fd != levels[j].fd)
+                ::close(fd);
+            fd = next;
+        }
+        return fd;
+    };
+    levels.push_back({topFd, st.st_dev, st.st_ino, search.scan(topFd, topDisplay, recurseDirs, results), 0});
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.folders.size()) {
+            if (levels.size() > 1) {
+                Level& parent = levels[levels.size() - 2];
+                if (parent.fd < 0)
+                    parent.fd = openFolderAt(level.fd, QByteArrayLiteral(".."), parent.device, parent.inode);
+                if (parent.fd < 0)
+                    parent.fd = reopen(levels.size() - 2);
+                // A parent moved away meanwhile: what it had left is not searched.
+                if (parent.fd < 0)
+                    parent.next = parent.folders.size();
+            }
+            if (level.fd >= 0)
+                ::close(level.fd);
             levels.pop_back();
             continue;
         }
@@ -273,8 +336,22 @@ automation::ObjectRef filesech::getAllFiles(const QString& path, const QString& 
         // A stop ends the search with what was found before it.
         if (m_searchStop)
             break;
-        levels.push_back({search.scan(folder, true, results), 0});
+        const int fd = openFolderAt(level.fd, folder.name, folder.device, folder.inode);
+        if (fd < 0)
+            continue; // gone, or another thing in its place: it contributes nothing
+        levels.push_back(
+            {fd, folder.device, folder.inode, search.scan(fd, folder.display, true, results), 0});
+        if (levels.size() > OpenLevels) {
+            Level& far = levels[levels.size() - 1 - OpenLevels];
+            if (&far != &levels.front() && far.fd >= 0) {
+                ::close(far.fd);
+                far.fd = -1;
+            }
+        }
     }
+    for (const Level& level : levels)
+        if (level.fd >= 0)
+            ::close(level.fd);
     return std::make_shared<FileCollection>(std::move(results));
 }
 

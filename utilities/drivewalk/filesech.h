@@ -25,7 +25,10 @@
 // folder, visits no folder twice, lets pending events run once per folder and
 // skips what cannot be listed. Names that begin with "." are hidden: never listed,
 // never searched. A folder's entries are taken in name order (without regard to
-// case), so results do not depend on the file system's storage order.
+// case), so results do not depend on the file system's storage order. Names are
+// the listing's own bytes as text (basic::fileNameText: bytes that are no UTF-8 kept
+// as they are), so every path found opens; each folder is opened relative to its
+// parent, so the tree's depth has no limit but its own.
 namespace drivewalk {
 
 // DISPIDs of _filesech, in the order of its slots (SearchStopDll's get and put share one).

@@ -8,8 +8,6 @@
 #include "platform/basic/Strings.h"
 #include "platform/registry/RegistryStore.h"
 
-#include <QtEndian>
-
 #include <optional>
 
 namespace keelbox {
@@ -38,22 +36,26 @@ std::optional<QString> readFromHive(registry::Hive hive, const QString& name)
         !key)
         return std::nullopt;
 
-    registry::ValueType type = registry::ValueType::String;
-    QByteArray data;
-    // A value that does not fit the buffer counts as missing in this hive.
-    if (key->queryValue(name, type, data, ValueBufferSize, registry::Chars::Narrow) != registry::Success)
+    registry::Value value;
+    if (key->queryValue(name, value) != registry::Success)
         return std::nullopt;
 
-    switch (type) {
+    // The buffer holds the value as the single-byte code page has it: one byte a
+    // character (a character the code page lacks is one byte as well), and the
+    // terminating zero. A value that does not fit it counts as missing in this hive.
+    switch (value.type) {
     case registry::ValueType::String: {
-        const qsizetype zero = data.indexOf('\0');
-        return QString::fromUtf8(zero < 0 ? data : data.left(zero));
+        const QString& text = value.string;
+        if (qsizetype(text.toUcs4().size()) + 1 > qsizetype(ValueBufferSize))
+            return std::nullopt;
+        const qsizetype zero = text.indexOf(QChar(0));
+        return zero < 0 ? text : text.left(zero);
     }
     case registry::ValueType::DWord:
-        if (data.size() < 4)
-            return QString();
-        return QString::number(qFromLittleEndian<int32_t>(data.constData()));
+        return QString::number(int32_t(value.dword));
     default:
+        if (value.binary.size() > qsizetype(ValueBufferSize))
+            return std::nullopt;
         return QString();
     }
 }

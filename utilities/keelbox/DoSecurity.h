@@ -32,7 +32,9 @@ enum DoSecurityDispId : automation::DispId
 
 // The key every value is read from, machine hive first, then the user hive.
 inline constexpr const char* ConfigKeyPath = "Software\\Dunmere\\Config";
-// The size of the buffer a value is read into, its terminating zero included.
+// The size of the buffer a value is read into, its terminating zero included, in
+// bytes of the single-byte code page: a text of at most 1,023 characters, whatever
+// they are, fits.
 constexpr uint32_t ValueBufferSize = 1024;
 
 class DoSecurity : public automation::Object

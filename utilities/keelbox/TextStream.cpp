@@ -3,14 +3,16 @@
 #include "utilities/keelbox/KeelboxServer.h"
 
 #include "platform/basic/Conversions.h"
+#include "platform/basic/FileIO.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/shell/Paths.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace keelbox {
 
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int32_t BadFileMode = 54;
 constexpr int32_t PermissionDenied = 70;
+constexpr int32_t DeviceIoError = 57;
 
 [[noreturn]] void raise(int32_t number, const QString& description = {})
 {
@@ -40,18 +43,28 @@ int32_t countArgument(const automation::Args& args)
 automation::ObjectRef TextStream::openForReading(const QString& path)
 {
     const QString native = shell::nativePath(path);
-    const QFileInfo info(native);
-    if (path.trimmed().isEmpty() || shell::namesUnknownDrive(path) || !info.isFile())
+    struct stat st
+    {
+    };
+    if (path.trimmed().isEmpty() || shell::namesUnknownDrive(path) ||
+        ::stat(basic::fileNameBytes(native).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw basic::RuntimeError(basic::err::FileNotFound, basic::errorDescription(basic::err::FileNotFound),
                                   QStringLiteral("Keelbox.DoSecurity"));
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly))
+    // Through the one opener of files read: never held by a FIFO put in the file's place.
+    const int fd = basic::openForReading(native, basic::Links::Follow, path);
+    if (fd < 0)
         throw basic::RuntimeError(PermissionDenied, QStringLiteral("Permission denied"),
                                   QStringLiteral("Keelbox.DoSecurity"));
-    return std::make_shared<TextStream>(basic::fromWindows1252(file.readAll()));
+    return std::make_shared<TextStream>(fd);
 }
 
-TextStream::TextStream(QString text) : m_text(std::move(text)), m_lock(liveObjects()) {}
+TextStream::TextStream(int fd) : m_lock(liveObjects())
+{
+    if (!m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        m_atFileEnd = true;
+    }
+}
 
 TextStream::~TextStream() = default;
 
@@ -125,84 +138,122 @@ void TextStream::checkOpen() const
         raise(basic::err::BadFileNameOrNumber);
 }
 
-void TextStream::checkNotAtEnd() const
+void TextStream::checkNotAtEnd()
 {
     checkOpen();
-    if (m_pos >= m_text.size())
+    if (!available())
         raise(basic::err::InputPastEndOfFile);
 }
 
-bool TextStream::atEndOfStream() const
+bool TextStream::available(qsizetype count)
 {
-    checkOpen();
-    return m_pos >= m_text.size();
+    while (m_buffer.size() - m_pos < count && !m_atFileEnd) {
+        const QByteArray bytes = m_file.read(ChunkBytes);
+        if (bytes.isEmpty()) {
+            // A file that can no longer be read is no end of it.
+            const bool failed = m_file.error() != QFileDevice::NoError;
+            m_atFileEnd = true;
+            m_file.close();
+            if (failed)
+                raise(DeviceIoError);
+            break;
+        }
+        m_buffer = m_buffer.mid(m_pos) + basic::fromWindows1252(bytes);
+        m_pos = 0;
+    }
+    return m_pos < m_buffer.size();
 }
 
-bool TextStream::atEndOfLine() const
+bool TextStream::atEndOfStream()
 {
     checkOpen();
-    return m_pos >= m_text.size() || lineEndLength(m_pos) > 0;
+    return !available();
 }
 
-// The length of the line end starting at `at`: 2 for CR LF, 1 for LF or CR, else 0.
-qsizetype TextStream::lineEndLength(qsizetype at) const
+bool TextStream::atEndOfLine()
 {
-    if (at >= m_text.size())
+    checkOpen();
+    return !available() || lineEndLength() > 0;
+}
+
+// The length of the line end at the reading position: 2 for CR LF, 1 for LF or CR,
+// else 0.
+qsizetype TextStream::lineEndLength()
+{
+    if (!available())
         return 0;
-    if (m_text.at(at) == QLatin1Char('\n'))
+    const QChar c = m_buffer.at(m_pos);
+    if (c == QLatin1Char('\n'))
         return 1;
-    if (m_text.at(at) == QLatin1Char('\r'))
-        return (at + 1 < m_text.size() && m_text.at(at + 1) == QLatin1Char('\n')) ? 2 : 1;
+    if (c == QLatin1Char('\r'))
+        return available(2) && m_pos + 1 < m_buffer.size() && m_buffer.at(m_pos + 1) == QLatin1Char('\n') ? 2
+                                                                                                          : 1;
     return 0;
 }
 
-// Consumes up to `count` characters, keeping Line and Column in step; a CR LF
-// counts as one line end even when a count stops between its two characters.
-QString TextStream::take(qsizetype count)
+// Keeps Line and Column in step; a CR LF counts as one line end even when a count
+// stops between its two characters.
+void TextStream::take(qsizetype count, QString* out)
 {
-    count = std::min(count, m_text.size() - m_pos);
-    const QString out = m_text.mid(m_pos, count);
-    for (const qsizetype end = m_pos + count; m_pos < end; ++m_pos) {
-        const QChar c = m_text.at(m_pos);
-        if (c == QLatin1Char('\n') && m_pos > 0 && m_text.at(m_pos - 1) == QLatin1Char('\r'))
-            continue;
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            ++m_line;
-            m_column = 1;
-        } else {
-            ++m_column;
+    while (count > 0 && available()) {
+        const qsizetype end = m_pos + std::min(count, m_buffer.size() - m_pos);
+        if (out)
+            out->append(QStringView(m_buffer).mid(m_pos, end - m_pos));
+        count -= end - m_pos;
+        for (; m_pos < end; ++m_pos) {
+            const QChar c = m_buffer.at(m_pos);
+            const bool afterCr = m_previous == QLatin1Char('\r');
+            m_previous = c;
+            if (c == QLatin1Char('\n') && afterCr)
+                continue;
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                ++m_line;
+                m_column = 1;
+            } else {
+                ++m_column;
+            }
         }
     }
-    return out;
 }
 
 QString TextStream::read(int32_t count)
 {
     checkNotAtEnd();
-    return take(count);
+    QString out;
+    take(count, &out);
+    return out;
 }
 
 QString TextStream::readLine()
 {
     checkNotAtEnd();
-    qsizetype end = m_pos;
-    while (end < m_text.size() && lineEndLength(end) == 0)
-        ++end;
-    const QString line = m_text.mid(m_pos, end - m_pos);
-    take(end - m_pos + lineEndLength(end));
+    QString line;
+    while (available()) {
+        qsizetype end = m_pos;
+        while (end < m_buffer.size() && m_buffer.at(end) != QLatin1Char('\n') &&
+               m_buffer.at(end) != QLatin1Char('\r'))
+            ++end;
+        take(end - m_pos, &line);
+        if (end < m_buffer.size())
+            break; // a line end lies at the reading position
+    }
+    take(lineEndLength(), nullptr);
     return line;
 }
 
 QString TextStream::readAll()
 {
     checkNotAtEnd();
-    return take(m_text.size() - m_pos);
+    QString out;
+    while (available())
+        take(m_buffer.size() - m_pos, &out);
+    return out;
 }
 
 void TextStream::skip(int32_t count)
 {
     checkNotAtEnd();
-    take(count);
+    take(count, nullptr);
 }
 
 void TextStream::skipLine()
@@ -214,7 +265,8 @@ void TextStream::close()
 {
     checkOpen();
     m_open = false;
-    m_text.clear();
+    m_file.close();
+    m_buffer.clear();
     m_pos = 0;
 }
 
