@@ -209,14 +209,7 @@ void BatchMode::stopNow()
     mainWindow.setToolbarButtonEnabled(5, true);
     m_window.setLabelCountDownVisible(false);
     m_window.setCommandStartCaption(QStringLiteral("&Start"));
-    m_queue.clear();
-    m_queued.clear();
-    m_seen.clear();
-    m_refused.clear();
-    m_failedInPass.clear();
-    m_takenUnchecked.clear();
-    m_otherNames.clear();
-    m_refusedFiles.clear();
+    forgetSourceFiles();
     m_watch.reset();
     m_writers.reset();
     m_sourceLost = false;
@@ -558,6 +551,7 @@ void BatchMode::forgetSourceFiles()
     m_refused.clear();
     m_failedInPass.clear();
     m_takenUnchecked.clear();
+    m_otherNames.clear();
     m_refusedFiles.clear();
 }
 
