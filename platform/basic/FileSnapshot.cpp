@@ -300,10 +300,10 @@ FileSnapshot::OnDisk FileSnapshot::compareWithDisk() const
     };
     const QByteArray native = fileNameBytes(resolvePath(m_path));
     const int found = m_links == Links::Refuse ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
-    if (found != 0)
+    if (found != 0 || !S_ISREG(st.st_mode))
         return OnDisk::Gone;
     if (uint64_t(st.st_dev) != m_identity.device || uint64_t(st.st_ino) != m_identity.inode)
-        return S_ISREG(st.st_mode) ? OnDisk::Replaced : OnDisk::Gone;
+        return OnDisk::Replaced;
     if (int64_t(st.st_size) != m_identity.size)
         return OnDisk::Changed;
     // The same size may hide other bytes, with the same time too (a time set

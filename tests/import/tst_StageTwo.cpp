@@ -29,6 +29,8 @@
 
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -876,6 +878,42 @@ private Q_SLOTS:
         QVERIFY(!f.h.context.state.pass.ImportOK);
         QVERIFY2(f.h.log.text.startsWith(QStringLiteral("The import file changed after it was validated")),
                  qPrintable(f.h.log.text.left(300)));
+    }
+
+    // Stage one and the validate pass read the file once: one opening of it
+    // before "Proceed with invoice import?", wherever the checks and passes read.
+    void theFileIsOpenedOnceBeforeTheQuestion()
+    {
+        ScopedActingMessages boxes;
+        PostingFixture f;
+        f.h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
+        f.h.writeLayout(ItemLayout, {"Account Reference"});
+        const QString path =
+            f.h.writeImport("Type,Account,Date,Product,Qty,Price\r\nI,C001,01/12/2026,P1,1,10\r\n"
+                            "I,C002,01/12/2026,P1,2,10\r\n");
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+        int opens = -1;
+        boxes.service().action = [&] {
+            opens = 0;
+            alignas(inotify_event) char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    opens += (event->mask & IN_OPEN) ? 1 : 0;
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                }
+            }
+        };
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+        ::close(watch);
+
+        QCOMPARE(opens, 1);
+        QCOMPARE(postedSummary(f.posted()), (QStringList{"C001:10.00 x 1", "C002:10.00 x 2"}));
     }
 
     // The workspace gone between the stages while the flag still says connected:
