@@ -21,6 +21,9 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,6 +71,43 @@ struct ListedFileSystem : batch::RealFileSystem
 StatusRow row(const char* name, const char* state, const char* path, const char* date = "05/03/2024 14:07:09")
 {
     return StatusRow{QLatin1String(name), QLatin1String(state), QLatin1String(date), QLatin1String(path)};
+}
+
+// Each posted document as "ACCOUNT:price x quantity;..." in the order posted.
+QStringList postedSummary(const QJsonArray& documents)
+{
+    QStringList out;
+    for (const QJsonValue& d : documents) {
+        const QJsonObject doc = d.toObject();
+        QStringList items;
+        for (const QJsonValue& i : doc.value(QStringLiteral("items")).toArray()) {
+            const QJsonObject item = i.toObject();
+            items << QString::number(item.value(QStringLiteral("UNIT_PRICE")).toDouble(), 'f', 2) +
+                         QStringLiteral(" x ") +
+                         QString::number(item.value(QStringLiteral("QTY_ORDER")).toDouble(), 'g', 6);
+        }
+        out << doc.value(QStringLiteral("ACCOUNT_REF")).toString() + QLatin1Char(':') +
+                   items.join(QLatin1Char(';'));
+    }
+    return out;
+}
+
+// Writes into the file where it stands (the same inode): a writer let in once the
+// lease broke, or one that rewrites a file it wrote earlier.
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot rewrite %s", qPrintable(path));
+}
+
+// A sender's way: a temporary file renamed over the name.
+void renameOver(const QString& path, const QByteArray& bytes)
+{
+    const QString part = path + QStringLiteral(".tmp");
+    writeFile(part, bytes);
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+        qFatal("cannot rename over %s", qPrintable(path));
 }
 
 } // namespace
@@ -1025,6 +1065,157 @@ private Q_SLOTS:
         // Nothing is left open: reopened, the journal keeps nothing.
         batch::BatchJournal reopened(rig.journal->path());
         QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
+    // The file written to, renamed over or deleted while it is imported (between
+    // its validation and its filing; in place without the lease, as a writer the
+    // kernel lets in once the lease-break time has passed): the ledger holds
+    // exactly the documents validated, the file filed is the one imported, a new
+    // file under the name stays for a later pass, and a file changed in place
+    // after documents of it were posted goes to the error folder naming them.
+    void fileChangedDuringABatchImport_data()
+    {
+        QTest::addColumn<QString>("when"); // the status text the change follows
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QStringList>("folders"); // after the first pass
+        QTest::addColumn<QString>("left");       // what the source file holds then: "original", "edited", "other"
+        QTest::addColumn<QString>("filed");      // what the success file holds: "original" or ""
+        QTest::addColumn<QStringList>("postedLater");
+
+        const QString validate = QStringLiteral("Stage One - Validating Fields. Record 1");
+        const QString afterFirstCommit = QStringLiteral("Stage Two - Importing Data. Record 3");
+        const QStringList original = {"ALD01:1.25 x 1;2.50 x 2", "BIR02:2.25 x 1;3.50 x 2"};
+        const QStringList other = {"CED03:7.00 x 3", "ALD01:8.00 x 4"};
+        const QStringList edited = {"ALD01:1.25 x 9;2.50 x 2", "BIR02:2.25 x 1;3.50 x 2"};
+
+        QTest::addRow("renamed over during the validate pass")
+            << validate << "rename" << QStringList() << QStringList{"source\torders.csv"} << "other" << ""
+            << other;
+        QTest::addRow("renamed over after the first commit")
+            << afterFirstCommit << "rename" << original
+            << QStringList{"source\torders.csv", "success\torders202612101.csv"} << "other" << "original"
+            << original + other;
+        QTest::addRow("edited in place during the validate pass")
+            << validate << "edit" << QStringList() << QStringList{"source\torders.csv"} << "edited" << ""
+            << edited;
+        QTest::addRow("edited in place after the first commit (the lease broken)")
+            << afterFirstCommit << "edit" << original
+            << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"} << "" << ""
+            << original;
+        QTest::addRow("deleted after the first commit")
+            << afterFirstCommit << "delete" << original << QStringList{"success\torders202612101.csv"} << ""
+            << "original" << original;
+    }
+
+    void fileChangedDuringABatchImport()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, when);
+        QFETCH(QString, change);
+        QFETCH(QStringList, posted);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, left);
+        QFETCH(QString, filed);
+        QFETCH(QStringList, postedLater);
+
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray original = BatchCompany::importFile(2, 2);
+        const QByteArray edited = QByteArray(original).replace(",1,1.25", ",9,1.25");
+        const QByteArray other = "I,CED03,05/11/2026,BOLT,3,7.00\r\nI,ALD01,05/11/2026,SAW,4,8.00\r\n";
+        writeFile(path, original);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool changed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (changed || status != when)
+                return;
+            changed = true;
+            if (change == QLatin1String("rename"))
+                renameOver(path, other);
+            else if (change == QLatin1String("edit"))
+                rewriteInPlace(path, edited);
+            else
+                QFile::remove(path);
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+
+        QVERIFY(changed);
+        QCOMPARE(postedSummary(BatchCompany::posted(f->company)), posted);
+        QCOMPARE(folderListing({{"source", rig.folder("source")},
+                                {"success", rig.folder("success")},
+                                {"error", rig.folder("error")}}),
+                 folders);
+        const QMap<QString, QByteArray> contents = {{"original", original}, {"edited", edited}, {"other", other}};
+        if (!left.isEmpty())
+            QCOMPARE(readFile(path), contents.value(left));
+        if (!filed.isEmpty())
+            QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")), contents.value(filed));
+        if (folders.contains(QStringLiteral("error\torders202612101_ERRORLOG.CSV"))) {
+            const QJsonArray ledger = BatchCompany::posted(f->company);
+            const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+            QCOMPARE(readFile(rig.folder("error") + QStringLiteral("/orders202612101_ERRORLOG.CSV")),
+                     QStringLiteral("\"Error Description 10/12/2026\"\r\n"
+                                    "\"The file changed while it was imported; what it holds now was not "
+                                    "imported\"\r\n"
+                                    "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
+                         .arg(first)
+                         .arg(first + 1)
+                         .toLatin1());
+        }
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+
+        // A later pass: what was left is a new file, imported as such; nothing of
+        // the first is posted again.
+        if (QFile::exists(path)) {
+            rig.window.importFile = path; // as the pass names it before each file
+            rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        }
+        QCOMPARE(postedSummary(BatchCompany::posted(f->company)), postedLater);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
+    // A sender that renames a new "orders.csv" over the one in the source folder
+    // while the batch pass imports it (taken, leased, between its two scans and
+    // its filing): the new file is never filed unread; it stays and is imported by
+    // the next pass.
+    void senderRenamesOverTheFileBeingImported()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        writeFile(path, BatchCompany::importFile(2, 2));
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool renamed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (!renamed && status == QLatin1String("Stage Two - Importing Data. Record 3")) {
+                renamed = true;
+                renameOver(path, next);
+            }
+        };
+        rig.scanTwiceAndPass();
+        rig.window.onStatus = nullptr;
+        QVERIFY(renamed);
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList{"orders.csv"});
+        QCOMPARE(readFile(path), next);
+        QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")),
+                 BatchCompany::importFile(2, 2));
+        f->clock.advance(5);
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 4);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")).size(), 2);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
     void loginFailsOrNoDataPath_data()

@@ -233,8 +233,12 @@ QString BatchJournal::identify(const QString& path)
         hash.addData(QByteArrayView(buffer, n));
     }
     ::close(fd);
-    return QFileInfo(native).absoluteFilePath() + QLatin1Char('|') +
-           QString::fromLatin1(hash.result().toHex());
+    return identityOf(path, QString::fromLatin1(hash.result().toHex()));
+}
+
+QString BatchJournal::identityOf(const QString& path, const QString& digestHex)
+{
+    return QFileInfo(shell::nativePath(path)).absoluteFilePath() + QLatin1Char('|') + digestHex;
 }
 
 namespace {

@@ -85,6 +85,9 @@ public:
     // What identifies a file: its resolved path and the SHA-256 of its bytes.
     // Raises basic::RuntimeError when the file cannot be read.
     static QString identify(const QString& path);
+    // The identity of the file at `path` whose bytes have the SHA-256 `digestHex`
+    // (a snapshot's, taken once for its import).
+    static QString identityOf(const QString& path, const QString& digestHex);
     // The identity of a file that may not be read: its resolved path alone.
     static QString pathIdentity(const QString& path);
     // The parts of an identity: the path, and the bytes' digest ("" for a path alone).

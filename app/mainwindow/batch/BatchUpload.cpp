@@ -6,6 +6,7 @@
 #include "app/mainwindow/batch/FiledNames.h"
 
 #include "app/import/ErrorEntries.h"
+#include "app/import/ImportLine.h"
 #include "app/import/ImportContext.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/SettingsFormView.h"
@@ -62,6 +63,9 @@ public:
 private:
     importer::BatchState& m_batch;
 };
+
+const char* const ChangedWhileImported =
+    "The file changed while it was imported; what it holds now was not imported";
 
 QString rowsAndAccount(const BatchJournal::Planned& document)
 {
@@ -148,9 +152,10 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             return false;
         }
         QString identity;
+        std::shared_ptr<const basic::FileSnapshot> taken;
         if (m.files.fileExists(source)) {
             try {
-                identity = BatchJournal::identify(source);
+                taken = takeFile(source, identity);
             } catch (const basic::RuntimeError& e) {
                 // A file that may not be read goes the way of one the import cannot
                 // open: its import fails and it is filed as failed. Known by its path.
@@ -169,6 +174,13 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             }
             // A record found by the path alone whose file was moved away (its filing
             // is repaired at the next try) belongs to a file that is gone.
+            // Changed in place after an import that was stopped before anything of
+            // it could be posted: a new version, imported as any file.
+            if (unfinished && unfinished->found == BatchJournal::Found::ByPath && unfinished->target.isEmpty() &&
+                !unfinished->mayHavePosted() && !unfinished->interrupted) {
+                m.journal.filed(unfinished->identity, QString());
+                unfinished.reset();
+            }
             if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
                                 m.files.fileExists(unfinished->target))) {
                 adoptCopies(*unfinished, source);
@@ -208,13 +220,37 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             if (!identity.isEmpty())
                 m.journal.begin(identity, source);
             JournalHooks hooks(batch, m.journal, identity);
+            // The import reads the bytes just taken, those the journal names.
+            batch.GivenSnapshot = taken;
             result = ValidateAndImportBatchFile();
+            batch.GivenSnapshot.reset();
         }
-        const bool imported = result == QLatin1String(True);
+        bool imported = result == QLatin1String(True);
+        if (taken && context.state.line.Snapshot)
+            taken = context.state.line.Snapshot;
+        context.state.line.Snapshot.reset();
+
+        // The file filed is the file imported: what stands at the path now is set
+        // against what was taken.
+        const basic::FileSnapshot::OnDisk onDisk =
+            taken ? taken->compareWithDisk()
+                  : (m.files.fileExists(source) ? basic::FileSnapshot::OnDisk::Same
+                                                : basic::FileSnapshot::OnDisk::Gone);
+        if (leftForALaterPass(identity, onDisk)) {
+            finishFile();
+            return false;
+        }
+        // Changed in place after documents of it were posted: never imported
+        // again; the error file names what was posted from the version taken.
+        const bool changedAfterPosting = onDisk == basic::FileSnapshot::OnDisk::Changed;
+        if (changedAfterPosting)
+            imported = false;
 
         batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
         const QString target = basic::Trim(imported ? batch.SuccessFolder : batch.ErrorFolder);
-        if (m.files.fileExists(batch.CurrentFilePath)) {
+        const bool atItsPath =
+            onDisk == basic::FileSnapshot::OnDisk::Same || onDisk == basic::FileSnapshot::OnDisk::Changed;
+        if (atItsPath || (taken && !identity.isEmpty())) {
             // Kept first, so that a move that fails or a kill after it loses no error.
             // A pass that failed after some commits names them, lest the file be
             // imported again whole.
@@ -224,9 +260,14 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                     const QStringList documents = documentLines(*entry);
                     batch.BatchErrors.insert(batch.BatchErrors.begin(), documents.begin(), documents.end());
                 }
+                if (changedAfterPosting)
+                    batch.BatchErrors.insert(batch.BatchErrors.begin(), QLatin1String(ChangedWhileImported));
                 m.journal.errors(identity, nonEmpty(batch.BatchErrors));
             }
-            const QString name = fileInto(fileName, target, identity, !imported);
+            // Another file now under the name (a sender's rename) is a new one: it
+            // stays, and the folder gets the bytes that were imported.
+            const QString name = atItsPath ? fileInto(fileName, target, identity, !imported)
+                                           : fileTaken(*taken, fileName, target, identity, !imported);
             // An error file that could not be written is written from the journal
             // before the next file (repairFilings).
             const bool written =
@@ -349,6 +390,68 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
         }
         throw;
     }
+    return name;
+}
+
+// The file taken once for its import (the snapshot the import reads) and its
+// identity in the journal: its path and the digest of the bytes taken. A file the
+// import refuses while it is taken (past a bound) is known by all its bytes.
+std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& source, QString& identity)
+{
+    std::shared_ptr<const basic::FileSnapshot> taken;
+    try {
+        taken = importer::takeImportFile(source, true);
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() != basic::err::OutOfStringSpace)
+            throw;
+    }
+    if (taken && !taken->pastLineCount())
+        identity = BatchJournal::identityOf(source, taken->identity().digestHex());
+    else
+        identity = BatchJournal::identify(source);
+    return taken;
+}
+
+// A file that changed on disk while nothing of it was posted stays in the source
+// folder for a later pass, as a new version: the import stopped before its pass
+// that commits, or the file was written to in place and no document of it was
+// posted. Its journal record is closed (nothing to guard).
+bool BatchUpload::leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk)
+{
+    const bool stoppedBeforePosting = m.context.state.driver.FileChangedBeforeImport;
+    bool nothingPosted = stoppedBeforePosting;
+    if (!nothingPosted && onDisk == basic::FileSnapshot::OnDisk::Changed) {
+        const auto entry = identity.isEmpty() ? std::nullopt : m.journal.unfinished(identity);
+        nothingPosted = entry && !entry->mayHavePosted();
+    }
+    if (!nothingPosted)
+        return false;
+    if (!identity.isEmpty())
+        m.journal.filed(identity, QString());
+    return true;
+}
+
+// Files the bytes taken into `target` when the file is no longer at its path (a
+// new file renamed over it, or gone): written to the part copy, flushed, then
+// renamed to its filed name, the target recorded first; returns the name.
+QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& fileName, const QString& target,
+                               const QString& identity, bool failing)
+{
+    auto& batch = m.context.state.batch;
+    QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
+    for (int tries = 0; m.files.fileExists(filePath(target, name)); ++tries) {
+        if (tries > 65536)
+            throw basic::RuntimeError(58, QStringLiteral("File already exists: ") + joinPath(target, name));
+        name = stampedFiledName(fileName, basic::Clock::now(), batch.FilingCounter);
+        batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
+    }
+    if (!identity.isEmpty())
+        m.journal.moving(identity, joinPath(target, name), failing);
+    const QString filed = filePath(target, name);
+    const QString part = shell::partFilePath(filed);
+    m.files.removeFile(part);
+    taken.writeTo(part);
+    m.files.moveFile(part, filed);
     return name;
 }
 

@@ -2,10 +2,13 @@
 
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "platform/basic/FileSnapshot.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace importer {
@@ -71,6 +74,10 @@ public:
     bool repairFilings();
 
 private:
+    std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity);
+    bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
+    QString fileTaken(const basic::FileSnapshot& taken, const QString& fileName, const QString& target,
+                      const QString& identity, bool failing);
     bool loginWorks();
     void readSetupAndDisconnect();
     QString fileInto(const QString& fileName, const QString& target, const QString& identity, bool failing);
