@@ -893,7 +893,8 @@ private Q_SLOTS:
                             "I,C002,01/12/2026,P1,2,10\r\n");
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
-        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+        // Closes too: the queue merges an event into an identical one before it.
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
         int opens = -1;
         boxes.service().action = [&] {
             opens = 0;
