@@ -389,8 +389,10 @@ private:
         package.CurrentPost.reset();
         package.BankRec.reset();
         package.CurrencyRec.reset();
-        if (m_callerForm == QLatin1String("frmerrlog"))
+        if (m_callerForm == QLatin1String("frmerrlog")) {
             closeImportFile();
+            m_state.line.Snapshot.reset(); // no pass of stage two follows
+        }
         line.TotalRows = line.Row;
         if (batch())
             m_window.setMnuFilenewEnabled(false);
