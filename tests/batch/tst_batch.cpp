@@ -1218,6 +1218,46 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // A run killed while the file was being validated (its journal record begun,
+    // no document planned), then the file edited in place: nothing of it can have
+    // been posted, so the new version is imported as any file, as it would have
+    // been had the change come without the kill.
+    void fileChangedAfterAnImportStoppedBeforePosting_data()
+    {
+        QTest::addColumn<bool>("planned");
+        QTest::addColumn<int>("posted");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addRow("killed in the validation") << false << 1 << QStringList{"success\torders202612101.csv"};
+        QTest::addRow("killed once the pass that commits began")
+            << true << 0 << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"};
+    }
+
+    void fileChangedAfterAnImportStoppedBeforePosting()
+    {
+        NEEDS_ENGINE();
+        QFETCH(bool, planned);
+        QFETCH(int, posted);
+        QFETCH(QStringList, folders);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        writeFile(path, BatchCompany::importFile(2, 2));
+        const QString identity = batch::BatchJournal::identify(path);
+        rig.journal->begin(identity, path);
+        if (planned)
+            rig.journal->planned(identity, {batch::BatchJournal::Planned{1, 2, QStringLiteral("ALD01")}});
+        writeFile(path, BatchCompany::importFile(1, 1, 5));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), posted);
+        QCOMPARE(folderListing({{"source", rig.folder("source")},
+                                {"success", rig.folder("success")},
+                                {"error", rig.folder("error")}}),
+                 folders);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+    }
+
     void loginFailsOrNoDataPath_data()
     {
         QTest::addColumn<QString>("password");
