@@ -287,6 +287,7 @@ void RunImport(ImportContext& context)
     // import's copy of the file goes with it.
     if (!context.state.batch.BatchRunning)
         context.state.line.Snapshot.reset();
+    context.state.settings.Held = false; // the next import reads them again
 }
 
 } // namespace importer
