@@ -1258,6 +1258,37 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // A file past the import's bounds (32,001 lines, a line past 1 MiB) is taken
+    // only in part and refused: filed as failed, not left for a later pass as if
+    // it had changed.
+    void fileRefusedWhileTakenIsFiledAsFailed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("32,001 lines") << BatchCompany::importFile(1, 1).repeated(32001)
+                                      << "Quillar will not import files greater than 32,000 lines";
+        QTest::addRow("a line past 1 MiB") << BatchCompany::importFile(1, 1) + QByteArray(1024 * 1024 + 1, 'x')
+                                           << "An error has occurred , error number 14";
+    }
+
+    void fileRefusedWhileTakenIsFiledAsFailed()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        writeFile(rig.folder("source") + QStringLiteral("/big.csv"), bytes);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("error")), (QStringList{"big202612101.csv", "big202612101_ERRORLOG.CSV"}));
+        const QByteArray errorFile = readFile(rig.folder("error") + QStringLiteral("/big202612101_ERRORLOG.CSV"));
+        QVERIFY2(errorFile.contains(error.toLatin1()), errorFile.left(400).constData());
+    }
+
     void loginFailsOrNoDataPath_data()
     {
         QTest::addColumn<QString>("password");

@@ -405,11 +405,14 @@ std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& 
         if (e.number() != basic::err::OutOfStringSpace)
             throw;
     }
-    if (taken && !taken->pastLineCount())
+    if (taken && !taken->pastLineCount()) {
         identity = BatchJournal::identityOf(source, taken->identity().digestHex());
-    else
-        identity = BatchJournal::identify(source);
-    return taken;
+        return taken;
+    }
+    // Only a part of it was taken: the import refuses it (taking it again), and
+    // the file is filed by what stands at its path.
+    identity = BatchJournal::identify(source);
+    return nullptr;
 }
 
 // A file that changed on disk while nothing of it was posted stays in the source
