@@ -465,7 +465,9 @@ private:
         const QStringList names = batchtest::filesOf(m_world.source);
         if (names.isEmpty())
             return;
-        const QString name = names.at(int(m_pick % quint32(names.size())));
+        // Mostly the file the pass is likely at (the first by name), else any.
+        const quint32 within = m_pick % 4 == 0 ? quint32(names.size()) : quint32(std::min<qsizetype>(2, names.size()));
+        const QString name = names.at(int((m_pick / 4) % within));
         const QString path = m_world.source + QLatin1Char('/') + name;
         const QByteArray bytes = batchtest::readFile(path);
         std::lock_guard lock(m_versions.mutex);
