@@ -27,7 +27,8 @@ void readImportSettings(ImportContext& context)
 {
     ImportSettings read;
     read.ImportToSop = basic::CInt(settings::readSetting(QStringLiteral("iors"), QStringLiteral("0")));
-    read.TransNoFromFile = basic::CInt(settings::readSetting(QStringLiteral("importtransno"), QStringLiteral("0")));
+    read.TransNoFromFile =
+        basic::CInt(settings::readSetting(QStringLiteral("importtransno"), QStringLiteral("0")));
     read.EveryLineCommaCount =
         settings::readSetting(QStringLiteral("CheckFileFormat"), QStringLiteral("0")) == QLatin1String("1");
     read.HeadingLineSkipped = headingLineSkipped();

@@ -92,8 +92,7 @@ void StageTwoRun::setItemProduct(const QString& code)
                                          : product("NOMINAL_CODE"));
         setItemField("Description", product("DESCRIPTION"));
         // The price follows in priceItemLine, which every line with a product runs.
-        if (mapped(slot::ProductDescription) &&
-            m_state.settings.OverrideDescriptionBox != 0 &&
+        if (mapped(slot::ProductDescription) && m_state.settings.OverrideDescriptionBox != 0 &&
             !isEmpty(slot::ProductDescription))
             setItemField("Description", value(slot::ProductDescription));
         return;

@@ -279,7 +279,7 @@ struct Versions
 {
     std::mutex mutex;
     std::vector<Source> sources;
-    std::map<QByteArray, size_t> byDigest;        // every version's digest -> its file
+    std::map<QByteArray, size_t> byDigest;         // every version's digest -> its file
     std::map<QString, std::set<int>> printVersion; // document print -> the versions holding it
     int versions = 0;
 
@@ -466,7 +466,8 @@ private:
         if (names.isEmpty())
             return;
         // Mostly the file the pass is likely at (the first by name), else any.
-        const quint32 within = m_pick % 4 == 0 ? quint32(names.size()) : quint32(std::min<qsizetype>(2, names.size()));
+        const quint32 within =
+            m_pick % 4 == 0 ? quint32(names.size()) : quint32(std::min<qsizetype>(2, names.size()));
         const QString name = names.at(int((m_pick / 4) % within));
         const QString path = m_world.source + QLatin1Char('/') + name;
         const QByteArray bytes = batchtest::readFile(path);
@@ -689,8 +690,9 @@ int main(int argc, char** argv)
     const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
                                         : QStringList{"one", "other", "full", "two", "writer"};
     if (files <= 0 || kills < 0 || argc > 5) {
-        std::fprintf(stderr,
-                     "usage: batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,writer]\n");
+        std::fprintf(
+            stderr,
+            "usage: batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,writer]\n");
         return 2;
     }
     for (const QString& w : wanted) {

@@ -145,8 +145,8 @@ bool hashThrough(int fd, QCryptographicHash& hash)
 
 } // namespace
 
-std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Links links, SnapshotBounds bounds,
-                                                       int64_t memoryLimit)
+std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Links links,
+                                                       SnapshotBounds bounds, int64_t memoryLimit)
 {
     if (path.trimmed().isEmpty())
         throw RuntimeError(err::BadFileNameOrNumber, {}, path);
@@ -299,7 +299,8 @@ FileSnapshot::OnDisk FileSnapshot::compareWithDisk() const
     {
     };
     const QByteArray native = fileNameBytes(resolvePath(m_path));
-    const int found = m_links == Links::Refuse ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
+    const int found =
+        m_links == Links::Refuse ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
     if (found != 0 || !S_ISREG(st.st_mode))
         return OnDisk::Gone;
     if (uint64_t(st.st_dev) != m_identity.device || uint64_t(st.st_ino) != m_identity.inode)

@@ -58,15 +58,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("taken");
 
         // At most 3 lines of at most 5 bytes.
-        QTest::addRow("three lines") << QByteArray("a\r\nb\r\nc\r\n") << false << QByteArray("a\r\nb\r\nc\r\n");
-        QTest::addRow("three lines, the last without its end") << QByteArray("a\nb\nc") << false
-                                                               << QByteArray("a\nb\nc");
-        QTest::addRow("a fourth line is not taken") << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\n") << true
-                                                   << QByteArray("a\r\nb\r\nc\r\n");
-        QTest::addRow("CR alone ends lines too") << QByteArray("a\rb\rc\rd") << true << QByteArray("a\rb\rc\r");
-        QTest::addRow("a line of exactly the limit") << QByteArray("12345\r\n") << false << QByteArray("12345\r\n");
-        QTest::addRow("the mark is no part of the first line")
-            << QByteArray("\xEF\xBB\xBF" "12345\r\n") << false << QByteArray("\xEF\xBB\xBF" "12345\r\n");
+        QTest::addRow("three lines") << QByteArray("a\r\nb\r\nc\r\n") << false
+                                     << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::addRow("three lines, the last without its end")
+            << QByteArray("a\nb\nc") << false << QByteArray("a\nb\nc");
+        QTest::addRow("a fourth line is not taken")
+            << QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\n") << true << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::addRow("CR alone ends lines too")
+            << QByteArray("a\rb\rc\rd") << true << QByteArray("a\rb\rc\r");
+        QTest::addRow("a line of exactly the limit")
+            << QByteArray("12345\r\n") << false << QByteArray("12345\r\n");
+        QTest::addRow("the mark is no part of the first line") << QByteArray("\xEF\xBB\xBF"
+                                                                             "12345\r\n")
+                                                               << false
+                                                               << QByteArray("\xEF\xBB\xBF"
+                                                                             "12345\r\n");
         QTest::addRow("empty") << QByteArray() << false << QByteArray();
     }
 
@@ -156,10 +162,12 @@ private Q_SLOTS:
     void readingsAreOfWhatWasTaken()
     {
         QTemporaryDir dir;
-        const QString path = write(dir.filePath(QStringLiteral("f.csv")), "R\xC3\xA9" "f,1\r\nb,2\r\n");
+        const QString path = write(dir.filePath(QStringLiteral("f.csv")), "R\xC3\xA9"
+                                                                          "f,1\r\nb,2\r\n");
         const auto s = FileSnapshot::take(path, Links::Follow, {});
         QCOMPARE(s->encoding(), TextEncoding::Utf8);
-        write(path, "R\xE9" "f,9\r\n"); // Windows-1252 now, and other values
+        write(path, "R\xE9"
+                    "f,9\r\n"); // Windows-1252 now, and other values
         const auto first = s->open();
         QCOMPARE(first->lineInput(), QStringLiteral("R\u00e9f,1"));
         const auto second = s->open();
@@ -193,7 +201,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<basic::FileSnapshot::OnDisk>("expected");
         QTest::addRow("untouched") << "none" << FileSnapshot::OnDisk::Same;
-        QTest::addRow("the same bytes written again, a new time") << "same bytes" << FileSnapshot::OnDisk::Same;
+        QTest::addRow("the same bytes written again, a new time")
+            << "same bytes" << FileSnapshot::OnDisk::Same;
         QTest::addRow("other bytes of the same size, the time set back")
             << "same size" << FileSnapshot::OnDisk::Changed;
         QTest::addRow("appended to") << "append" << FileSnapshot::OnDisk::Changed;
@@ -217,9 +226,9 @@ private Q_SLOTS:
             write(path, bytes);
         } else if (change == QLatin1String("same size")) {
             write(path, "I,C009,1\r\n");
-            const timespec times[2] = {{0, UTIME_OMIT},
-                                       {time_t(s->identity().modifiedNs / 1000000000),
-                                        long(s->identity().modifiedNs % 1000000000)}};
+            const timespec times[2] = {
+                {0, UTIME_OMIT},
+                {time_t(s->identity().modifiedNs / 1000000000), long(s->identity().modifiedNs % 1000000000)}};
             QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
         } else if (change == QLatin1String("append")) {
             QFile f(path);

@@ -1079,8 +1079,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("posted");
         QTest::addColumn<QStringList>("folders"); // after the first pass
-        QTest::addColumn<QString>("left");       // what the source file holds then: "original", "edited", "other"
-        QTest::addColumn<QString>("filed");      // what the success file holds: "original" or ""
+        QTest::addColumn<QString>("left");  // what the source file holds then: "original", "edited", "other"
+        QTest::addColumn<QString>("filed"); // what the success file holds: "original" or ""
         QTest::addColumn<QStringList>("postedLater");
 
         const QString validate = QStringLiteral("Stage One - Validating Fields. Record 1");
@@ -1090,19 +1090,19 @@ private Q_SLOTS:
         const QStringList edited = {"ALD01:1.25 x 9;2.50 x 2", "BIR02:2.25 x 1;3.50 x 2"};
 
         QTest::addRow("renamed over during the validate pass")
-            << validate << "rename" << QStringList() << QStringList{"source\torders.csv"} << "other" << ""
-            << other;
+            << validate << "rename" << QStringList() << QStringList{"source\torders.csv"} << "other"
+            << "" << other;
         QTest::addRow("renamed over after the first commit")
             << afterFirstCommit << "rename" << original
-            << QStringList{"source\torders.csv", "success\torders202612101.csv"} << "other" << "original"
-            << original + other;
+            << QStringList{"source\torders.csv", "success\torders202612101.csv"} << "other"
+            << "original" << original + other;
         QTest::addRow("edited in place during the validate pass")
-            << validate << "edit" << QStringList() << QStringList{"source\torders.csv"} << "edited" << ""
-            << edited;
+            << validate << "edit" << QStringList() << QStringList{"source\torders.csv"} << "edited"
+            << "" << edited;
         QTest::addRow("edited in place after the first commit (the lease broken)")
             << afterFirstCommit << "edit" << original
-            << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"} << "" << ""
-            << original;
+            << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"} << ""
+            << "" << original;
         QTest::addRow("deleted after the first commit")
             << afterFirstCommit << "delete" << original << QStringList{"success\torders202612101.csv"} << ""
             << "original" << original;
@@ -1150,22 +1150,25 @@ private Q_SLOTS:
                                 {"success", rig.folder("success")},
                                 {"error", rig.folder("error")}}),
                  folders);
-        const QMap<QString, QByteArray> contents = {{"original", original}, {"edited", edited}, {"other", other}};
+        const QMap<QString, QByteArray> contents = {
+            {"original", original}, {"edited", edited}, {"other", other}};
         if (!left.isEmpty())
             QCOMPARE(readFile(path), contents.value(left));
         if (!filed.isEmpty())
-            QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")), contents.value(filed));
+            QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")),
+                     contents.value(filed));
         if (folders.contains(QStringLiteral("error\torders202612101_ERRORLOG.CSV"))) {
             const QJsonArray ledger = BatchCompany::posted(f->company);
             const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
-            QCOMPARE(readFile(rig.folder("error") + QStringLiteral("/orders202612101_ERRORLOG.CSV")),
-                     QStringLiteral("\"Error Description 10/12/2026\"\r\n"
-                                    "\"The file changed while it was imported; what it holds now was not "
-                                    "imported\"\r\n"
-                                    "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
-                         .arg(first)
-                         .arg(first + 1)
-                         .toLatin1());
+            QCOMPARE(
+                readFile(rig.folder("error") + QStringLiteral("/orders202612101_ERRORLOG.CSV")),
+                QStringLiteral("\"Error Description 10/12/2026\"\r\n"
+                               "\"The file changed while it was imported; what it holds now was not "
+                               "imported\"\r\n"
+                               "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
+                    .arg(first)
+                    .arg(first + 1)
+                    .toLatin1());
         }
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
 
@@ -1227,7 +1230,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("planned");
         QTest::addColumn<int>("posted");
         QTest::addColumn<QStringList>("folders");
-        QTest::addRow("killed in the validation") << false << 1 << QStringList{"success\torders202612101.csv"};
+        QTest::addRow("killed in the validation")
+            << false << 1 << QStringList{"success\torders202612101.csv"};
         QTest::addRow("killed once the pass that commits began")
             << true << 0 << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"};
     }
@@ -1267,8 +1271,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addRow("32,001 lines") << BatchCompany::importFile(1, 1).repeated(32001)
                                       << "Quillar will not import files greater than 32,000 lines";
-        QTest::addRow("a line past 1 MiB") << BatchCompany::importFile(1, 1) + QByteArray(1024 * 1024 + 1, 'x')
-                                           << "An error has occurred , error number 14";
+        QTest::addRow("a line past 1 MiB")
+            << BatchCompany::importFile(1, 1) + QByteArray(1024 * 1024 + 1, 'x')
+            << "An error has occurred , error number 14";
     }
 
     void fileRefusedWhileTakenIsFiledAsFailed()
@@ -1284,8 +1289,10 @@ private Q_SLOTS:
         rig.scanTwiceAndPass();
         QCOMPARE(BatchCompany::posted(f->company).size(), 0);
         QCOMPARE(filesOf(rig.folder("source")), QStringList());
-        QCOMPARE(filesOf(rig.folder("error")), (QStringList{"big202612101.csv", "big202612101_ERRORLOG.CSV"}));
-        const QByteArray errorFile = readFile(rig.folder("error") + QStringLiteral("/big202612101_ERRORLOG.CSV"));
+        QCOMPARE(filesOf(rig.folder("error")),
+                 (QStringList{"big202612101.csv", "big202612101_ERRORLOG.CSV"}));
+        const QByteArray errorFile =
+            readFile(rig.folder("error") + QStringLiteral("/big202612101_ERRORLOG.CSV"));
         QVERIFY2(errorFile.contains(error.toLatin1()), errorFile.left(400).constData());
     }
 

@@ -721,15 +721,17 @@ private Q_SLOTS:
 
         const QStringList validated = {"C001:39.50 x 1;10.00 x 2", "C002:4.00 x 3"};
         QTest::addRow("untouched") << "none" << validated << "";
-        QTest::addRow("saved again as it was, through a new file") << "same bytes renamed over" << validated
-                                                                  << "";
+        QTest::addRow("saved again as it was, through a new file")
+            << "same bytes renamed over" << validated << "";
         QTest::addRow("saved again as it was, in place") << "same bytes in place" << validated << "";
-        QTest::addRow("a price edited (39.50 to 395.00)") << "price" << QStringList() << "its contents changed";
-        QTest::addRow("a price with a decimal comma") << "decimal comma" << QStringList()
-                                                     << "its contents changed";
+        QTest::addRow("a price edited (39.50 to 395.00)")
+            << "price" << QStringList() << "its contents changed";
+        QTest::addRow("a price with a decimal comma")
+            << "decimal comma" << QStringList() << "its contents changed";
         QTest::addRow("a line inserted into the first document")
             << "insert" << QStringList() << "its contents changed";
-        QTest::addRow("cut short after the first document") << "cut" << QStringList() << "its contents changed";
+        QTest::addRow("cut short after the first document")
+            << "cut" << QStringList() << "its contents changed";
         QTest::addRow("cut inside a line") << "cut in line" << QStringList() << "its contents changed";
         QTest::addRow("emptied") << "empty" << QStringList() << "its contents changed";
         QTest::addRow("a value made invalid") << "bad value" << QStringList() << "its contents changed";
@@ -759,8 +761,9 @@ private Q_SLOTS:
             {"decimal comma", [&] { rewriteInPlace(path, QByteArray(file).replace("39.50", "64,99")); }},
             {"insert",
              [&] {
-                 rewriteInPlace(path, QByteArray(file).replace("I,C001,01/12/2026,P2",
-                                                               "I,C001,01/12/2026,P1,7,1\r\nI,C001,01/12/2026,P2"));
+                 rewriteInPlace(path,
+                                QByteArray(file).replace("I,C001,01/12/2026,P2",
+                                                         "I,C001,01/12/2026,P1,7,1\r\nI,C001,01/12/2026,P2"));
              }},
             {"cut", [&] { rewriteInPlace(path, file.left(file.indexOf("I,C002"))); }},
             {"cut in line", [&] { rewriteInPlace(path, file.left(file.indexOf("I,C002") + 12)); }},
@@ -788,10 +791,11 @@ private Q_SLOTS:
         }
         const QString entry = QStringLiteral("The import file changed after it was validated (") + why +
                               QStringLiteral("); nothing was imported.");
-        QCOMPARE(shown, (QStringList{QStringLiteral("Confirm\tProceed with invoice import?"),
-                                     QStringLiteral("Quillar Validation\tUnable to import the invoice file as the "
-                                                    "file has changed since it was validated. Please validate "
-                                                    "the file again before importing it.")}));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("Confirm\tProceed with invoice import?"),
+                              QStringLiteral("Quillar Validation\tUnable to import the invoice file as the "
+                                             "file has changed since it was validated. Please validate "
+                                             "the file again before importing it.")}));
         QCOMPARE(f.h.log.text, entry + QStringLiteral("\r\n"));
         QCOMPARE(f.h.errors.rows.size(), size_t(1));
         QCOMPARE(f.h.errors.rows.front().description, entry);
@@ -808,11 +812,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::addRow("Column Headings ticked") << "ImportHeaders" << "1" << QStringList{"ACCOUNT_REF=C001"};
-        QTest::addRow("settlement terms from the customer")
-            << "CheckSettlementDiscount" << "1" << QStringList{"SETTLEMENT_DISC_RATE=0"};
-        QTest::addRow("delivery address from the customer")
-            << "CheckDeliveryAddress" << "1" << QStringList{"DELIVERY_NAME="};
+        QTest::addRow("Column Headings ticked") << "ImportHeaders"
+                                                << "1" << QStringList{"ACCOUNT_REF=C001"};
+        QTest::addRow("settlement terms from the customer") << "CheckSettlementDiscount"
+                                                            << "1" << QStringList{"SETTLEMENT_DISC_RATE=0"};
+        QTest::addRow("delivery address from the customer") << "CheckDeliveryAddress"
+                                                            << "1" << QStringList{"DELIVERY_NAME="};
     }
 
     void settingSavedWhileTheQuestionIsOpen()
@@ -849,8 +854,8 @@ private Q_SLOTS:
         QTest::addRow("40,000 lines after the line count")
             << "Stage One - Validating File Structure. Record 1"
             << QByteArray("I,C002,01/12/2026,P1,1,4\r\nI,C001,01/12/2026,P1,1,4\r\n").repeated(20000);
-        QTest::addRow("a bad value after the line count")
-            << "Stage One - Validating File Structure. Record 1" << QByteArray("I,C002,01/12/2026,P1,1,x\r\n");
+        QTest::addRow("a bad value after the line count") << "Stage One - Validating File Structure. Record 1"
+                                                          << QByteArray("I,C002,01/12/2026,P1,1,x\r\n");
     }
 
     void fileChangedBetweenTheChecks()
@@ -894,7 +899,8 @@ private Q_SLOTS:
         const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
         // Closes too: the queue merges an event into an identical one before it.
-        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >=
+                0);
         int opens = -1;
         boxes.service().action = [&] {
             opens = 0;

@@ -23,7 +23,8 @@ namespace importer {
 namespace {
 
 const char* const FailedValidation = "Unable to import the invoice file as the file has failed validation";
-const char* const FileChanged = "Unable to import the invoice file as the file has changed since it was validated";
+const char* const FileChanged =
+    "Unable to import the invoice file as the file has changed since it was validated";
 
 class ImportDriverRun
 {

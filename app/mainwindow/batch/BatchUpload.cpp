@@ -176,8 +176,8 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             // is repaired at the next try) belongs to a file that is gone.
             // Changed in place after an import that was stopped before anything of
             // it could be posted: a new version, imported as any file.
-            if (unfinished && unfinished->found == BatchJournal::Found::ByPath && unfinished->target.isEmpty() &&
-                !unfinished->mayHavePosted() && !unfinished->interrupted) {
+            if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
+                unfinished->target.isEmpty() && !unfinished->mayHavePosted() && !unfinished->interrupted) {
                 m.journal.filed(unfinished->identity, QString());
                 unfinished.reset();
             }
@@ -437,8 +437,8 @@ bool BatchUpload::leftForALaterPass(const QString& identity, basic::FileSnapshot
 // Files the bytes taken into `target` when the file is no longer at its path (a
 // new file renamed over it, or gone): written to the part copy, flushed, then
 // renamed to its filed name, the target recorded first; returns the name.
-QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& fileName, const QString& target,
-                               const QString& identity, bool failing)
+QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& fileName,
+                               const QString& target, const QString& identity, bool failing)
 {
     auto& batch = m.context.state.batch;
     QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
