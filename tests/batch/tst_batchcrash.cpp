@@ -479,13 +479,59 @@ private Q_SLOTS:
                               QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2))}));
     }
 
+    // Killed after a commit, then a sender renames a new file over the name before
+    // the next run: the bytes the run posted from, kept beside the journal, are
+    // filed as the interrupted import, naming what was posted; the new file is a
+    // new one and is imported. Nothing is posted twice or lost.
+    void killedThenRenamedOver()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        writeFile(source, bytes);
+        const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QJsonArray posted = BatchCompany::posted(company);
+        QCOMPARE(posted.size(), 1);
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        writeFile(work + QStringLiteral("/sender.tmp"), next);
+        QVERIFY(::rename(QFile::encodeName(work + QStringLiteral("/sender.tmp")).constData(),
+                         QFile::encodeName(source).constData()) == 0);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+        QVERIFY(!lines.isEmpty());
+        lines.removeFirst();
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("\"The import of this file was interrupted before the file "
+                                             "was filed; it was not imported again\""),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0))),
+                              QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1)),
+                              QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2)),
+                              QStringLiteral("\"Another file put under its name since was left to be "
+                                             "imported\"")}));
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList()); // the kept copy went
+    }
+
     // ---- a file under another name
 
     // An interrupted file renamed before the next run, or sent again under another
     // name while it stays: the same bytes are the same import, filed as interrupted
     // and not posted again. Also when a file of other bytes has come under its old
-    // name and is dealt with first: that one is filed as the changed file, and the
-    // renamed one still as the interrupted import.
+    // name and is dealt with first: that one is another file than the one taken (the
+    // journal knows its inode), so it is a new file, imported, and the renamed one
+    // is still filed as the interrupted import.
     void interruptedFileUnderAnotherName_data()
     {
         QTest::addColumn<bool>("originalStays");
@@ -518,11 +564,11 @@ private Q_SLOTS:
 
         const ChildRun again = runChild(work, company, {});
         QVERIFY2(again.succeeded(), qPrintable(again.output));
-        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(BatchCompany::posted(company).size(), newUnderOldName ? 3 : 1);
         QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
-        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")).size(), newUnderOldName ? 1 : 0);
         const QStringList filed = filesOf(work + QStringLiteral("/error"));
-        QCOMPARE(filed.size(), originalStays || newUnderOldName ? 4 : 2);
+        QCOMPARE(filed.size(), originalStays ? 4 : 2);
         for (const QString& name : filed) {
             if (!name.contains(QLatin1String("_ERRORLOG")))
                 continue;
@@ -534,9 +580,6 @@ private Q_SLOTS:
                                "filed; it was not imported again\"")};
             if (name.startsWith(QLatin1String("resent")))
                 expected << QStringLiteral("\"Its import began under the name %1\"").arg(source);
-            else if (newUnderOldName)
-                expected << QStringLiteral("\"The file changed after the interruption; what it holds now "
-                                           "was not imported\"");
             expected << QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0)))
                      << QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1))
                      << QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2));

@@ -191,6 +191,8 @@ void BatchJournal::read(const QByteArray& bytes)
             entry.filingFailed = value;
         } else if (kind == "vanished") {
             entry.vanished = true;
+        } else if (kind == "inode") {
+            entry.fileId = value;
         } else if (kind == "filed") {
             m_open.erase(it);
         }
@@ -270,6 +272,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
 {
     const QString& identity = entry.identity;
     QByteArray bytes = line("begin", identity, entry.source);
+    if (!entry.fileId.isEmpty())
+        bytes += line("inode", identity, entry.fileId);
     for (const auto& document : entry.planned)
         bytes += planLine(identity, document);
     for (const QString& outcome : entry.outcomes)
@@ -334,6 +338,15 @@ std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& 
     return std::nullopt;
 }
 
+int BatchJournal::unfinishedByDigest(const QString& identity) const
+{
+    const QString digest = digestOf(identity);
+    int count = 0;
+    for (const auto& [recorded, entry] : m_open)
+        count += digestOf(recorded) == digest ? 1 : 0;
+    return count;
+}
+
 std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
 {
     std::vector<Unfinished> entries;
@@ -344,11 +357,12 @@ std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
     return entries;
 }
 
-void BatchJournal::begin(const QString& identity, const QString& source)
+void BatchJournal::begin(const QString& identity, const QString& source, const QString& fileId)
 {
     Unfinished entry;
     entry.identity = identity;
     entry.source = source;
+    entry.fileId = fileId;
     append(linesOf(entry), true);
     m_open[identity] = entry;
 }

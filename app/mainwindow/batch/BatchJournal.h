@@ -60,6 +60,7 @@ public:
         bool changed = false;         // the file changed after the interruption
         bool vanished = false;        // the file went away while it was imported
         QString filingFailed;         // why its move failed, when it failed without a kill
+        QString fileId;               // "device:inode" of the file taken, when recorded
         Found found = Found::ByIdentity;
 
         QStringList posted() const; // the committed documents
@@ -106,6 +107,9 @@ public:
     // original file is still there too), is copied to it. One record: whole or absent.
     void adopt(const QString& identity, const QString& original, bool keepOriginal);
 
+    // How many unfinished imports hold the bytes of `identity` (its digest).
+    int unfinishedByDigest(const QString& identity) const;
+
     // The unfinished imports whose file was being moved.
     std::vector<Unfinished> moving() const;
 
@@ -115,7 +119,9 @@ public:
     // from naming fewer documents than may have been posted. The other records
     // are written at once too (a killed program keeps them) but reach the disk
     // with the next flush: a power cut may lose them.
-    void begin(const QString& identity, const QString& source);
+    // `fileId` ("device:inode" of the file taken) is recorded with it, so that a
+    // file renamed over the name is told from the one taken, changed in place.
+    void begin(const QString& identity, const QString& source, const QString& fileId = {});
     void planned(const QString& identity, const std::vector<Planned>& documents);
     // `document` is the committed document's number, empty when it was not committed.
     void done(const QString& identity, const QString& document);

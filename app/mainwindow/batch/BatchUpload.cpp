@@ -16,13 +16,18 @@
 #include "platform/automation/Object.h"
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/FileSystem.h"
 
+#include <QDir>
+
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace batch {
 
@@ -179,7 +184,21 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
                 unfinished->target.isEmpty() && !unfinished->mayHavePosted() && !unfinished->interrupted) {
                 m.journal.filed(unfinished->identity, QString());
+                dropKeptCopy(unfinished->identity);
                 unfinished.reset();
+            }
+            // Another file renamed over the name after a run that posted from the
+            // one taken: that one is filed from its kept copy, and this one is new.
+            // Renamed away (its bytes found under another name, which carries the
+            // import on) or renamed over (kept beside the journal).
+            if (unfinished && unfinished->found == BatchJournal::Found::ByPath && replacedSinceTaken(*unfinished)) {
+                if (adoptCopies(*unfinished, source)) {
+                    m.journal.filed(unfinished->identity, QString());
+                    unfinished.reset();
+                } else if (m.files.fileExists(keptCopyPath(m.journal.path(), unfinished->identity))) {
+                    fileReplacedInterrupted(fileName, *unfinished);
+                    unfinished.reset();
+                }
             }
             if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
                                 m.files.fileExists(unfinished->target))) {
@@ -217,8 +236,11 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         batch.BatchErrors.clear();
         QString result;
         {
-            if (!identity.isEmpty())
-                m.journal.begin(identity, source);
+            if (!identity.isEmpty()) {
+                m.journal.begin(identity, source, taken ? fileIdOf(taken->identity()) : QString());
+                if (taken)
+                    keepCopy(*taken, identity);
+            }
             JournalHooks hooks(batch, m.journal, identity);
             // The import reads the bytes just taken, those the journal names.
             batch.GivenSnapshot = taken;
@@ -272,8 +294,10 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             // before the next file (repairFilings).
             const bool written =
                 imported || WriteBatchErrorCsv(context, name, basic::Trim(batch.ErrorFolder));
-            if (!identity.isEmpty() && written)
+            if (!identity.isEmpty() && written) {
                 m.journal.filed(identity, joinPath(target, name));
+                dropKeptCopy(identity);
+            }
         } else if (!identity.isEmpty()) {
             const auto entry = m.journal.unfinished(identity);
             if (!entry || entry->posted().isEmpty())
@@ -429,8 +453,10 @@ bool BatchUpload::leftForALaterPass(const QString& identity, basic::FileSnapshot
     }
     if (!nothingPosted)
         return false;
-    if (!identity.isEmpty())
+    if (!identity.isEmpty()) {
         m.journal.filed(identity, QString());
+        dropKeptCopy(identity);
+    }
     return true;
 }
 
@@ -440,6 +466,86 @@ bool BatchUpload::leftForALaterPass(const QString& identity, basic::FileSnapshot
 QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& fileName,
                                const QString& target, const QString& identity, bool failing)
 {
+    const QString name = freeFiledName(fileName, target);
+    if (!identity.isEmpty())
+        m.journal.moving(identity, joinPath(target, name), failing);
+    const QString filed = filePath(target, name);
+    const QString part = shell::partFilePath(filed);
+    m.files.removeFile(part);
+    taken.writeTo(part);
+    m.files.moveFile(part, filed);
+    return name;
+}
+
+QString BatchUpload::keptCopyPath(const QString& journalPath, const QString& identity)
+{
+    return shell::parentFolder(journalPath) + QStringLiteral("/taken/") + BatchJournal::digestOf(identity);
+}
+
+QString BatchUpload::fileIdOf(const basic::FileIdentity& identity)
+{
+    return QStringLiteral("%1:%2").arg(identity.device).arg(identity.inode);
+}
+
+// The bytes taken, kept beside the journal until the file is filed: a run killed
+// after it posted from them takes them with it, and the file at the path may by
+// then be another. Without room for them recovery does as it did before.
+void BatchUpload::keepCopy(const basic::FileSnapshot& taken, const QString& identity)
+{
+    const QString path = keptCopyPath(m.journal.path(), identity);
+    try {
+        QDir().mkpath(shell::parentFolder(path));
+        m.files.removeFile(path);
+        taken.writeTo(path);
+    } catch (const basic::RuntimeError&) {
+        m.files.removeFile(path);
+    }
+}
+
+void BatchUpload::dropKeptCopy(const QString& identity)
+{
+    if (!BatchJournal::digestOf(identity).isEmpty() && m.journal.unfinishedByDigest(identity) == 0)
+        m.files.removeFile(keptCopyPath(m.journal.path(), identity));
+}
+
+// The unfinished import's file was taken as another inode than the one at its
+// path now: it was renamed away, or a new file renamed over it.
+bool BatchUpload::replacedSinceTaken(const BatchJournal::Unfinished& entry)
+{
+    if (entry.fileId.isEmpty() || !entry.target.isEmpty() || entry.interrupted)
+        return false;
+    const QString path = BatchJournal::pathOf(entry.identity);
+    struct stat st
+    {
+    };
+    if (::lstat(basic::fileNameBytes(shell::nativeFilePath(path)).constData(), &st) != 0)
+        return false;
+    return QStringLiteral("%1:%2").arg(uint64_t(st.st_dev)).arg(uint64_t(st.st_ino)) != entry.fileId;
+}
+
+// An interrupted import whose file was renamed over before the restart: the bytes
+// it posted from, kept beside the journal, are filed into the error folder as an
+// interrupted file; the new file under the name is left to be imported.
+void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry)
+{
+    auto& batch = m.context.state.batch;
+    batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
+    const QString errorFolder = basic::Trim(batch.ErrorFolder);
+    m.journal.interrupted(entry.identity, false);
+    entry.interrupted = true;
+    entry.changed = false; // what is filed is what was taken
+    const QString name = freeFiledName(fileName, errorFolder);
+    m.journal.moving(entry.identity, joinPath(errorFolder, name), true);
+    m.files.moveFile(keptCopyPath(m.journal.path(), entry.identity), filePath(errorFolder, name));
+    writeErrorFile(m.context, name, errorFolder,
+                   interruptedLines(entry) << QStringLiteral("Another file put under its name since was "
+                                                             "left to be imported"));
+    m.journal.filed(entry.identity, joinPath(errorFolder, name));
+}
+
+// A filed name in `target` that no file has yet.
+QString BatchUpload::freeFiledName(const QString& fileName, const QString& target)
+{
     auto& batch = m.context.state.batch;
     QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
     for (int tries = 0; m.files.fileExists(filePath(target, name)); ++tries) {
@@ -448,13 +554,6 @@ QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& 
         name = stampedFiledName(fileName, basic::Clock::now(), batch.FilingCounter);
         batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
     }
-    if (!identity.isEmpty())
-        m.journal.moving(identity, joinPath(target, name), failing);
-    const QString filed = filePath(target, name);
-    const QString part = shell::partFilePath(filed);
-    m.files.removeFile(part);
-    taken.writeTo(part);
-    m.files.moveFile(part, filed);
     return name;
 }
 
@@ -471,6 +570,7 @@ void BatchUpload::fileInterrupted(const QString& fileName, BatchJournal::Unfinis
     const QString name = fileInto(fileName, errorFolder, entry.identity, true);
     writeErrorFile(m.context, name, errorFolder, interruptedLines(entry));
     m.journal.filed(entry.identity, joinPath(errorFolder, name));
+    dropKeptCopy(entry.identity);
     m.context.mainWindow.setMnuFilenewEnabled(false);
     finishFile();
 }
@@ -524,6 +624,7 @@ bool BatchUpload::repairFilings()
                 writeErrorFile(m.context, shell::fileName(entry.target), folder,
                                entry.interrupted ? interruptedLines(entry) : entry.errors);
             m.journal.filed(entry.identity, entry.target);
+            dropKeptCopy(entry.identity);
         } catch (const basic::RuntimeError&) {
             // Tried again before the next file.
         }
@@ -535,11 +636,12 @@ bool BatchUpload::repairFilings()
 // filed from `source` (sent again under another name, or renamed while another
 // file came under its name) are that import too: its record is copied to each, so
 // that none of them is imported once it is filed.
-void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QString& source)
+bool BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QString& source)
 {
+    bool adopted = false;
     const auto self = m.files.fileEntry(source);
     if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
-        return;
+        return adopted;
     for (const shell::FileEntry& f : m.files.listFiles(basic::Trim(m.context.state.batch.SourceFolder))) {
         // Only a file of the same size can hold the import's bytes, while `source`
         // holds them; one that changed since leaves every other file to be read.
@@ -552,10 +654,12 @@ void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
             const auto known = m.journal.unfinished(identity);
             if (!known || known->found == BatchJournal::Found::ByBytes) // no record of its own
                 m.journal.adopt(identity, entry.identity, true);
+            adopted = true;
         } catch (const basic::RuntimeError&) {
             // Not readable: not known to be a copy.
         }
     }
+    return adopted;
 }
 
 // Whether the file being moved is still at its source with the bytes the target

@@ -73,9 +73,19 @@ public:
     // its part copy. True when a source was removed.
     bool repairFilings();
 
+    // Where the bytes an import took are kept until its file is filed: beside
+    // the journal, named by their digest.
+    static QString keptCopyPath(const QString& journalPath, const QString& identity);
+    static QString fileIdOf(const basic::FileIdentity& identity);
+
 private:
     std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity);
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
+    void keepCopy(const basic::FileSnapshot& taken, const QString& identity);
+    void dropKeptCopy(const QString& identity);
+    bool replacedSinceTaken(const BatchJournal::Unfinished& entry);
+    void fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
+    QString freeFiledName(const QString& fileName, const QString& target);
     QString fileTaken(const basic::FileSnapshot& taken, const QString& fileName, const QString& target,
                       const QString& identity, bool failing);
     bool loginWorks();
@@ -85,7 +95,7 @@ private:
     void fileTooLong(const QString& fileName, const QString& source, int nameMax);
     void finishFile();
     bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
-    void adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
+    bool adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
 
     BatchSession m;
     std::set<QString> m_loggedUnreadable; // unreadable files already written to the error log
