@@ -512,7 +512,9 @@ void BatchUpload::dropKeptCopy(const QString& identity)
 // path now: it was renamed away, or a new file renamed over it.
 bool BatchUpload::replacedSinceTaken(const BatchJournal::Unfinished& entry)
 {
-    if (entry.fileId.isEmpty() || !entry.target.isEmpty() || entry.interrupted)
+    // A move that happened is repaired, not taken for a replaced file.
+    if (entry.fileId.isEmpty() || entry.interrupted ||
+        (!entry.target.isEmpty() && m.files.fileExists(entry.target)))
         return false;
     const QString path = BatchJournal::pathOf(entry.identity);
     struct stat st
