@@ -187,10 +187,10 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 dropKeptCopy(unfinished->identity);
                 unfinished.reset();
             }
-            // Another file renamed over the name after a run that posted from the
-            // one taken: that one is filed from its kept copy, and this one is new.
-            // Renamed away (its bytes found under another name, which carries the
-            // import on) or renamed over (kept beside the journal).
+            // Another file than the one taken stands at the path: the one taken was
+            // renamed away (another file of the folder holds its bytes and carries
+            // the import on) or a new file renamed over it (its bytes are filed from
+            // the copy kept beside the journal). This one is new, imported below.
             if (unfinished && unfinished->found == BatchJournal::Found::ByPath && replacedSinceTaken(*unfinished)) {
                 if (adoptCopies(*unfinished, source)) {
                     m.journal.filed(unfinished->identity, QString());
