@@ -21,6 +21,9 @@ target_compile_definitions(quillar_options INTERFACE QT_NO_KEYWORDS)
 # quillar_library(name [STATIC|SHARED|MODULE] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(quillar_library name)
   cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR ARG_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "quillar_library(${name}): arguments it does not know: ${ARG_UNPARSED_ARGUMENTS} ${ARG_KEYWORDS_MISSING_VALUES}")
+  endif()
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
@@ -33,13 +36,20 @@ function(quillar_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
 endfunction()
 
-# quillar_test(name SOURCES ... LIBS ... [GUI])
+# quillar_test(name SOURCES ... LIBS ...)
 # One executable per module; every test runs headless in a fixed locale with its
 # own registry hives and temporary folders (set through the environment).
 function(quillar_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "quillar_test(${name}): arguments it does not know, or no SOURCES: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quillar_options Qt6::Test ${ARG_LIBS})
+  # A word among LIBS that names no target (a stale option) is refused once every
+  # target is made (quillar_check_includes).
+  string(REPLACE ";" "|" libs "${name}|${ARG_LIBS}")
+  set_property(GLOBAL APPEND PROPERTY QUILLAR_TEST_LIBS "${libs}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_compile_definitions(${name} PRIVATE
     QUILLAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

@@ -6,26 +6,76 @@
 #include "app/import/ImportMessages.h"
 #include "app/import/MainWindowView.h"
 
+#include "platform/basic/Strings.h"
+
 namespace importer {
+
+namespace {
+
+// The first `characters` characters of the text, a pair of UTF-16 units never split.
+QString headOf(const QString& text, qsizetype characters)
+{
+    qsizetype units = 0;
+    for (qsizetype seen = 0; units < text.size() && seen < characters; ++seen)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return QString(text.constData(), units);
+}
+
+QString cutMark(const QString& text)
+{
+    return QStringLiteral("... (%1 characters)").arg(basic::characterCount(text));
+}
+
+// A message longer than the bound (one that quotes a long value of another field,
+// say) keeps its start and its end, where the row and column stand.
+QString boundedMessage(const QString& message)
+{
+    if (message.size() <= MaxEntryMessageLength)
+        return message;
+    QString tail = message.right(200);
+    if (tail.at(0).isLowSurrogate())
+        tail.remove(0, 1);
+    return headOf(message, MaxEntryMessageLength - 200) + cutMark(message) + tail;
+}
+
+// The entry's row of the error list and of the batch list, message and value
+// already bounded.
+void addEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column, const QString& text,
+              const QString& value)
+{
+    context.errorList.addListView1Row(errNo, text, QString::number(row), QString::number(column), value);
+    if (context.state.batch.BatchRunning)
+        addBatchError(context.state.batch, text + QLatin1String("  row ") + QString::number(row) +
+                                               QLatin1String(" Column ") + QString::number(column));
+}
+
+} // namespace
+
+QString quotedValue(const QString& value)
+{
+    if (basic::characterCount(value) <= QuotedValueLength)
+        return QString(value.constData(), value.size());
+    return headOf(value, QuotedValueLength) + cutMark(value);
+}
 
 void AddErrorLogEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column,
                       const QString& message, const QString& fieldValue)
 {
-    context.errorList.addListView1Row(errNo, message, QString::number(row), QString::number(column),
-                                      fieldValue);
-    if (context.state.batch.BatchRunning)
-        addBatchError(context.state.batch, message + QLatin1String("  row ") + QString::number(row) +
-                                               QLatin1String(" Column ") + QString::number(column));
+    addEntry(context, errNo, row, column, boundedMessage(message), quotedValue(fieldValue));
 }
 
 void recordError(ImportContext& context, const QString& message, int32_t row, int32_t column,
                  const QString& fieldValue)
 {
     auto& pass = context.state.pass;
-    pass.ErrMsg = message;
+    const QString value = quotedValue(fieldValue);
+    QString text = message;
+    if (basic::characterCount(fieldValue) > QuotedValueLength)
+        text.replace(fieldValue, value);
+    pass.ErrMsg = boundedMessage(text);
     pass.ErrCount += 1;
     context.importLog.appendTxtImportText(pass.ErrMsg + QLatin1String("\r\n"));
-    AddErrorLogEntry(context, pass.ErrCount, row, column, pass.ErrMsg, fieldValue);
+    addEntry(context, pass.ErrCount, row, column, pass.ErrMsg, value);
 }
 
 void ShowErrorIndicator(ImportContext& context)

@@ -10,13 +10,25 @@ namespace importer {
 
 class ImportContext;
 
+// A field value is quoted in an entry at most this many characters long; a longer
+// one is cut and marked with its length (quotedValue). The message is bounded too,
+// so that 32,000 entries of values as long as a line take a small, fixed memory.
+constexpr qsizetype QuotedValueLength = 100;
+constexpr qsizetype MaxEntryMessageLength = 1000;
+
+// The value as an entry keeps it: its own copy (never a share of a line's buffer),
+// and past QuotedValueLength characters its first ones, then "... (N characters)".
+QString quotedValue(const QString& value);
+
 // Adds the entry as row ErrNo of the error list and, while batch mode runs, as
-// "message  row R Column C" to the batch error list.
+// "message  row R Column C" to the batch error list. The value and the message are
+// bounded as above.
 void AddErrorLogEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column,
                       const QString& message, const QString& fieldValue);
 
 // The whole recording of one error: ErrMsg, ErrCount + 1, the import-log line,
-// then AddErrorLogEntry.
+// then AddErrorLogEntry. A message that quotes a value cut by quotedValue quotes
+// it cut in the same way.
 void recordError(ImportContext& context, const QString& message, int32_t row, int32_t column,
                  const QString& fieldValue = {});
 

@@ -188,7 +188,7 @@ std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, b
 {
     (void)basic::FileLen(path); // 53 when missing or a folder, as before
     return basic::FileSnapshot::take(path, refuseLinks ? basic::Links::Refuse : basic::Links::Follow,
-                                     basic::SnapshotBounds{MaxImportLines, MaxImportLineLength});
+                                     ImportFileBounds);
 }
 
 std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnapshot& snapshot)

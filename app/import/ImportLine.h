@@ -54,6 +54,11 @@ constexpr int32_t MaxImportLines = 32000;
 // as soon as it is read that far, so a file of one endless line never fills memory.
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 
+// The most bytes an import file can hold within both bounds (each line at most
+// MaxImportLineLength and its line end, one line past MaxImportLines): a larger
+// file has a line too long or too many lines, so the import refuses it unread.
+constexpr int64_t MaxImportFileBytes = int64_t(MaxImportLines + 1) * (MaxImportLineLength + 2);
+
 // Opens the import file for reading, decoded by the rule every reader of an import
 // file follows (basic::TextEncodingRule: UTF-8 when all valid UTF-8, marked or
 // with a character beyond ASCII, else Windows-1252). A byte-order mark at its start is
@@ -61,6 +66,11 @@ constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 // (`refuseLinks`): batch mode never follows one. Lines are bounded by
 // MaxImportLineLength (bytes, so never more characters).
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks = false);
+// How far an import reads its file: MaxImportLines lines, none longer than
+// MaxImportLineLength. The snapshot is taken this far and batch mode knows a
+// file by the digest of these bytes (BatchJournal::identify), so both agree.
+constexpr basic::SnapshotBounds ImportFileBounds{MaxImportLines, MaxImportLineLength};
+
 // Takes the import file once, for the whole import (basic::FileSnapshot): no
 // further than its readers read it (MaxImportLines lines: a longer file is taken
 // that far and marked pastLineCount; a line past MaxImportLineLength is 14 at

@@ -28,6 +28,7 @@ public:
 
     bool atEnd() const { return m_file.eof(); }
     int64_t length() const { return m_file.lof(); }
+    int64_t position() const { return m_file.position(); }
 
     QString item()
     {
@@ -46,12 +47,58 @@ public:
         return read;
     }
 
-private:
-    [[noreturn]] void refuse(const QString& why) const
+    // A line is a title or empty: a title the program does not know (a hand edit,
+    // "Unit price" for "Unit Price") would leave its column unmapped and the import
+    // would post other values than the file's without a word. `start` is where the
+    // item began.
+    [[noreturn]] void refuseUnknownTitle(int64_t start, const QString& title) const
     {
-        throw basic::RuntimeError(basic::err::OutOfStringSpace,
-                                  QStringLiteral("The layout file %1 is refused: %2.").arg(m_path, why),
-                                  m_path);
+        QString why = QStringLiteral("line %1 holds \"%2\", which is no column title")
+                          .arg(QString::number(lineAt(start)), title);
+        const QString near = titleDifferingInCaseOrBlanks(title);
+        if (!near.isEmpty())
+            why += QStringLiteral(" (\"%1\" differs from it only in case or blanks)").arg(near);
+        refuse(basic::err::InvalidFileFormat, why);
+    }
+
+private:
+    [[noreturn]] void refuse(const QString& why) const { refuse(basic::err::OutOfStringSpace, why); }
+
+    [[noreturn]] void refuse(int32_t number, const QString& why) const
+    {
+        throw basic::RuntimeError(
+            number, QStringLiteral("The layout file %1 is refused: %2.").arg(m_path, why), m_path);
+    }
+
+    // The line (1 first) that holds the byte at `offset`; CR LF, CR and LF each end
+    // a line. Read again only when a title is refused; the file is within the bound.
+    int64_t lineAt(int64_t offset) const
+    {
+        basic::SequentialFile file;
+        file.open(m_path, basic::OpenMode::Binary);
+        const QByteArray head = file.readBytes(offset);
+        int64_t line = 1;
+        for (qsizetype i = 0; i < head.size(); ++i) {
+            if (head[i] == '\n' || (head[i] == '\r' && (i + 1 == head.size() || head[i + 1] != '\n')))
+                ++line;
+        }
+        return line;
+    }
+
+    static QString titleDifferingInCaseOrBlanks(const QString& text)
+    {
+        const auto folded = [](const QString& t) {
+            QString out;
+            for (const QChar c : t)
+                if (!c.isSpace())
+                    out += c;
+            return out.toCaseFolded();
+        };
+        const QString key = folded(text);
+        for (int s = 1; s <= SlotCount; ++s)
+            if (folded(slotTitle(s)) == key)
+                return slotTitle(s);
+        return {};
     }
 
     QString m_path;
@@ -91,8 +138,11 @@ ImportLayout LayoutFiles::readColumnLayout(const QString& path)
     LayoutReader file(path);
     int32_t position = 1;
     while (!file.atEnd()) {
+        const int64_t start = file.position();
         const QString item = basic::Trim(file.item());
         const int slot = slotOfTitle(item);
+        if (slot == 0 && !item.isEmpty())
+            file.refuseUnknownTitle(start, item);
         if (slot > 0 && position <= MaxColumns) {
             layout.colPos[size_t(slot)] = int16_t(position);
             layout.lastCol = int16_t(position);

@@ -389,7 +389,7 @@ private:
         package.CurrentPost.reset();
         package.BankRec.reset();
         package.CurrencyRec.reset();
-        if (m_callerForm == QLatin1String("frmerrlog")) {
+        if (m_callerForm == CallerErrorList) {
             closeImportFile();
             m_state.line.Snapshot.reset(); // no pass of stage two follows
         }

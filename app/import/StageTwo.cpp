@@ -52,7 +52,8 @@ StageTwoRun::StageTwoRun(ImportContext& context, const QString& callerForm, cons
     : m_context(context), m_state(context.state), m_window(context.mainWindow), m_callerForm(callerForm),
       m_validate(isMode(mode, "validate", "VALIDATE")), m_import(isMode(mode, "import", "IMPORT")),
       // The version caption is written by the connection, never while a pass runs.
-      m_v18OrLater(hasLockDownDate(m_window.lblCorvelVersion()))
+      m_v18OrLater(hasLockDownDate(m_window.lblCorvelVersion())),
+      m_customerPricingVersion(pricesByCustomer(m_window.lblCorvelVersion()))
 {
 }
 
@@ -135,7 +136,7 @@ void StageTwoRun::createPassObjects()
         if (driver.LockDownEnabled)
             driver.LockDownDate = basic::CDate(field(setup, "CLOSED_LEDGER_CHECK_DATE"));
     }
-    if (m_state.settings.CustomerPricingBox == 1)
+    if (m_customerPricingVersion && m_state.settings.CustomerPricingBox == 1)
         m_pricing = create("Pricing");
 }
 
@@ -471,7 +472,7 @@ void StageTwoRun::finishPass()
     line.TotalRows = line.Row;
     line.ImportFile.reset();
 
-    if (m_callerForm != QLatin1String("frmmain") || !m_import)
+    if (m_callerForm != CallerMainWindow || !m_import)
         return;
     // A document the package refused, or could not be built, fails the import.
     pass.ImportOK = m_everyDocumentCommitted;
@@ -595,6 +596,11 @@ bool StageTwoRun::settingIsOne(const char* key)
 bool StageTwoRun::v18OrLater() const
 {
     return m_v18OrLater;
+}
+
+bool StageTwoRun::customerPricing()
+{
+    return m_customerPricingVersion && settingIsOne("CheckCustomerPricing");
 }
 
 // Package objects.

@@ -119,7 +119,7 @@ void StageTwoRun::priceItemLine(const QString& code, bool special)
     if (mapped(slot::LineInformation))
         setItemField("Job_Reference", value(slot::LineInformation));
 
-    if (settingIsOne("CheckCustomerPricing") && !special)
+    if (customerPricing() && !special)
         applyCustomerPricing(code, quantity);
 
     if (m_state.settings.TakePriceIfZeroBox != 0 && num(itemField("Unit_Price")) == 0) {
@@ -166,6 +166,8 @@ void StageTwoRun::applyCustomerPricing(const QString& code, double quantity)
 }
 
 // The Discount Amount, Discount Rate and Unit Discount Price columns, in that order.
+// The amount and the discounted price are money of the line, in the currency of
+// its unit price: with "checkfcprice" they are converted as that price is.
 void StageTwoRun::applyFileDiscounts()
 {
     const auto itemNumber = [&](const char* name) { return num(itemField(name)); };
@@ -173,7 +175,7 @@ void StageTwoRun::applyFileDiscounts()
     const bool lessCustomerRate = v18OrLater();
 
     if (mapped(slot::DiscountAmount) && !isEmpty(slot::DiscountAmount)) {
-        const double amount = num(value(slot::DiscountAmount));
+        const double amount = documentPrice(num(value(slot::DiscountAmount)));
         if (amount > 0) {
             const double gross = itemNumber("Net_Amount") + itemNumber("Discount_amount");
             setItemField("Discount_amount", itemNumber("Discount_amount") + amount);
@@ -207,7 +209,7 @@ void StageTwoRun::applyFileDiscounts()
 
     if (mapped(slot::UnitDiscountPrice) && !isEmpty(slot::UnitDiscountPrice)) {
         const double price = itemNumber("Unit_Price");
-        const double discounted = num(value(slot::UnitDiscountPrice));
+        const double discounted = documentPrice(num(value(slot::UnitDiscountPrice)));
         if (price != 0 && discounted != price) {
             double rate = (price - discounted) / price * 100;
             setItemField("Add_disc_rate", rate);

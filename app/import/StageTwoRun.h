@@ -114,8 +114,12 @@ private:
     // A whole-number slot that stage one accepted empty as 0 converts as 0 here too.
     basic::Variant numberText(int slot) const;
     bool settingIsOne(const char* key);
-    // "V18" to "V23": the closed-ledger date, and discounts less the customer's rate.
+    // A version with the closed-ledger date: that date, and discounts less the customer's rate.
     bool v18OrLater() const;
+    // Customer pricing is on ("CheckCustomerPricing" 1) and the package has it
+    // ("V12" to "V23"); below V12 a stored setting left from another company
+    // never applies.
+    bool customerPricing();
 
     // The package objects.
     ObjectRef create(const char* name);
@@ -143,6 +147,7 @@ private:
     bool m_validate;
     bool m_import;
     bool m_v18OrLater;
+    bool m_customerPricingVersion;
     MemberId m_headerId{"Header"};
     MemberId m_findId{"Find"};
     MemberId m_itemsId{"Items"};

@@ -82,7 +82,7 @@ void StageTwoRun::finishDocument()
         applyCarriageOption();
     setHeader("Items_Net", m_itemsNetTotal);
     setHeader("Items_Tax", m_itemsTaxTotal);
-    if (settingIsOne("CheckCustomerPricing") && basic::CInt(customer("Discount_Type")) == 1)
+    if (customerPricing() && basic::CInt(customer("Discount_Type")) == 1)
         applyInvoiceValueDiscount();
 
     setHeader("Items_Net", m_itemsNetTotal + num(header("CARR_NET")));

@@ -19,13 +19,7 @@ namespace importer {
 
 namespace {
 
-const QString NotRecognised = QStringLiteral("Vorlen Version not recognised - check Vorlen data path");
 const QString WorkspaceName = QStringLiteral("Quillar");
-
-int engineNumber(const QString& versionCode)
-{
-    return versionCodeIn(versionCode, 10, 23) ? versionCode.mid(1).toInt() : 0;
-}
 
 QString descriptionOf(const basic::RuntimeError& e)
 {
@@ -56,51 +50,6 @@ void dropWorkspace(ImportContext& context)
 
 } // namespace
 
-bool versionCodeIn(const QString& versionCode, int from, int to)
-{
-    for (int major = from; major <= to; ++major)
-        if (versionCode == QStringLiteral("V%1").arg(major))
-            return true;
-    return false;
-}
-
-std::optional<QString> versionCodeFor(const QString& dataVersion)
-{
-    const QString two = dataVersion.left(2);
-    if (two.isEmpty())
-        return NotRecognised;
-    if (two == QLatin1String("9."))
-        return QStringLiteral("V9");
-    if (two == QLatin1String("8."))
-        return QStringLiteral("V8");
-    if (engineNumber(QLatin1Char('V') + two) != 0)
-        return QLatin1Char('V') + two;
-    return std::nullopt;
-}
-
-QString engineLibraryFor(const QString& versionCode)
-{
-    const int n = engineNumber(versionCode);
-    if (n == 0)
-        return {};
-    if (n <= 13)
-        return QStringLiteral("VdoEng%1.dll").arg(n * 10);
-    if (n == 14)
-        return QStringLiteral("vlvdo0engine140.dll");
-    return QStringLiteral("vlvdoengine%1.dll").arg(n * 10);
-}
-
-QString engineClassFor(const QString& versionCode)
-{
-    const int n = engineNumber(versionCode);
-    return n == 0 ? QString() : QStringLiteral("VorlenVDO.Engine.%1").arg(n);
-}
-
-bool hasLockDownDate(const QString& versionCode)
-{
-    return versionCodeIn(versionCode, 18, 23);
-}
-
 bool ConnectToVorlen(ImportContext& context)
 {
     auto& package = context.state.package;
@@ -124,8 +73,7 @@ bool ConnectToVorlen(ImportContext& context)
             return false;
         const QString library = engineLibraryFor(code);
         if (!library.isEmpty()) {
-            // The engine of the oldest version is created before it is registered.
-            if (code == QLatin1String("V10")) {
+            if (engineCreatedBeforeRegistration(code)) {
                 package.VdoEngine = context.createEngine(engineClassFor(code));
                 startRegistration(context, library);
             } else {

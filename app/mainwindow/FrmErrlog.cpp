@@ -112,10 +112,10 @@ void FrmErrlog::CmdRefresh_Click()
     pass.FileValid = true;
     // Stage one may stop with only a message box; such a stop is no pass.
     pass.StageOneCompleted = true;
-    importer::ValidateImportFile(context, QStringLiteral("frmerrlog"), QStringLiteral("validate"));
+    importer::ValidateImportFile(context, importer::CallerErrorList, QStringLiteral("validate"));
     if (!pass.StageOneCompleted || !logEmpty() || !pass.FileValid)
         return;
-    importer::PostImportFile(context, QStringLiteral("frmerrlog"), QStringLiteral("validate"));
+    importer::PostImportFile(context, importer::CallerErrorList, QStringLiteral("validate"));
     if (!logEmpty() || !pass.ValidateOK)
         return;
     s->mainWindow().setToolbarButtonCaption(2, QStringLiteral("&Import"));

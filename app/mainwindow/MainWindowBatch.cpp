@@ -18,6 +18,29 @@
 
 namespace mainwindow {
 
+void passingOver(const QString& handler, const std::function<void()>& tick,
+                 const std::function<void(const QString& message)>& errorLog)
+{
+    QString what;
+    try {
+        tick();
+        return;
+    } catch (const basic::RuntimeError& e) {
+        what = e.description() + QStringLiteral(" -") + QString::number(e.number());
+    } catch (const std::exception& e) {
+        what = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        what = QStringLiteral("An error of no known kind");
+    }
+    if (!errorLog)
+        return;
+    try {
+        errorLog(what + QStringLiteral("--While ") + handler);
+    } catch (...) {
+        // The log itself failed: the timer goes on all the same.
+    }
+}
+
 class MainWindowBatch::WindowView : public batch::BatchWindowView
 {
 public:
@@ -129,6 +152,12 @@ MainWindowBatch::MainWindowBatch(importer::ImportContext& context, BatchControls
 }
 
 MainWindowBatch::~MainWindowBatch() = default;
+
+void MainWindowBatch::timerTick(const QString& handler, void (batch::BatchMode::*tick)())
+{
+    const auto run = [&] { (m_mode.*tick)(); };
+    passingOver(handler, run, m_mode.errorLog);
+}
 
 bool MainWindowBatch::openUpload()
 {

@@ -3,6 +3,7 @@
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
+#include "app/session/FormNames.h"
 #include "app/session/FormResolver.h"
 #include "app/session/ProgramSession.h"
 
@@ -14,9 +15,9 @@ void registerForms(session::ProgramSession& s)
     s.importLog().form.install(session::defaultInstanceOf<importer::ImportLogView, frmErrors>());
     s.errorList().form.install(session::defaultInstanceOf<importer::ErrorListView, FrmErrlog>());
     session::ProgramForms& forms = s.programForms();
-    forms.install("frmmain", session::defaultInstanceEntry<frmmain>());
-    forms.install("frmErrors", session::defaultInstanceEntry<frmErrors>());
-    forms.install("FrmErrlog", session::defaultInstanceEntry<FrmErrlog>());
+    forms.install(session::formnames::frmmain, session::defaultInstanceEntry<frmmain>());
+    forms.install(session::formnames::frmErrors, session::defaultInstanceEntry<frmErrors>());
+    forms.install(session::formnames::FrmErrlog, session::defaultInstanceEntry<FrmErrlog>());
 }
 
 } // namespace mainwindow

@@ -1,5 +1,6 @@
 #include "app/mainwindow/OtherForms.h"
 
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/End.h"
@@ -20,34 +21,36 @@ session::ProgramForms& programForms()
 
 void showSettings(QWidget* owner)
 {
-    programForms().get("frmSettings").showModal(owner);
-    programForms().get("frmSettings");
+    programForms().get(session::formnames::frmSettings).showModal(owner);
+    programForms().get(session::formnames::frmSettings);
 }
 
 void showAbout(QWidget* owner)
 {
-    programForms().get("frmAbout").showModal(owner);
+    programForms().get(session::formnames::frmAbout).showModal(owner);
 }
 
 void showAboutModeless(QWidget* owner)
 {
-    programForms().get("frmAbout").showOver(owner);
+    programForms().get(session::formnames::frmAbout).showOver(owner);
 }
 
 void showImportLog(QWidget* owner)
 {
-    programForms().get("frmErrors").showModal(owner);
+    programForms().get(session::formnames::frmErrors).showModal(owner);
 }
 
 void showErrorList(QWidget* owner)
 {
-    programForms().get("FrmErrlog").showModal(owner);
+    programForms().get(session::formnames::FrmErrlog).showModal(owner);
 }
 
 void unloadOthers()
 {
     for (const char* name :
-         {"frmSplash", "frmSettings", "frmErrors", "FrmErrlog", "FrmFileStructure", "frmAbout", "frmDirPath"})
+         {session::formnames::frmSplash, session::formnames::frmSettings, session::formnames::frmErrors,
+          session::formnames::FrmErrlog, session::formnames::FrmFileStructure, session::formnames::frmAbout,
+          session::formnames::frmDirPath})
         programForms().unload(name);
 }
 
@@ -55,8 +58,8 @@ void unloadLogin()
 {
     // The login form's unload ends the program. A main window opened without it (a
     // test of the window alone) ends the program itself.
-    if (programForms().exists("frmLogin"))
-        programForms().unload("frmLogin");
+    if (programForms().exists(session::formnames::frmLogin))
+        programForms().unload(session::formnames::frmLogin);
     else
         forms::End(0);
 }

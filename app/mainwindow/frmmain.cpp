@@ -1,6 +1,7 @@
 #include "app/mainwindow/frmmain.h"
 #include "ui_frmmain.h"
 
+#include "app/import/CustomerPricing.h"
 #include "app/import/ImportContext.h"
 #include "app/import/SettingsFormView.h"
 #include "app/import/VorlenConnection.h"
@@ -112,15 +113,6 @@ void guarded(const std::function<void()>& handler)
     }
 }
 
-// The batch timers' errors are passed over, step by step as the mode does.
-void ignoringErrors(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace
 
 frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
@@ -149,9 +141,15 @@ frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
             if (std::exchange(m_closeAfterFile, false))
                 unload();
         });
-        Timer1.setHandler([this] { ignoringErrors([this] { m_batch->mode().scanTick(); }); });
-        Timer2.setHandler([this] { ignoringErrors([this] { m_batch->mode().passTick(); }); });
-        Timer3.setHandler([this] { ignoringErrors([this] { m_batch->mode().countdownTick(); }); });
+        // The batch timers' errors are passed over, step by step as the mode does,
+        // each written to the error log.
+        using batch::BatchMode;
+        Timer1.setHandler(
+            [this] { m_batch->timerTick(QStringLiteral("Timer1_Timer"), &BatchMode::scanTick); });
+        Timer2.setHandler(
+            [this] { m_batch->timerTick(QStringLiteral("Timer2_Timer"), &BatchMode::passTick); });
+        Timer3.setHandler(
+            [this] { m_batch->timerTick(QStringLiteral("Timer3_Timer"), &BatchMode::countdownTick); });
     }
 
     connect(m_ui->Command1, &QPushButton::clicked, this, [this] { guarded([this] { Command1_Click(); }); });
@@ -303,19 +301,7 @@ void frmmain::formLoad()
         progress = QStringLiteral("Before get vorlen version");
         importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
                                                    QStringLiteral("\\accdata"));
-        importer::SettingsFormView& settingsForm = context().settingsForm;
-        if (importer::versionCodeIn(m_ui->LblCorvelVersion->text(), 12, 23)) { // priced by customer
-            settingsForm.setCbxCustomerPricingVisible(true);
-            // The settings form was loaded by the batch step above, while this
-            // window's version label was still blank, so its own rule hid and
-            // cleared the box; the stored choice is put back, or the import would
-            // ignore it and the next Save would store "0".
-            settingsForm.setCbxCustomerPricing(
-                settings::readSetting(QStringLiteral("CheckCustomerPricing")) == QLatin1String("1") ? 1 : 0);
-        } else {
-            settingsForm.setCbxCustomerPricingVisible(false);
-            settingsForm.setCbxCustomerPricing(0);
-        }
+        importer::showCustomerPricingForVersion(context());
         ChkBatchEnabled();
         m_ui->txtwhereat->setText(QStringLiteral("MLT2"));
         Timer2.setInterval(batch::passTimerInterval(context().state.batch.BatchIntervalMs));

@@ -52,9 +52,6 @@ public:
     frmmain();
     ~frmmain() override;
 
-    // The controls, named as the window names them.
-    const std::unique_ptr<Ui::frmmain> m_ui;
-
     // Menus, in their order (File, Settings, Help).
     QMenuBar* menuBar = nullptr;
     QMenu* File = nullptr;
@@ -171,6 +168,9 @@ private:
     void showPendingProgressLater();
     importer::ImportContext& context() const;
 
+    // The controls, named as the window names them; other code reaches them through
+    // the functions above and the session's views, tests by object name.
+    const std::unique_ptr<Ui::frmmain> m_ui;
     // What the status display holds back while a long routine runs.
     struct PendingProgress
     {

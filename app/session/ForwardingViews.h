@@ -4,6 +4,7 @@
 #include "app/import/ImportLogView.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/SettingsFormView.h"
+#include "app/session/FormNames.h"
 
 #include <QString>
 
@@ -48,7 +49,7 @@ private:
 class ForwardingMainWindow : public importer::MainWindowView
 {
 public:
-    ViewResolver<importer::MainWindowView> form{"frmmain"};
+    ViewResolver<importer::MainWindowView> form{formnames::frmmain};
 
     void setToolbarButtonEnabled(int index, bool enabled) override;
     void setToolbarButtonCaption(int index, const QString& caption) override;
@@ -87,7 +88,7 @@ public:
 class ForwardingImportLog : public importer::ImportLogView
 {
 public:
-    ViewResolver<importer::ImportLogView> form{"frmErrors"};
+    ViewResolver<importer::ImportLogView> form{formnames::frmErrors};
 
     const QString& text() const { return m_text; }
 
@@ -112,7 +113,7 @@ private:
 class ForwardingErrorList : public importer::ErrorListView
 {
 public:
-    ViewResolver<importer::ErrorListView> form{"FrmErrlog"};
+    ViewResolver<importer::ErrorListView> form{formnames::FrmErrlog};
 
     void clearListView1() override;
     int32_t listView1Count() const override;
@@ -125,7 +126,7 @@ public:
 class ForwardingSettingsForm : public importer::SettingsFormView
 {
 public:
-    ViewResolver<importer::SettingsFormView> form{"frmSettings"};
+    ViewResolver<importer::SettingsFormView> form{formnames::frmSettings};
 
     QString txtDatapath() const override;
     void setTxtDatapath(const QString& text) override;

@@ -3,8 +3,8 @@
 #include "app/import/checks/FieldChecks.h"
 
 #include "platform/automation/ClassRegistry.h"
-#include "utilities/drivewalk/filesech.h"
-#include "utilities/keelbox/DoSecurity.h"
+#include "utilities/drivewalk/FilesechIds.h"
+#include "utilities/keelbox/DoSecurityIds.h"
 
 #include <stdexcept>
 

@@ -2,6 +2,7 @@
 #include "ui_FrmFileStructure.h"
 
 #include "app/import/LayoutSlots.h"
+#include "app/setup/LayoutFieldBoxes.h"
 #include "app/setup/LayoutPairWrite.h"
 #include "app/setup/SettingsOptions.h"
 
@@ -123,22 +124,23 @@ FrmFileStructure::FrmFileStructure() : m_ui(std::make_unique<Ui::FrmFileStructur
 {
     // The boxes keep their fixed layout; on a screen lower than the form they scroll.
     auto* content = new QWidget;
+    // The column boxes come from the slot table. They are made before the rest of
+    // the window, so that they come first in its tab order.
+    const std::vector<setup::FieldBox> boxes = setup::makeFieldBoxes(importer::layoutSlots(), *content);
     m_ui->setupUi(content);
+    setup::placeFieldBoxes(boxes, *m_ui->gridFields1, *m_ui->gridFields2);
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i] = boxes[i].box;
+    m_index = {m_ui->TxtIndex_1, m_ui->TxtIndex_2, m_ui->TxtIndex_3, m_ui->TxtIndex_4};
     setObjectName(content->objectName());
     content->setObjectName(QStringLiteral("FrmFileStructureContent"));
     setWindowTitle(content->windowTitle());
     setScrollableContent(content);
-    for (int i = 1; i <= FieldCount; ++i)
-        m_fields[size_t(i - 1)] = findChild<QLineEdit*>(QStringLiteral("TxtField_%1").arg(i));
-    for (int i = 1; i <= IndexCount; ++i)
-        m_index[size_t(i - 1)] = findChild<QLineEdit*>(QStringLiteral("TxtIndex_%1").arg(i));
+
     for (QLineEdit* box : m_fields)
         box->installEventFilter(this);
     for (QLineEdit* box : m_index)
         box->installEventFilter(this);
-    // Boxes 53 and 54 exist for layouts written by other means, but are not shown.
-    for (const char* hidden : {"TxtField_53", "TxtField_54", "lblField_53", "lblField_54"})
-        findChild<QWidget*>(QLatin1String(hidden))->hide();
 
     for (QListWidget* list : {m_ui->LstVorlenFields, m_ui->LstVorlenFields2}) {
         QSizePolicy policy = list->sizePolicy();

@@ -18,23 +18,25 @@ class FrmFileStructure;
 }
 
 // The layout editor: which known field each column of the import file holds
-// (TxtField 1 to 54), and up to four fields that group lines into one document
-// (TxtIndex 1 to 4). Titles come from two lists by double-click; Save checks the
-// layout against the settings form's present options and writes "qfm.cfg" and
-// "qfm2.cfg"; Store and Restore keep and bring back named templates of the pair.
-// Opened modal from the settings form; the settings form's Save also reads the
-// field boxes through the default instance, which loads the editor hidden:
+// (TxtField 1 to FieldCount, made from the slot table), and up to four fields that
+// group lines into one document (TxtIndex 1 to 4). Titles come from two lists by
+// double-click; Save checks the layout against the settings form's present options
+// and writes "qfm.cfg" and "qfm2.cfg"; Store and Restore keep and bring back named
+// templates of the pair. Opened modal from the settings form; the settings form's
+// Save also reads the field boxes through the default instance, which loads the
+// editor hidden:
 //   forms::DefaultInstance<FrmFileStructure>::get().TxtField(i)
 class FrmFileStructure : public forms::Form
 {
 public:
+    // One column box per slot (setup::makeFieldBoxes).
     static constexpr int FieldCount = importer::SlotCount;
     static constexpr int IndexCount = 4;
 
     FrmFileStructure();
     ~FrmFileStructure() override;
 
-    // The text of column box i (1 to 54) and of grouping box i (1 to 4).
+    // The text of column box i (1 to FieldCount) and of grouping box i (1 to 4).
     QString TxtField(int i) const;
     QString TxtIndex(int i) const;
     // The box last double-clicked, column or grouping box alike; 0 at load.

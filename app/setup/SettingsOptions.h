@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/FormNames.h"
 #include "app/session/ForwardingViews.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
 
 inline session::ViewResolver<SettingsOptions>& settingsOptionsForm()
 {
-    static session::ViewResolver<SettingsOptions> resolver{"frmSettings"};
+    static session::ViewResolver<SettingsOptions> resolver{session::formnames::frmSettings};
     return resolver;
 }
 

@@ -1,5 +1,6 @@
 #include "app/setup/SetupForms.h"
 
+#include "app/session/FormNames.h"
 #include "app/session/FormResolver.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/FrmFileStructure.h"
@@ -17,12 +18,12 @@ void registerForms(session::ProgramSession& session)
         session::defaultInstanceOf<importer::SettingsFormView, frmSettings>());
     settingsOptionsForm().install(session::defaultInstanceOf<SettingsOptions, frmSettings>());
     session::ProgramForms& forms = session.programForms();
-    forms.install("frmLogin", session::defaultInstanceEntry<frmLogin>());
-    forms.install("frmSettings", session::defaultInstanceEntry<frmSettings>());
-    forms.install("frmSplash", session::defaultInstanceEntry<frmSplash>());
-    forms.install("frmAbout", session::defaultInstanceEntry<frmAbout>());
-    forms.install("frmDirPath", session::defaultInstanceEntry<frmDirPath>());
-    forms.install("FrmFileStructure", session::defaultInstanceEntry<FrmFileStructure>());
+    forms.install(session::formnames::frmLogin, session::defaultInstanceEntry<frmLogin>());
+    forms.install(session::formnames::frmSettings, session::defaultInstanceEntry<frmSettings>());
+    forms.install(session::formnames::frmSplash, session::defaultInstanceEntry<frmSplash>());
+    forms.install(session::formnames::frmAbout, session::defaultInstanceEntry<frmAbout>());
+    forms.install(session::formnames::frmDirPath, session::defaultInstanceEntry<frmDirPath>());
+    forms.install(session::formnames::FrmFileStructure, session::defaultInstanceEntry<FrmFileStructure>());
 
     // Save reads the editor's field boxes through its default instance, which loads
     // it hidden from the layout files when it is not loaded (or was loaded from
@@ -31,7 +32,7 @@ void registerForms(session::ProgramSession& session)
     editor.fieldTexts = [] {
         const FrmFileStructure& structure = FrmFileStructure::current();
         QStringList texts;
-        for (int i = 1; i <= 54; ++i)
+        for (int i = 1; i <= FrmFileStructure::FieldCount; ++i)
             texts << structure.TxtField(i);
         return texts;
     };

@@ -1,6 +1,7 @@
 #include "app/setup/frmAbout.h"
 #include "ui_frmAbout.h"
 
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/MessageService.h"
@@ -35,7 +36,7 @@ QString programTitle()
 frmAbout::frmAbout() : m_ui(std::make_unique<Ui::frmAbout>())
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QLatin1String(session::formnames::frmAbout));
     connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_ui->cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
 }

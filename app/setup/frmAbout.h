@@ -22,8 +22,6 @@ public:
     frmAbout();
     ~frmAbout() override;
 
-    std::unique_ptr<Ui::frmAbout> m_ui;
-
     // The registry roots GetKeyValue takes.
     static constexpr int32_t HKEY_CURRENT_USER = int32_t(0x80000001u);
     static constexpr int32_t HKEY_LOCAL_MACHINE = int32_t(0x80000002u);
@@ -43,4 +41,7 @@ public:
 protected:
     void formLoad() override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::frmAbout> m_ui;
 };

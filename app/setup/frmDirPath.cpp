@@ -1,6 +1,7 @@
 #include "app/setup/frmDirPath.h"
 #include "ui_frmDirPath.h"
 
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/basic/RuntimeError.h"
@@ -10,7 +11,7 @@
 frmDirPath::frmDirPath() : m_ui(std::make_unique<Ui::frmDirPath>())
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmDirPath"));
+    setObjectName(QLatin1String(session::formnames::frmDirPath));
     m_ui->Label3->setText(m_ui->Dir1->path());
     connect(m_ui->Dir1, &widgets::FolderList::change, this, [this] { Dir1_Change(); });
     connect(m_ui->Drive1, &widgets::DriveList::driveChange, this, [this] { Drive1_Change(); });

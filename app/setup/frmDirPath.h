@@ -20,8 +20,6 @@ public:
     frmDirPath();
     ~frmDirPath() override;
 
-    std::unique_ptr<Ui::frmDirPath> m_ui;
-
     // Opens the lists on a start folder; an empty or invalid one leaves them on the
     // current drive and folder.
     void FormLoadValue(const QString& GivePath);
@@ -31,4 +29,6 @@ private:
     void Drive1_Change();
     void Command1_Click();
     void Command2_Click();
+
+    std::unique_ptr<Ui::frmDirPath> m_ui;
 };

@@ -2,6 +2,7 @@
 #include "ui_frmLogin.h"
 
 #include "app/mainwindow/password/LoginPassword.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/frmSplash.h"
 
@@ -63,7 +64,7 @@ QString describe(const std::exception& e)
 frmLogin::frmLogin() : m_ui(std::make_unique<Ui::frmLogin>())
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmLogin"));
+    setObjectName(QLatin1String(session::formnames::frmLogin));
     m_ui->txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(m_ui->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -140,7 +141,7 @@ void frmLogin::configurationFolder()
     // The main window's load has loaded the settings form from the store already, with
     // the setting still empty: its box gets the folder too, or the form would show no
     // configuration folder and refuse to save until one is typed.
-    if (programSession().programForms().isLoaded("frmSettings"))
+    if (programSession().programForms().isLoaded(session::formnames::frmSettings))
         programSession().settingsForm().setTxtConfigPath(config);
     m_loadMarker = QStringLiteral("pellmoorconfigdir:") + config;
 }
@@ -213,9 +214,9 @@ void frmLogin::showMainWindow()
     DefaultInstance<frmSplash>::get().showPainted();
     DefaultInstance<frmSplash>::unload();
     session::ProgramForms& forms = programSession().programForms();
-    forms.get("frmErrors");
-    forms.get("FrmErrlog");
-    forms.get("frmmain").show();
+    forms.get(session::formnames::frmErrors);
+    forms.get(session::formnames::FrmErrlog);
+    forms.get(session::formnames::frmmain).show();
 }
 
 void frmLogin::cmdCancel_Click()
@@ -255,7 +256,9 @@ void frmLogin::keyPressEvent(QKeyEvent* event)
 // passed over.
 void frmLogin::formUnload()
 {
-    for (const char* name : {"frmmain", "FrmErrlog", "frmSplash", "frmAbout", "frmSettings", "FrmFileStructure"})
+    for (const char* name : {session::formnames::frmmain, session::formnames::FrmErrlog,
+                             session::formnames::frmSplash, session::formnames::frmAbout,
+                             session::formnames::frmSettings, session::formnames::FrmFileStructure})
         programSession().programForms().unload(name);
     forms::End(0);
 }

@@ -25,8 +25,6 @@ public:
     frmLogin();
     ~frmLogin() override;
 
-    std::unique_ptr<Ui::frmLogin> m_ui;
-
     void cmdOK_Click();
     void cmdCancel_Click();
     void Form_Resize();
@@ -48,6 +46,7 @@ private:
     void configurationFolder();
     void showMainWindow();
 
+    std::unique_ptr<Ui::frmLogin> m_ui;
     QString m_loadMarker;
     QString m_loginMarker;
 };

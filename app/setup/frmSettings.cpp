@@ -3,8 +3,10 @@
 
 #include "app/import/LayoutFiles.h"
 #include "app/import/VorlenConnection.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/frmDirPath.h"
+#include "app/setup/settingsload/SettingsLoad.h"
 
 #include "platform/basic/Conversions.h"
 #include "platform/basic/FileIO.h"
@@ -20,33 +22,24 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
 
 const QString SettingsTitle = QStringLiteral("Quillar - Settings");
 
-// The main window's version label, trimmed as the settings form reads it, is one of
-// "V<from>" to "V<to>".
-bool shownVersionIn(importer::MainWindowView& mainWindow, int from, int to)
+// The main window's version label, trimmed as the settings form reads it, is a
+// version of the rule (importer::hasEngine, importer::pricesByCustomer).
+bool shownVersionIs(importer::MainWindowView& mainWindow, bool (*rule)(const QString&))
 {
-    return importer::versionCodeIn(basic::Trim(mainWindow.lblCorvelVersion()), from, to);
-}
-
-// A stored check-box key: the text as a whole number; anything but 0, 1 (ticked)
-// and 2 (grey) leaves the box as it was.
-void setCheckValue(QCheckBox* box, const QString& stored)
-{
-    const int16_t value = basic::CInt(basic::Variant(stored));
-    if (value < 0 || value > 2)
-        throw basic::RuntimeError(basic::err::InvalidPropertyValue,
-                                  basic::errorDescription(basic::err::InvalidPropertyValue));
-    forms::setCheckBoxValue(*box, value);
+    return rule(basic::Trim(mainWindow.lblCorvelVersion()));
 }
 
 QString numberAndText(const basic::RuntimeError& e, const QString& separator)
@@ -63,38 +56,36 @@ template <class Step> void skipOnError(Step&& step)
     }
 }
 
-// The check boxes of the store in Save's order: the key as Save writes it, the
-// spelling Load reads it in (the store compares names without regard to case).
-struct StoredCheckBox
+// The form's controls as the load of the stored boxes fills them, found by their
+// names; every name the load uses is checked once, when the form is made.
+class FormBoxes : public setup::SettingsLoadTarget
 {
-    const char* key;
-    const char* loadKey;
-    QCheckBox* Ui::frmSettings::*box;
-};
+public:
+    explicit FormBoxes(QWidget& form) : m_form(form) {}
 
-const std::vector<StoredCheckBox>& storedCheckBoxes()
-{
-    using U = Ui::frmSettings;
-    static const std::vector<StoredCheckBox> boxes{
-        {"ImportHeaders", "ImportHeaders", &U::chxColumn},
-        {"CheckFileFormat", "CheckFileFormat", &U::CbxFileFormat},
-        {"CheckRndQty", "CheckRndQty", &U::cbxrndqty},
-        {"CheckRndPrice", "CheckRndPrice", &U::Cbxrndprice},
-        {"CheckCustomerPricing", "CheckCustomerPricing", &U::CbxCustomerPricing},
-        {"CheckSettlementDiscount", "CheckSettlementDiscount", &U::CbxSettlementDiscount},
-        {"CheckCarriageCharge", "CheckCarriageCharge", &U::CbxCarriageCharge},
-        {"CheckDeliveryAddress", "CheckDeliveryAddress", &U::cbxdeliveryaddress},
-        {"Checkfcprice", "CheckFcPrice", &U::cbxfcprice},
-        {"Checkcashwithinvoice", "CheckCashWithInvoice", &U::cbxCashWithInvoice},
-        {"iors", "iors", &U::CbxImportToSop},
-        {"OverrideVorlenProductDescription", "OverrideVorlenProductDescription",
-         &U::Cbxoverridevorlenproductdescription},
-        {"TakeVorlenPriceIfPriceZEro", "TakeVorlenPriceIfPriceZero", &U::Cbxtakevorlenpriceifpricezero},
-        {"ImportTransno", "Importtransno", &U::cbximporttransno},
-        {"BatchUpdateEnabled", "BatchUpdateEnabled", &U::CheckEnableTranImport},
-    };
-    return boxes;
-}
+    QString text(const char* box) const override { return lineEdit(box).text(); }
+    void setText(const char* box, const QString& text) override { lineEdit(box).setText(text); }
+    void setCheckValue(const char* box, int value) override { forms::setCheckBoxValue(checkBox(box), value); }
+
+    QLineEdit& lineEdit(const char* box) const { return found<QLineEdit>(box); }
+    QCheckBox& checkBox(const char* box) const { return found<QCheckBox>(box); }
+    bool has(const char* box) const
+    {
+        return m_form.findChild<QLineEdit*>(QLatin1String(box)) ||
+               m_form.findChild<QCheckBox*>(QLatin1String(box));
+    }
+
+private:
+    template <class Box> Box& found(const char* name) const
+    {
+        Box* box = m_form.findChild<Box*>(QLatin1String(name));
+        if (!box)
+            throw std::logic_error(std::string("frmSettings has no box ") + name);
+        return *box;
+    }
+
+    QWidget& m_form;
+};
 
 // The Interval box in milliseconds; nothing when the box is not a number or the
 // result is not a whole number of the timer's range.
@@ -115,7 +106,11 @@ frmSettings::frmSettings()
                [this](const QString& text) { m_ui->LBLSearchDisp->setText(text); })
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmSettings"));
+    setObjectName(QLatin1String(session::formnames::frmSettings));
+    // The load and Save find the stored boxes by name: a box renamed in the .ui stops here.
+    for (const char* box : setup::loadedBoxes())
+        if (!FormBoxes(*this).has(box))
+            throw std::logic_error(std::string("frmSettings has no box ") + box);
     m_ui->TxtDatapath->hide();
     m_ui->txthiddencompanyname->hide();
     m_ui->TxtHiddenVersion->hide();
@@ -268,7 +263,7 @@ void frmSettings::setTxtConfigPath(const QString& text)
 void frmSettings::EnableImportForVersion()
 {
     importer::MainWindowView& main = programSession().mainWindow();
-    if (!shownVersionIn(main, 10, 23))
+    if (!shownVersionIs(main, importer::hasEngine))
         return;
     main.setMnuFilenewEnabled(true);
     main.setToolbarButtonEnabled(1, true); // "SelectFile"
@@ -276,7 +271,7 @@ void frmSettings::EnableImportForVersion()
 
 void frmSettings::applyCustomerPricingRule()
 {
-    if (shownVersionIn(programSession().mainWindow(), 12, 23)) {
+    if (shownVersionIs(programSession().mainWindow(), importer::pricesByCustomer)) {
         setCbxCustomerPricingVisible(true);
         return;
     }
@@ -301,38 +296,11 @@ QStringList frmSettings::GetVorlenPath()
 
 void frmSettings::formLoad()
 {
-    using settings::readSetting;
     Ui::frmSettings& ui = *m_ui;
     session::ProgramSession& session = programSession();
 
-    skipOnError([&] {
-        ui.txthiddencompanyname->setText(readSetting(QStringLiteral("VorlenCompanyName")));
-        ui.TxtHiddenVersion->setText(readSetting(QStringLiteral("VorlenVersion")));
-        ui.Vorlenpath->setText(readSetting(QStringLiteral("VorlenProgramPath")));
-        ui.TxtDatapath->setText(readSetting(QStringLiteral("VorlenDataPath")));
-        ui.TxtConfigPath->setText(readSetting(QStringLiteral("pellmoorconfigdir")));
-        ui.txtUserName->setText(readSetting(QStringLiteral("VorlenUsername")));
-        ui.txtPassword->setText(readSetting(QStringLiteral("VorlenPassword")));
-    });
-
-    // Load reads the keys in spellings of its own; the order of the two pricing and
-    // settlement boxes does not matter, as neither has a handler.
-    for (const StoredCheckBox& stored : storedCheckBoxes())
-        skipOnError([&] {
-            setCheckValue(ui.*stored.box, readSetting(QLatin1String(stored.loadKey), QStringLiteral("0")));
-        });
-
-    skipOnError([&] {
-        ui.TextSourcePath->setText(readSetting(QStringLiteral("BatchSourcePath")));
-        ui.TextErrorLogPath->setText(readSetting(QStringLiteral("BatchErrorlogPath")));
-        ui.TextSuccessPath->setText(readSetting(QStringLiteral("BatchSuccessPath")));
-        ui.TextInterval->setText(readSetting(QStringLiteral("BatchInterval")));
-    });
-    skipOnError([&] {
-        if (!ui.TextInterval->text().isEmpty())
-            ui.TextInterval->setText(
-                basic::formatDouble(basic::CDbl(basic::Variant(ui.TextInterval->text())) / 60000.0));
-    });
+    FormBoxes boxes(*this);
+    setup::loadStoredBoxes(boxes);
     if (const std::optional<int32_t> ms = intervalMilliseconds(ui.TextInterval->text()))
         session.state().batch.BatchIntervalMs = *ms;
     session.state().pass.ImportToSop = int16_t(forms::checkBoxValue(*ui.CbxImportToSop));
@@ -374,7 +342,7 @@ void frmSettings::btnSave_Click()
 
     importer::ShowVorlenVersion(session.context(), ui.TxtDatapath->text() + QStringLiteral("\\accdata"));
 
-    if (!shownVersionIn(session.mainWindow(), 10, 23))
+    if (!shownVersionIs(session.mainWindow(), importer::hasEngine))
         fail(QStringLiteral(
             "Selected path does not contain a supported version of Vorlen Corvel,please reselect"));
     if (!companyChosen && !failed)
@@ -510,8 +478,10 @@ void frmSettings::writeSettings()
     const Ui::frmSettings& ui = *m_ui;
     writeSetting(QStringLiteral("VorlenUsername"), ui.txtUserName->text());
     writeSetting(QStringLiteral("VorlenPassword"), ui.txtPassword->text());
-    for (const StoredCheckBox& stored : storedCheckBoxes())
-        writeSetting(QLatin1String(stored.key), QString::number(forms::checkBoxValue(*(ui.*stored.box))));
+    FormBoxes boxes(*this);
+    for (const setup::StoredCheckBox& stored : setup::storedCheckBoxes())
+        writeSetting(QLatin1String(stored.key),
+                     QString::number(forms::checkBoxValue(boxes.checkBox(stored.box))));
     writeSetting(QStringLiteral("BatchSourcePath"), ui.TextSourcePath->text());
     writeSetting(QStringLiteral("BatchErrorlogPath"), ui.TextErrorLogPath->text());
     writeSetting(QStringLiteral("BatchSuccessPath"), ui.TextSuccessPath->text());

@@ -40,10 +40,6 @@ public:
     frmSettings();
     ~frmSettings() override;
 
-    // The controls, named as the windows name them; other forms reach them as the
-    // system does (DefaultInstance<frmSettings>::get().m_ui->TextSourcePath).
-    std::unique_ptr<Ui::frmSettings> m_ui;
-
     // SettingsFormView: the boxes the import and the main window read.
     QString txtDatapath() const override;
     void setTxtDatapath(const QString& text) override;
@@ -69,10 +65,10 @@ public:
     int16_t ImportToSop() const override;
 
     // Enables the main window's Select File menu entry and its first toolbar button
-    // when the main window shows a version code from "V10" to "V23".
+    // when the main window shows a version code that has an engine.
     void EnableImportForVersion();
-    // Shows Apply Customer Pricing for the version codes "V12" to "V23" of the main
-    // window's label; for any other label hides and clears it. The main window's
+    // Shows Apply Customer Pricing for a version code of the main window's label
+    // that prices by customer; for any other label hides and clears it. The main window's
     // load applies it too.
     void applyCustomerPricingRule();
     // The companies of a company file (CompanyList.h), three entries per company in
@@ -133,6 +129,9 @@ private:
     void lockForSearch(bool locked);
     void endSearchDisplay();
 
+    // The controls, named as the window names them; other code reads and sets them
+    // through the views above, tests by object name.
+    std::unique_ptr<Ui::frmSettings> m_ui;
     bool m_checkEventSeen = false;
     bool m_searching = false;
     companies::InstallationSearch m_search;

@@ -1,6 +1,7 @@
 #include "app/setup/frmSplash.h"
 #include "ui_frmSplash.h"
 
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/MessageService.h"
@@ -39,7 +40,7 @@ const QString& frmSplash::contactLine(int index)
 frmSplash::frmSplash() : m_ui(std::make_unique<Ui::frmSplash>())
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmSplash"));
+    setObjectName(QLatin1String(session::formnames::frmSplash));
     setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
     const std::array<QLineEdit*, 4> boxes = contactBoxes(*m_ui);
     for (int i = 0; i < 4; ++i) {

@@ -24,8 +24,6 @@ public:
     frmSplash();
     ~frmSplash() override;
 
-    std::unique_ptr<Ui::frmSplash> m_ui;
-
     // The pause taken when the splash is unloaded, in milliseconds (1000 once loaded).
     int32_t UnloadDelay = 0;
 
@@ -47,5 +45,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::frmSplash> m_ui;
     bool m_paintedExposed = false;
 };

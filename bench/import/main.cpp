@@ -18,6 +18,7 @@
 #include "bench/common/BenchCompany.h"
 #include "bench/common/ImportBench.h"
 #include "bench/common/Stopwatch.h"
+#include "bench/common/WorkCount.h"
 
 #include "app/import/StageOne.h"
 #include "app/import/StageTwo.h"
@@ -457,16 +458,16 @@ Import runImport(bench::ImportBench& bench, int documents)
     };
     out.stageOne = pass([&] {
         context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(context, importer::CallerMainWindow, QStringLiteral("validate"));
     });
     if (!context.state.pass.StageOneCompleted || !bench.problems().isEmpty())
         fail(bench, "stage one");
     out.validate = pass(
-        [&] { importer::PostImportFile(context, QStringLiteral("frmmain"), QStringLiteral("validate")); });
+        [&] { importer::PostImportFile(context, importer::CallerMainWindow, QStringLiteral("validate")); });
     if (!context.state.pass.ValidateOK || !bench.problems().isEmpty())
         fail(bench, "the validate pass");
     out.import = pass(
-        [&] { importer::PostImportFile(context, QStringLiteral("frmmain"), QStringLiteral("import")); });
+        [&] { importer::PostImportFile(context, importer::CallerMainWindow, QStringLiteral("import")); });
     importer::DisconnectFromVorlen(context);
 
     // Every document must have been committed, with all its lines.
@@ -493,6 +494,7 @@ void keepBest(Times& kept, const Times& other)
 {
     kept.wallNs = std::min(kept.wallNs, other.wallNs);
     kept.cpuNs = std::min(kept.cpuNs, other.cpuNs);
+    kept.work = std::min(kept.work, other.work);
 }
 
 // Each pass's best of `kept` and `other`.
@@ -526,14 +528,18 @@ bool report(const char* name, const Pass& pass, qint64 ns, qint64 baselineNs, co
     return ratio <= target;
 }
 
-// Each size's processor time against the size below it: a pass that grows linearly
-// takes as many times longer as the file has more lines.
+// Each size's processor time against the size below it, all measured in this
+// process: a pass that grows linearly takes as many times longer as the file has
+// more lines. Beside each ratio, the same for the work count, which the machine's
+// load does not move: a ratio over its target whose count is linear was a busy
+// moment of the machine, not a pass that grew.
 bool reportGrowth(const std::vector<Import>& runs)
 {
     constexpr double Tolerance = 0.10;
     bool within = true;
-    std::printf("growth (processor time; clock in brackets; target: within %.0f %% of linear):\n",
-                Tolerance * 100);
+    std::printf("growth (processor time; clock in brackets; target: within %.0f %% of linear; %s in "
+                "square brackets):\n",
+                Tolerance * 100, bench::workUnit());
     const auto row = [&](const char* name, Pass Import::*pass) {
         std::printf("  %-14s", name);
         for (size_t i = 0; i < runs.size(); ++i) {
@@ -546,7 +552,8 @@ bool reportGrowth(const std::vector<Import>& runs)
             const double ratio = double(t.cpuNs) / double(below.cpuNs);
             const bool ok = std::abs(ratio / linear - 1) <= Tolerance;
             within = within && ok;
-            std::printf(" %.2f x (linear %.0f x: %s)", ratio, linear, verdict(ok));
+            std::printf(" %.2f x (linear %.0f x: %s) [%.2f x]", ratio, linear, verdict(ok),
+                        double(t.work) / double(below.work));
         }
         std::printf("\n");
     };
@@ -637,10 +644,11 @@ int main(int argc, char** argv)
         std::sort(ratios.begin(), ratios.end());
         return rounds[ratios[ratios.size() / 2].second];
     };
-    std::printf("  rounds, import pass against the package's work:");
+    std::printf("  rounds, import pass against the package's work (%s in square brackets):",
+                bench::workUnit());
     for (const auto& [pass, work] : rounds)
-        std::printf("  %.2f x (processor %.2f x)", double(pass.wallNs) / double(work.wallNs),
-                    double(pass.cpuNs) / double(work.cpuNs));
+        std::printf("  %.2f x (processor %.2f x) [%.2f x]", double(pass.wallNs) / double(work.wallNs),
+                    double(pass.cpuNs) / double(work.cpuNs), double(pass.work) / double(work.work));
     std::printf("\n");
     const auto onClock = middleRound(&Times::wallNs);
     const auto inProcessor = middleRound(&Times::cpuNs);

@@ -2,15 +2,23 @@
 // source folder, batch passes run as child processes (batch_crash_child) and
 // killed K times: after a random delay, at a random point of the package's commit
 // (inside it, or just after it is durable), or at a system call of the child (the
-// kill shim): the move's rename, unlink or fsync, or a journal write torn in half.
-// Then passes run until the source folder is empty, and one more. It does so in
-// each of four modes, each in a world of its own:
+// kill shim): the move's rename, unlink or fsync, a journal write torn in half, or
+// an error file's first write (after its creation, before its bytes). Then passes
+// run until the source folders are empty, and one more. It does so in each of eight
+// modes, each in a world of its own:
 //
 //   one     every folder on one file system
 //   other   the success and error folders on another file system (a tmpfs, or /dev/shm)
 //   full    the journal and the success and error folders on a small tmpfs that is
 //           filled before half the runs (root only)
 //   two     two programs at once on the same folders, each run
+//   shared  two programs at once on two source folders that hold the same N file
+//           names (other bytes), filing into one success and one error folder
+//   errors  one file in two failing, the kills mostly between an error file's
+//           creation and its write
+//   again   each run, the source folder removed and made again (its files moved
+//           into the new one) while a program works it, and a second program
+//           started on the new folder
 //   writer  every folder on one file system, and a writer at work in the source
 //           folder during each killed run: at a random moment it renames a new
 //           version of a file over it (a sender's temporary file) or edits a file
@@ -26,7 +34,9 @@
 //   error files naming fewer  an error-folder file whose error file names fewer
 //   documents than the ledger documents (posted or may have been posted) than the
 //                             ledger holds for it (none when it lacks its error file)
-//   part copies left          a move's part copy (".<name>.moving") still there
+//   part copies left          a move's or an error file's part copy
+//                             (".<name>.moving") still there
+//   error files empty or cut  an error file without its heading or its last line end
 //   error files that claim a  an error file's "Already posted" names an invoice the
 //   document the ledger lacks ledger does not hold for that file
 //
@@ -36,7 +46,7 @@
 // different versions of it (one import posts one version).
 // Exits 1 when any count is not 0.
 //
-//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,writer]
+//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,shared,errors,again,writer]
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -51,6 +61,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +71,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,7 +84,8 @@ const QString BinDir = QStringLiteral(QUILLAR_BIN_DIR);
 struct Source
 {
     QString name; // "f0012.csv"
-    QString tag;  // "f0012", in every document's Notes 1 ("f0012r1": a new version renamed over it)
+    QString tag;  // "f0012" (the second source folder's: "g0012"; "f0012r1": a new version renamed
+                  // over it), in every document's Notes 1
     int documents = 0;
     bool failing = false;
     bool superseded = false; // a new version was renamed over it: it may be gone unimported
@@ -168,19 +182,31 @@ QByteArray digest(const QByteArray& bytes)
 struct World
 {
     QString work, company, config, source, success, error;
-    QString filler; // the full-disk mode's filler, "" otherwise
+    QString source2; // the shared mode's second source folder, "" otherwise
+    QString filler;  // the full-disk mode's filler, "" otherwise
+    QStringList sources() const
+    {
+        return source2.isEmpty() ? QStringList{source} : QStringList{source, source2};
+    }
+    bool sourcesEmpty() const
+    {
+        const QStringList folders = sources();
+        return std::all_of(folders.begin(), folders.end(),
+                           [](const QString& folder) { return batchtest::filesOf(folder).isEmpty(); });
+    }
 };
 
 class Child
 {
 public:
-    Child(const World& world, const QString& faults, const QString& killAt)
+    Child(const World& world, const QString& faults, const QString& killAt, const QString& source = {})
     {
         m_process.setProcessEnvironment(batchtest::childEnvironment(faults, killAt));
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(BinDir + QStringLiteral("/batch_crash_child"),
-                        {world.work, world.company, world.config, QStringLiteral("--source"), world.source,
-                         QStringLiteral("--success"), world.success, QStringLiteral("--error"), world.error});
+                        {world.work, world.company, world.config, QStringLiteral("--source"),
+                         source.isEmpty() ? world.source : source, QStringLiteral("--success"), world.success,
+                         QStringLiteral("--error"), world.error});
         if (!m_process.waitForStarted())
             qFatal("batch_crash_child cannot be started");
     }
@@ -214,8 +240,9 @@ struct Kill
     int kind = 0;
 };
 
-const char* const KillKinds[] = {"at a random moment",     "at a commit point",      "at the move's rename",
-                                 "at the source's unlink", "at a flush of the move", "at a journal write"};
+const char* const KillKinds[] = {"at a random moment",      "at a commit point",      "at the move's rename",
+                                 "at the source's unlink",  "at a flush of the move", "at a journal write",
+                                 "at an error file's write"};
 
 Kill pickKill(QRandomGenerator& random, int kind)
 {
@@ -235,14 +262,18 @@ Kill pickKill(QRandomGenerator& random, int kind)
         return {{}, QStringLiteral("unlink:%1:/source/").arg(1 + random.bounded(6))};
     case 4: // a flush of a copy or of a filing folder
         return {{}, QStringLiteral("fsync:%1:/filing/").arg(1 + random.bounded(12))};
-    default: // a journal record torn in half
+    case 5: // a journal record torn in half
         return {{}, QStringLiteral("write:%1:batch.journal:half").arg(1 + random.bounded(40))};
+    default: // an error file made, not yet written
+        return {{}, QStringLiteral("write:%1:_ERRORLOG").arg(1 + random.bounded(4))};
     }
 }
 
-Kill randomKill(QRandomGenerator& random)
+// `errorFiles`: the error-file mode, whose kills are mostly at an error file's write.
+Kill randomKill(QRandomGenerator& random, bool errorFiles)
 {
-    const int kind = int(random.bounded(6));
+    const int kind =
+        errorFiles ? (random.bounded(4) == 0 ? int(random.bounded(6)) : 6) : int(random.bounded(7));
     Kill kill = pickKill(random, kind);
     kill.kind = kind;
     return kill;
@@ -262,14 +293,33 @@ void pressDisk(const World& world, QRandomGenerator& random)
     QFile::resize(world.filler, std::max<qint64>(0, size - qint64(random.bounded(16384))));
 }
 
+// The source folder removed and made again under the programs at work: moved
+// aside, a new one made at its path, its files moved into the new one one by
+// one, and the old one removed.
+void makeSourceAgain(const World& world, int round)
+{
+    const QString aside = world.source + QStringLiteral(".gone%1").arg(round);
+    if (std::rename(QFile::encodeName(world.source).constData(), QFile::encodeName(aside).constData()) != 0 ||
+        !QDir().mkpath(world.source))
+        qFatal("the source folder cannot be made again");
+    for (int tries = 0; tries < 100; ++tries) {
+        for (const QString& name : batchtest::filesOf(aside))
+            std::rename(QFile::encodeName(aside + QLatin1Char('/') + name).constData(),
+                        QFile::encodeName(world.source + QLatin1Char('/') + name).constData());
+        if (QDir().rmdir(aside))
+            return;
+    }
+    qFatal("the old source folder cannot be removed");
+}
+
 struct Counts
 {
     int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, partCopies = 0, claimsLacking = 0,
-        loadedShort = 0, strangers = 0, unvalidated = 0;
+        loadedShort = 0, strangers = 0, emptyErrorFiles = 0, unvalidated = 0;
     bool any() const
     {
         return postedTwice || lost || twoFolders || underReported || partCopies || claimsLacking ||
-               loadedShort || strangers || unvalidated;
+               loadedShort || strangers || emptyErrorFiles || unvalidated;
     }
 };
 
@@ -334,9 +384,11 @@ Counts count(const World& world, const std::vector<Source>& sources,
     Counts c;
     // Where each file is now.
     std::vector<QStringList> places(sources.size());
-    const QList<QPair<QString, QString>> folders = {{QStringLiteral("source"), world.source},
-                                                    {QStringLiteral("success"), world.success},
-                                                    {QStringLiteral("error"), world.error}};
+    QList<QPair<QString, QString>> folders = {{QStringLiteral("source"), world.source},
+                                              {QStringLiteral("success"), world.success},
+                                              {QStringLiteral("error"), world.error}};
+    if (!world.source2.isEmpty())
+        folders.append({QStringLiteral("source2"), world.source2});
     for (const auto& [label, path] : folders) {
         for (const QString& name : batchtest::filesOf(path)) {
             if (shell::isPartFileName(name)) {
@@ -344,8 +396,14 @@ Counts count(const World& world, const std::vector<Source>& sources,
                 std::printf("  part copy left: %s/%s\n", qPrintable(label), qPrintable(name));
                 continue;
             }
-            if (name.contains(QLatin1String("_ERRORLOG")))
+            if (name.contains(QLatin1String("_ERRORLOG"))) {
+                const QByteArray bytes = batchtest::readFile(path + QLatin1Char('/') + name);
+                if (!bytes.startsWith("\"Error Description ") || !bytes.endsWith("\r\n")) {
+                    ++c.emptyErrorFiles;
+                    std::printf("  error file empty or cut: %s/%s\n", qPrintable(label), qPrintable(name));
+                }
                 continue;
+            }
             const auto it = byDigest.find(digest(batchtest::readFile(path + QLatin1Char('/') + name)));
             if (it == byDigest.end()) {
                 ++c.strangers;
@@ -437,6 +495,9 @@ const Mode Modes[] = {
     {"other", "the success and error folders on another file system"},
     {"full", "the journal and the filing folders on a small disk, full before half the runs"},
     {"two", "two programs at once on the same folders"},
+    {"shared", "two programs at once on two source folders of the same file names, one success folder"},
+    {"errors", "one file in two failing, killed mostly between an error file's creation and its write"},
+    {"again", "the source folder removed and made again during passes, a second program started on it"},
     {"writer", "every folder on one file system, files renamed over and edited in place during the passes"},
 };
 
@@ -588,22 +649,32 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
         filing = disk->filePath(QStringLiteral("filing"));
         world.filler = disk->filePath(QStringLiteral("filler"));
     }
+    const bool shared = name == QLatin1String("shared");
+    const bool errorFiles = name == QLatin1String("errors");
+    if (shared)
+        world.source2 = base + QStringLiteral("/source2");
     world.success = filing + QStringLiteral("/success");
     world.error = filing + QStringLiteral("/error");
     for (const QString& folder : {world.work, world.source, world.success, world.error})
         QDir().mkpath(folder);
+    if (shared)
+        QDir().mkpath(world.source2);
     batchtest::BatchCompany::create(world.company);
     writeLayout(world.config);
 
     Versions versions;
-    for (int i = 0; i < files; ++i) {
+    for (int i = 0; i < (shared ? 2 * files : files); ++i) {
+        // The shared mode's second source folder holds as many files again, under
+        // the same names.
+        const bool second = i >= files;
+        const int n = second ? i - files : i;
         Source s;
-        s.tag = QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0'));
-        s.name = s.tag + QStringLiteral(".csv");
+        s.tag = QStringLiteral("%1%2").arg(QLatin1Char(second ? 'g' : 'f')).arg(n, 4, 10, QLatin1Char('0'));
+        s.name = QStringLiteral("f%1.csv").arg(n, 4, 10, QLatin1Char('0'));
         s.documents = 1 + int(random.bounded(5));
-        s.failing = random.bounded(8) == 0;
+        s.failing = random.bounded(errorFiles ? 2 : 8) == 0;
         const QByteArray bytes = fileBytes(s, random);
-        batchtest::writeFile(world.source + QLatin1Char('/') + s.name, bytes);
+        batchtest::writeFile((second ? world.source2 : world.source) + QLatin1Char('/') + s.name, bytes);
         versions.sources.push_back(s);
         versions.add(versions.sources.size() - 1, bytes);
     }
@@ -613,18 +684,28 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
 
     // Every killed run dies at its chosen point, or at the latest when the kill
     // from outside comes, so that each run is killed inside its pass.
-    const int instances = name == QLatin1String("two") ? 2 : 1;
+    const bool again = name == QLatin1String("again");
+    const int instances = name == QLatin1String("two") || shared || again ? 2 : 1;
     int killed = 0, runs = 0;
     int byKind[std::size(KillKinds)] = {}; // children that died at their own point (not the outside limit)
-    while (killed < kills && !batchtest::filesOf(world.source).isEmpty()) {
+    while (killed < kills && !world.sourcesEmpty()) {
         ++runs;
         pressDisk(world, random);
         std::vector<std::unique_ptr<Child>> children;
         std::vector<int> limits, kinds;
         for (int i = 0; i < instances; ++i) {
-            const Kill kill = randomKill(random);
-            children.push_back(std::make_unique<Child>(world, kill.faults, kill.killAt));
-            limits.push_back(100 + int(random.bounded(400)));
+            if (again && i == 1) {
+                // The first at work; its folder made again; the second started on that.
+                const int at = int(random.bounded(quint32(limits[0])));
+                QThread::msleep(at);
+                makeSourceAgain(world, runs);
+                limits[0] = std::max(1, limits[0] - at); // the first still killed on time
+            }
+            const Kill kill = randomKill(random, errorFiles);
+            children.push_back(std::make_unique<Child>(world, kill.faults, kill.killAt,
+                                                       shared ? world.sources().at(i) : QString()));
+            // Two at work empty the folder twice as fast: killed twice as soon.
+            limits.push_back(again ? 50 + int(random.bounded(200)) : 100 + int(random.bounded(400)));
             kinds.push_back(kill.kind);
         }
         std::optional<Writer> writer;
@@ -644,11 +725,13 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     if (!world.filler.isEmpty())
         QFile::remove(world.filler);
     int endRuns = 0;
-    while (!batchtest::filesOf(world.source).isEmpty() && endRuns < 50) {
-        Child(world, {}, {}).finish(0);
+    while (!world.sourcesEmpty() && endRuns < 50) {
+        for (const QString& source : world.sources())
+            Child(world, {}, {}, source).finish(0);
         ++endRuns;
     }
-    Child(world, {}, {}).finish(0);
+    for (const QString& source : world.sources())
+        Child(world, {}, {}, source).finish(0);
 
     Counts c = count(world, versions.sources, versions.byDigest);
     c.unvalidated = unvalidatedDocuments(world, versions);
@@ -664,6 +747,7 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     std::printf("part copies left: %d\n", c.partCopies);
     std::printf("error files that claim a document the ledger lacks: %d\n", c.claimsLacking);
     std::printf("loaded files short of documents in the ledger: %d\n", c.loadedShort);
+    std::printf("error files empty or cut: %d\n", c.emptyErrorFiles);
     std::printf("documents posted that no validate pass saw: %d\n", c.unvalidated);
     if (writing)
         std::printf("the writer: %d files renamed over, %d edited in place\n", Writer::renamed,
@@ -687,12 +771,12 @@ int main(int argc, char** argv)
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 800;
     const int kills = argc > 2 ? QByteArray(argv[2]).toInt() : 60;
     const quint32 seed = argc > 3 ? QByteArray(argv[3]).toUInt() : QRandomGenerator::system()->generate();
-    const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
-                                        : QStringList{"one", "other", "full", "two", "writer"};
+    const QStringList wanted =
+        argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
+                 : QStringList{"one", "other", "full", "two", "shared", "errors", "again", "writer"};
     if (files <= 0 || kills < 0 || argc > 5) {
-        std::fprintf(
-            stderr,
-            "usage: batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,writer]\n");
+        std::fprintf(stderr, "usage: batch_kill_campaign [files=800] [kills=60] [seed] "
+                             "[modes=one,other,full,two,shared,errors,again,writer]\n");
         return 2;
     }
     for (const QString& w : wanted) {
@@ -707,6 +791,10 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     if (!root.isValid())
         qFatal("no temporary folder");
+    if (qEnvironmentVariableIsSet("QUILLAR_CAMPAIGN_KEEP")) { // to look into what a mode left
+        root.setAutoRemove(false);
+        std::printf("kept: %s\n", qPrintable(root.path()));
+    }
     // Registry hives of this run only, for this process and every child.
     qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(root.filePath(QStringLiteral("machine.hive"))));
     qputenv("QUILLAR_USER_HIVE", QFile::encodeName(root.filePath(QStringLiteral("user.hive"))));

@@ -22,10 +22,11 @@
 #include "bench/common/Stopwatch.h"
 #include "bench/mainwindow/OwnWork.h"
 
+#include "tests/support/FormControls.h"
+
 #include "app/import/driver/ImportDriver.h"
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/SetupForms.h"
 
@@ -52,6 +53,7 @@
 using bench::seconds;
 using bench::Stopwatch;
 using bench::Times;
+using testsupport::control;
 
 namespace {
 
@@ -90,7 +92,10 @@ Times headlessImport(bench::ImportBench& bench)
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(frmmain& window) : m_status(*window.m_ui->lblStatus) { m_status.installEventFilter(this); }
+    explicit PaintCounter(frmmain& window) : m_status(*control<QLabel>(window, "lblStatus"))
+    {
+        m_status.installEventFilter(this);
+    }
     ~PaintCounter() override { m_status.removeEventFilter(this); }
 
     int paints() const { return m_paints; }

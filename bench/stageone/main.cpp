@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         bench.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(bench.context, QStringLiteral("frmerrlog"), QStringLiteral("validate"));
+        importer::ValidateImportFile(bench.context, importer::CallerErrorList, QStringLiteral("validate"));
         const qint64 ns = timer.nsecsElapsed();
         importer::DisconnectFromVorlen(bench.context);
 

@@ -8,12 +8,14 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 class EngineFactory : public automation::ClassFactory
 {
 public:
-    explicit EngineFactory(const char* version) : m_version(QLatin1String(version)) {}
+    explicit EngineFactory(QString version) : m_version(std::move(version)) {}
     automation::ObjectRef createInstance() override { return std::make_shared<vdo::Engine>(m_version); }
 
 private:
@@ -24,11 +26,11 @@ std::vector<const vdo::EngineClass*> classesOfThisFile(const QString& path)
 {
     const QString file = QFileInfo(path).fileName();
     std::vector<const vdo::EngineClass*> out;
-    for (const auto& c : vdo::engineClasses)
-        if (file.compare(QLatin1String(c.library), Qt::CaseInsensitive) == 0)
+    for (const auto& c : vdo::engineClasses())
+        if (file.compare(c.library, Qt::CaseInsensitive) == 0)
             out.push_back(&c);
     if (out.empty())
-        for (const auto& c : vdo::engineClasses)
+        for (const auto& c : vdo::engineClasses())
             out.push_back(&c);
     return out;
 }
@@ -40,9 +42,8 @@ QUILLAR_INPROC_EXPORT int32_t DllRegisterServer()
     return automation::guardedEntry([] {
         const QString path = automation::libraryPathOf(reinterpret_cast<const void*>(&DllRegisterServer));
         for (const auto* c : classesOfThisFile(path))
-            automation::registerClass(
-                QLatin1String(c->classId), QLatin1String(c->progId), path,
-                QStringLiteral("Vorlen data engine %1").arg(QLatin1String(c->versionCode)));
+            automation::registerClass(c->classId, c->progId, path,
+                                      QStringLiteral("Vorlen data engine %1").arg(c->versionCode));
     });
 }
 
@@ -51,7 +52,7 @@ QUILLAR_INPROC_EXPORT int32_t DllUnregisterServer()
     return automation::guardedEntry([] {
         const QString path = automation::libraryPathOf(reinterpret_cast<const void*>(&DllRegisterServer));
         for (const auto* c : classesOfThisFile(path))
-            automation::unregisterClass(QLatin1String(c->classId), QLatin1String(c->progId));
+            automation::unregisterClass(c->classId, c->progId);
     });
 }
 
@@ -60,11 +61,12 @@ QUILLAR_INPROC_EXPORT int32_t DllGetClassObject(const char16_t* classId, automat
     if (!classId || !factory)
         return basic::err::Fail;
     const QString id = QString::fromUtf16(classId);
-    for (const auto& c : vdo::engineClasses) {
-        if (id.compare(QLatin1String(c.classId), Qt::CaseInsensitive) == 0) {
+    const std::vector<vdo::EngineClass>& classes = vdo::engineClasses();
+    for (const auto& c : classes) {
+        if (id.compare(c.classId, Qt::CaseInsensitive) == 0) {
             // The library owns its factories: one per class, kept while it is loaded.
-            static std::vector<std::unique_ptr<EngineFactory>> factories(vdo::engineClasses.size());
-            auto& f = factories[size_t(&c - vdo::engineClasses.data())];
+            static std::vector<std::unique_ptr<EngineFactory>> factories(classes.size());
+            auto& f = factories[size_t(&c - classes.data())];
             if (!f)
                 f = std::make_unique<EngineFactory>(c.versionCode);
             *factory = f.get();

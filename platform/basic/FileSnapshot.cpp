@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace basic {
@@ -143,7 +144,42 @@ bool hashThrough(int fd, QCryptographicHash& hash)
     }
 }
 
+int64_t bornNs(int fd)
+{
+    struct statx sx
+    {
+    };
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return 0;
+    return int64_t(sx.stx_btime.tv_sec) * 1000000000 + int64_t(sx.stx_btime.tv_nsec);
+}
+
 } // namespace
+
+bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
+                      bool& pastBounds)
+{
+    LineBounds lines(bounds);
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    length = 0;
+    pastBounds = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), size_t(piece.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        const qsizetype keep = lines.take(piece.constData(), qsizetype(n), length);
+        hash.addData(QByteArrayView(piece.constData(), keep));
+        length += keep;
+        if (lines.tooLong || lines.pastLineCount) {
+            pastBounds = true;
+            return true;
+        }
+    }
+}
 
 std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Links links,
                                                        SnapshotBounds bounds, int64_t memoryLimit)
@@ -223,8 +259,10 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     s->m_identity.inode = uint64_t(st.st_ino);
     s->m_identity.size = int64_t(st.st_size);
     s->m_identity.modifiedNs = modifiedNs(st);
+    s->m_identity.bornNs = bornNs(source);
     s->m_identity.sha256 = hash.result();
     s->m_pastLineCount = lines.pastLineCount;
+    s->m_taken = taken;
     s->m_encoding = encoding.result();
     s->m_empty = taken == 0 || (taken == Utf8ByteOrderMark.size() && head.startsWith(Utf8ByteOrderMark));
     return s;
@@ -261,6 +299,26 @@ QByteArray FileSnapshot::bytes() const
     }
 }
 
+std::optional<FileIdentity> statIdentity(const QString& path, Links links)
+{
+    const QByteArray native = fileNameBytes(resolvePath(path));
+    struct statx sx
+    {
+    };
+    const int flags = links == Links::Refuse ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::statx(AT_FDCWD, native.constData(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    identity.inode = uint64_t(sx.stx_ino);
+    identity.size = int64_t(sx.stx_size);
+    identity.modifiedNs = int64_t(sx.stx_mtime.tv_sec) * 1000000000 + int64_t(sx.stx_mtime.tv_nsec);
+    if (sx.stx_mask & STATX_BTIME)
+        identity.bornNs = int64_t(sx.stx_btime.tv_sec) * 1000000000 + int64_t(sx.stx_btime.tv_nsec);
+    return identity;
+}
+
 std::optional<FileIdentity> identityOnDisk(const QString& path, Links links)
 {
     const QString resolved = resolvePath(path);
@@ -281,6 +339,7 @@ std::optional<FileIdentity> identityOnDisk(const QString& path, Links links)
     {
     };
     const bool steady = read && ::fstat(fd, &after) == 0;
+    const int64_t born = steady ? bornNs(fd) : 0;
     ::close(fd);
     if (!steady)
         return std::nullopt;
@@ -289,6 +348,7 @@ std::optional<FileIdentity> identityOnDisk(const QString& path, Links links)
     identity.inode = uint64_t(after.st_ino);
     identity.size = int64_t(after.st_size);
     identity.modifiedNs = modifiedNs(after);
+    identity.bornNs = born;
     identity.sha256 = hash.result();
     return identity;
 }

@@ -4,6 +4,7 @@
 #include "platform/basic/TextEncoding.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <cstdint>
@@ -26,7 +27,8 @@ struct FileIdentity
     uint64_t inode = 0;
     int64_t size = 0;
     int64_t modifiedNs = 0;
-    QByteArray sha256; // 32 bytes
+    int64_t bornNs = 0; // its birth time, where the file system keeps one (0 otherwise)
+    QByteArray sha256;  // 32 bytes
 
     QString digestHex() const { return QString::fromLatin1(sha256.toHex()); }
 };
@@ -61,6 +63,8 @@ public:
     const FileIdentity& identity() const { return m_identity; }
     // The file holds more lines than the bound: only the first `maxLines` were taken.
     bool pastLineCount() const { return m_pastLineCount; }
+    // How many bytes were taken (the digest covers these).
+    int64_t takenBytes() const { return m_taken; }
     // The encoding judged once, on the bytes taken (TextEncodingRule).
     TextEncoding encoding() const { return m_encoding; }
     // No byte, or nothing but a UTF-8 byte-order mark.
@@ -96,11 +100,24 @@ private:
     Links m_links = Links::Follow;
     FileIdentity m_identity;
     bool m_pastLineCount = false;
+    int64_t m_taken = 0;
     TextEncoding m_encoding = TextEncoding::Windows1252;
     bool m_empty = true;
     bool m_inMemory = true;
     int m_fd = -1; // the bytes taken: an anonymous memory file or a nameless temporary file
 };
+
+// What take() would take of a file, read from the descriptor's position: the
+// bytes up to the first one past `bounds` (nothing after it) are added to `hash`.
+// `length` gets how many; `pastBounds` whether the file goes on past a bound (a
+// line too long, or a line past the count). False when the file cannot be read
+// (errno set).
+bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
+                      bool& pastBounds);
+
+// Which file stands at the path (device, inode, size, times; no digest), without
+// reading it; nothing when there is none, or not an ordinary file.
+std::optional<FileIdentity> statIdentity(const QString& path, Links links);
 
 // What the file at the path is now, by the same measure (stat and SHA-256): the
 // identity of the whole file, or nothing when it cannot be read.

@@ -25,6 +25,8 @@ QString errorDescription(int32_t number)
     case err::PathNotFound: return QStringLiteral("Path not found");
     case err::ObjectVariableNotSet: return QStringLiteral("Object variable or With block variable not set");
     case err::InvalidUseOfNull: return QStringLiteral("Invalid use of Null");
+    case err::InvalidFileFormat:
+        return QStringLiteral("Invalid file format");
     case err::InvalidPropertyValue: return QStringLiteral("Invalid property value");
     case 424: return QStringLiteral("Object required");
     case err::CantCreateObject: return QStringLiteral("ActiveX component can't create object");
@@ -56,7 +58,8 @@ RuntimeError::RuntimeError(int32_t number, QString description, QString source)
 
 QString fileRefusal(const RuntimeError& e)
 {
-    const bool refusal = e.number() == err::OutOfStringSpace || e.number() == err::PathFileAccessError;
+    const bool refusal = e.number() == err::OutOfStringSpace || e.number() == err::PathFileAccessError ||
+                         e.number() == err::InvalidFileFormat;
     return !refusal || e.description() == errorDescription(e.number()) ? QString() : e.description();
 }
 

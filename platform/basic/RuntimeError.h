@@ -25,6 +25,7 @@ constexpr int32_t PathFileAccessError = 75;
 constexpr int32_t PathNotFound = 76;
 constexpr int32_t ObjectVariableNotSet = 91;
 constexpr int32_t InvalidUseOfNull = 94;
+constexpr int32_t InvalidFileFormat = 321;
 constexpr int32_t InvalidPropertyValue = 380;
 constexpr int32_t CantCreateObject = 429;
 constexpr int32_t ObjectDoesntSupportMember = 438;
@@ -48,8 +49,9 @@ QString errorDescription(int32_t number);
 
 class RuntimeError;
 // Why a file was refused for what it is or holds (75: no ordinary file, a link;
-// 14: a line past a reader's bound), a text that names the file; empty for any
-// other error, and for these numbers with only their standard text.
+// 14: a line past a reader's bound; 321: content the reader does not know), a
+// text that names the file; empty for any other error, and for these numbers with
+// only their standard text.
 QString fileRefusal(const RuntimeError& e);
 
 // The one run-time error type: thrown where a conversion, a file operation or an

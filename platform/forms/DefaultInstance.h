@@ -7,7 +7,7 @@
 #include <type_traits>
 
 // The default instance of a form class: one per class, made on first touch.
-//   forms::DefaultInstance<frmSettings>::get().m_ui->TxtDatapath->text()
+//   forms::DefaultInstance<frmSettings>::get().txtDatapath()
 // get() on an unloaded form creates it and loads it hidden (its load handler runs
 // then, once); isLoaded() tells without loading; unload() unloads it, so that the
 // next get() loads a new one. A load handler that touches its own default instance

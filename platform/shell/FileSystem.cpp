@@ -19,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -419,6 +420,14 @@ TakenFile::TakenFile(const QString& path)
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
+        return;
+    }
+    // One taker at a time, in this program or another: a file another batch mode
+    // is importing is busy (a lock on the file, which any reader may take).
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_outcome = Outcome::Busy;
         return;
     }
     if (::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {

@@ -116,7 +116,8 @@ int nameMax(const QString& folder);
 // A file taken for batch work: opened without following a link, and held with a
 // read lease, which the system grants only while no process has the file open for
 // writing and which makes a writer's later open wait until the lease is given up
-// (when this object goes). Readers, this program's own included, are not kept out.
+// (when this object goes). Readers, this program's own included, are not kept out;
+// another taker is (a lock on the file: it is Busy to a second batch mode).
 class TakenFile
 {
 public:

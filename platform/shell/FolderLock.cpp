@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -28,13 +29,26 @@ FolderLock::FolderLock(const QString& folder)
         return;
     }
     const int error = errno;
-    ::close(m_fd);
-    m_fd = -1;
     if (error == EWOULDBLOCK) {
+        ::close(m_fd);
+        m_fd = -1;
         m_outcome = Outcome::InUse;
         return;
     }
+    // Kept open all the same, to know the folder by.
     m_reason = QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool FolderLock::isAt(const QString& folder) const
+{
+    if (m_fd < 0)
+        return true;
+    struct stat opened
+    {
+    }, named{};
+    return ::fstat(m_fd, &opened) == 0 &&
+           ::stat(basic::fileNameBytes(nativePath(folder)).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 FolderLock::~FolderLock()

@@ -28,6 +28,13 @@ public:
 
     Outcome outcome() const { return m_outcome; }
     bool held() const { return m_outcome == Outcome::Held; }
+    // Whether the folder was opened (held, or at least kept open to be known by).
+    bool opened() const { return m_fd >= 0; }
+    // Whether the folder now at `folder` (links followed) is the one this object
+    // opened: false when it was removed and made again, or replaced by a link to
+    // another, or is gone. True when nothing was opened (nothing to compare). The
+    // opened folder is kept open, so its inode number cannot be given to another.
+    bool isAt(const QString& folder) const;
     // The system's reason when Unlocked.
     const QString& reason() const { return m_reason; }
 

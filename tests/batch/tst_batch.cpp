@@ -1184,6 +1184,59 @@ private Q_SLOTS:
         QVERIFY(readFile(rig.journal->path()).isEmpty());
     }
 
+    // A file written to in place after documents of it were posted, whose move into
+    // the error folder happened but was not recorded as filed (the move's end
+    // failed; a kill there is the same): the next pass takes the target for the
+    // file taken, though it no longer holds the bytes journalled, and writes its
+    // error file from the journal, naming what was posted.
+    void fileChangedAfterPostingWhoseFilingWasNotRecorded()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        logIntoProgramFolder(*f);
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray original = BatchCompany::importFile(2, 2);
+        writeFile(path, original);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool changed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (changed || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            changed = true;
+            rewriteInPlace(path, QByteArray(original).replace(",1,1.25", ",9,1.25"));
+        };
+        rig.files.afterMove = [](const QString&, const QString&) {
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+        rig.files.afterMove = nullptr;
+        QVERIFY(changed);
+        const QJsonArray ledger = BatchCompany::posted(f->company);
+        QCOMPARE(ledger.size(), 2);
+        QCOMPARE(filesOf(rig.folder("error")), QStringList{QStringLiteral("orders202612101.csv")});
+
+        rig.upload->repairFilings();
+        QCOMPARE(filesOf(rig.folder("error")), (QStringList{QStringLiteral("orders202612101.csv"),
+                                                            QStringLiteral("orders202612101_ERRORLOG.CSV")}));
+        const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        QCOMPARE(readFile(rig.folder("error") + QStringLiteral("/orders202612101_ERRORLOG.CSV")),
+                 QStringLiteral("\"Error Description 10/12/2026\"\r\n"
+                                "\"The file changed while it was imported; what it holds now was not "
+                                "imported\"\r\n"
+                                "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
+                     .arg(first)
+                     .arg(first + 1)
+                     .toLatin1());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
     // A sender that renames a new "orders.csv" over the one in the source folder
     // while the batch pass imports it (taken, leased, between its two scans and
     // its filing): the new file is never filed unread; it stays and is imported by
@@ -1459,6 +1512,68 @@ private Q_SLOTS:
         QCOMPARE(BatchCompany::posted(f->company).size(), 0);
     }
 
+    // A record left open for a file that is gone (removed before the next pass, or
+    // filed and then taken away by a downstream job) never captures the next file
+    // of its name: records match files by the bytes they journalled. The record is
+    // closed with a line in the error log, and the new file is imported as any other.
+    void recordWhoseFileIsGone_data()
+    {
+        QTest::addColumn<bool>("moved"); // the move happened, unrecorded, and the filed file was taken away
+        QTest::newRow("removed before the next pass") << false;
+        QTest::newRow("filed, then taken away downstream") << true;
+    }
+    void recordWhoseFileIsGone()
+    {
+        QFETCH(bool, moved);
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString errorLog = logIntoProgramFolder(*f);
+        const QString source = rig.folder("source") + QStringLiteral("/orders.csv");
+        writeFile(source, BatchCompany::importFile(2, 2));
+        const auto refuse = [](const QString&, const QString&) {
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
+        };
+        (moved ? rig.files.afterMove : rig.files.beforeMove) = refuse;
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.files.beforeMove = rig.files.afterMove = nullptr;
+        const QJsonArray posted = BatchCompany::posted(f->company);
+        QCOMPARE(posted.size(), 2);
+        QFile::remove(errorLog);
+        // The file goes away: from the source folder, or from where it was filed.
+        if (moved) {
+            QCOMPARE(filesOf(rig.folder("success")).size(), 1);
+            QVERIFY(
+                QFile::remove(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]));
+        } else {
+            QVERIFY(QFile::remove(source));
+        }
+        rig.scanTwiceAndPass();
+
+        // The next file of that name is a file of its own.
+        writeFile(source, BatchCompany::importFile(3, 1, 10));
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 5);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("error")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")).size(), 1);
+        QCOMPARE(readFile(rig.folder("success") + QLatin1Char('/') + filesOf(rig.folder("success"))[0]),
+                 BatchCompany::importFile(3, 1, 10));
+        const int first = posted.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        QCOMPARE(
+            readFile(errorLog),
+            QStringLiteral("\"Unfinished import closed, its file is gone: %1 (Already posted: Invoice No %2; "
+                           "Already posted: Invoice No %3)\"\r\n")
+                .arg(source)
+                .arg(first)
+                .arg(first + 1)
+                .toLatin1());
+        QCOMPARE(batch::BatchJournal::compacted(readFile(rig.journal->path())), QByteArray());
+    }
+
     // A failed file filed while its error file cannot be written (a full disk, a
     // folder that takes no new file): the journal keeps its filing open, and its
     // error file is written from the journal before the next file.
@@ -1673,6 +1788,42 @@ private Q_SLOTS:
         };
         QCOMPARE(readFile(path),
                  record("begin\tid1\t%2Fsrc%2Fa.csv") + record("posted\tid1\tInvoice%20No%207"));
+    }
+
+    // Two programs of one user on one journal at once (a batch mode that took up
+    // a source folder made again, while the first still finished a file of it):
+    // each reads what the other added before it judges a file or writes its own,
+    // also after the other's opening rewrote the journal. A program that judged a
+    // file by what it read at its start took another's half-done import for one
+    // that posted nothing, and its error file named fewer documents than posted.
+    void journalSharedByTwoProgramsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const QString x = QStringLiteral("/src/x.csv|h1"), y = QStringLiteral("/src/y.csv|h2");
+        batch::BatchJournal first(path);
+        first.begin(x, QStringLiteral("/src/x.csv"));
+        first.planned(x, {{1, 2, QStringLiteral("ALD01")}, {3, 3, QStringLiteral("BIR02")}});
+        batch::BatchJournal second(path); // opened now: its rewrite takes the journal's place
+        first.done(x, QStringLiteral("Invoice No 7"));
+        first.done(x, QStringLiteral("Invoice No 8"));
+        QCOMPARE(second.unfinished(x)->posted(), QStringList()); // what it read at its start
+        second.refresh();
+        QCOMPARE(second.unfinished(x)->posted(), (QStringList{"Invoice No 7", "Invoice No 8"}));
+        // A write catches up first: nothing the other added is passed over.
+        second.begin(y, QStringLiteral("/src/y.csv"));
+        first.filed(x, QStringLiteral("/ok/x.csv"));
+        first.done(y, QString());
+        second.done(y, QStringLiteral("Invoice No 9"));
+        QVERIFY(!second.unfinished(x));
+        QCOMPARE(second.unfinished(y)->outcomes, (QStringList{"", "Invoice No 9"}));
+        first.refresh();
+        QVERIFY(!first.unfinished(x));
+        QCOMPARE(first.unfinished(y)->outcomes, (QStringList{"", "Invoice No 9"}));
+        // What both know is what the journal holds.
+        batch::BatchJournal third(path);
+        QVERIFY(!third.unfinished(x));
+        QCOMPARE(third.unfinished(y)->outcomes, (QStringList{"", "Invoice No 9"}));
     }
 
     // Every record is whole or absent: a write that fails is cut back, a record

@@ -257,6 +257,218 @@ private Q_SLOTS:
         QCOMPARE(filesOf(work + QStringLiteral("/error")), QStringList());
     }
 
+    // A record whose file is gone (removed before the restart, or filed by a killed
+    // run and then taken away downstream) never captures the next file of its name:
+    // that one is imported in full.
+    void recordWhoseFileIsGone_data()
+    {
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<QString>("kill");
+        QTest::addColumn<int>("postedBefore");
+        QTest::addColumn<bool>("copyKept"); // the bytes taken still beside the journal
+        QTest::newRow("killed inside a commit, removed before the restart") << "kill_at=commit:2"
+                                                                            << "" << 1 << true;
+        QTest::newRow("killed inside a commit, removed before the restart, no copy kept")
+            << "kill_at=commit:2"
+            << "" << 1 << false;
+        QTest::newRow("killed after the move, taken away downstream") << ""
+                                                                      << "--kill-after-move" << 2 << false;
+    }
+    void recordWhoseFileIsGone()
+    {
+        QFETCH(QString, faults);
+        QFETCH(QString, kill);
+        QFETCH(int, postedBefore);
+        QFETCH(bool, copyKept);
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QByteArray bytes = BatchCompany::importFile(2, 2);
+        writeFile(source, bytes);
+        const ChildRun killed = runChild(work, company, faults, kill);
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QJsonArray posted = BatchCompany::posted(company);
+        QCOMPARE(posted.size(), postedBefore);
+        for (const QString& folder : {QStringLiteral("/source/"), QStringLiteral("/success/")}) {
+            for (const QString& name : filesOf(work + folder))
+                QVERIFY(QFile::remove(work + folder + name));
+        }
+        if (!copyKept) {
+            for (const QString& name : filesOf(work + QStringLiteral("/taken")))
+                QVERIFY(QFile::remove(work + QStringLiteral("/taken/") + name));
+        }
+
+        const QByteArray next = BatchCompany::importFile(3, 1, 10);
+        writeFile(source, next);
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), postedBefore + 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        // The bytes a killed run posted from, still kept, are filed as its
+        // interrupted import; without them the record is closed.
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), copyKept ? 2 : 0);
+        if (copyKept) {
+            QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+            QVERIFY(
+                errorFileLines(work + QStringLiteral("/error/") + filed[1])
+                    .contains(QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0)))));
+        }
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList());
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
+    // ---- a target another file took
+
+    // A move killed after its `moving` record and before its rename, whose dated
+    // name another file then takes: a second batch mode on another source folder
+    // filing its own orders.csv into the shared success folder, or "orders.CSV"
+    // beside "orders.csv". The target does not hold the journalled bytes, so the
+    // move is not taken as done: the file is filed under a name not yet taken, as
+    // an interrupted import, and posted once.
+    void targetTakenByAnotherFile_data()
+    {
+        QTest::addColumn<bool>("secondSource"); // the other file comes from another source folder
+        QTest::addColumn<bool>("grown");        // the killed run's file grew before the next run
+        QTest::newRow("another batch mode's orders.csv") << true << false;
+        QTest::newRow("orders.CSV beside orders.csv") << false << false;
+        QTest::newRow("orders.CSV beside orders.csv, which grew") << false << true;
+    }
+    void targetTakenByAnotherFile()
+    {
+        QFETCH(bool, secondSource);
+        QFETCH(bool, grown);
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        const QByteArray otherBytes = BatchCompany::importFile(2, 1, 10);
+        writeFile(work + QStringLiteral("/source/orders.csv"), bytes);
+        const ChildRun killed = runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/success/"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QByteArray filedBytes = grown ? BatchCompany::importFile(5, 2) : bytes;
+        if (grown)
+            writeFile(work + QStringLiteral("/source/orders.csv"), filedBytes);
+
+        const QString other =
+            secondSource ? work + QStringLiteral("/source2") : work + QStringLiteral("/source");
+        QVERIFY(QDir().mkpath(other));
+        writeFile(other + (secondSource ? QStringLiteral("/orders.csv") : QStringLiteral("/orders.CSV")),
+                  otherBytes);
+        if (secondSource) {
+            const ChildRun second = runChild(work, company, {}, {}, {QStringLiteral("--source"), other});
+            QVERIFY2(second.succeeded(), qPrintable(second.output));
+        }
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 5);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), otherBytes);
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), filedBytes);
+        const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+        QVERIFY2(lines.size() == (grown ? 6 : 5) &&
+                     lines[1].startsWith(QStringLiteral("\"The import of this file was interrupted")) &&
+                     lines[2].startsWith(grown ? QStringLiteral("\"The file changed")
+                                               : QStringLiteral("\"Already")) &&
+                     lines.last().startsWith(QStringLiteral("\"Already posted: ")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
+    // ---- error files
+
+    // Killed between an error file's creation and its write, or after the move of a
+    // failed file whose error file's name an older error file holds: the next run
+    // never takes an empty or older file for the one it journalled. It writes the
+    // file's own error file whole, and leaves no part of one behind.
+    void errorFileNeverTakenEmptyOrOlder_data()
+    {
+        QTest::addColumn<QString>("faults"); // a first run killed inside a commit
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<QString>("kill");
+        QTest::addColumn<bool>("older");       // an older error file of the name is there
+        QTest::addColumn<QString>("expected"); // a line the error file must hold
+        QTest::newRow("a failing file, killed before its error file is written")
+            << ""
+            << "write:1:_ERRORLOG"
+            << "" << false << "\"Account No ZZZ99 does not exist";
+        QTest::newRow("an interrupted file, killed before its error file is written")
+            << "kill_at=commit:2"
+            << "write:1:_ERRORLOG"
+            << "" << false << "\"Already posted: Invoice No ";
+        QTest::newRow("a failing file killed after its move, an older error file of its name")
+            << ""
+            << ""
+            << "--kill-after-move" << true << "\"Account No ZZZ99 does not exist";
+    }
+    void errorFileNeverTakenEmptyOrOlder()
+    {
+        QFETCH(QString, faults);
+        QFETCH(QString, killAt);
+        QFETCH(QString, kill);
+        QFETCH(bool, older);
+        QFETCH(QString, expected);
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        QByteArray bytes = BatchCompany::importFile(3, 2);
+        if (faults.isEmpty())
+            bytes.replace("BIR02", "ZZZ99");
+        writeFile(work + QStringLiteral("/source/orders.csv"), bytes);
+        if (!faults.isEmpty()) {
+            const ChildRun first = runChild(work, company, faults);
+            QVERIFY2(first.killed(), qPrintable(first.output));
+        }
+        const int posted = int(BatchCompany::posted(company).size());
+        const ChildRun killed = runChild(work, company, {}, kill, {}, killAt);
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QString errorFolder = work + QStringLiteral("/error/");
+        QString filedName;
+        for (const QString& name : filesOf(errorFolder)) {
+            if (!name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".csv")))
+                filedName = name;
+        }
+        QVERIFY2(!filedName.isEmpty(), qPrintable(filesOf(errorFolder).join(QLatin1Char(' '))));
+        const QString olderName = QFileInfo(filedName).completeBaseName() + QStringLiteral("_ERRORLOG.CSV");
+        const QByteArray olderBytes = "\"Error Description 01/01/2026\"\r\n\"Another file's error\"\r\n";
+        if (older)
+            writeFile(errorFolder + olderName, olderBytes);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(int(BatchCompany::posted(company).size()), posted);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList filed = filesOf(errorFolder);
+        QCOMPARE(filed.size(), older ? 3 : 2);
+        QCOMPARE(filed[0], filedName);
+        QCOMPARE(readFile(errorFolder + filedName), bytes);
+        if (older)
+            QCOMPARE(readFile(errorFolder + olderName), olderBytes);
+        // Its own error file: whole, with its lines.
+        const QString own = older ? filed[2] : filed[1];
+        QVERIFY2(own.startsWith(QFileInfo(filedName).completeBaseName() + QStringLiteral("_ERRORLOG")),
+                 qPrintable(own));
+        const QStringList lines = errorFileLines(errorFolder + own);
+        QVERIFY2(lines.size() >= 2 && lines[0].startsWith(QStringLiteral("\"Error Description ")) &&
+                     std::any_of(lines.begin(), lines.end(),
+                                 [&](const QString& line) { return line.startsWith(expected); }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // ---- a move onto another disk, killed at its system calls
 
     // The success and error folders on another file system: a file is copied there
@@ -529,9 +741,9 @@ private Q_SLOTS:
     // An interrupted file renamed before the next run, or sent again under another
     // name while it stays: the same bytes are the same import, filed as interrupted
     // and not posted again. Also when a file of other bytes has come under its old
-    // name and is dealt with first: that one is another file than the one taken (the
-    // journal knows its inode), so it is a new file, imported, and the renamed one
-    // is still filed as the interrupted import.
+    // name and is dealt with first: that one is a file of its own (neither the file
+    // taken, by its inode, nor one beginning with its bytes), imported, and the
+    // renamed one is still filed as the interrupted import.
     void interruptedFileUnderAnotherName_data()
     {
         QTest::addColumn<bool>("originalStays");

@@ -5,12 +5,14 @@
 // scan that must not grow with the error folder.
 #include "tests/batch/BatchRig.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/FileModesHonoured.h"
 #include "tests/support/LoweredCapabilities.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/RemovedByBytes.h"
 #include "tests/support/ScratchFileSystems.h"
 
+#include "app/import/ImportLine.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
 
 #include "utilities/keelbox/DoSecurity.h"
@@ -29,9 +31,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -397,19 +401,30 @@ private Q_SLOTS:
     // A file another account drops into the folder (an FTP service, a share, a
     // second desktop user) gets no lease, which needs the file's owner: its writer
     // is waited for by what the folder's watch saw, a close after the last write.
-    // A file the watch saw nothing of is taken on the two scans, and the error
-    // log says it was taken unchecked.
+    // A file the watch saw nothing of (there at the start, its writer perhaps only
+    // paused) waits while a process that can be looked at holds it open for
+    // writing; where not every process can be looked at (another user's, for a
+    // program that is not root), it is taken only after a minute unseen by the
+    // watch, and the error log says it was taken unchecked.
     void anotherUsersWriterIsWaitedFor_data()
     {
-        QTest::addColumn<bool>("beforeStart"); // written and closed before the mode started
-        QTest::addColumn<bool>("tmpfs");       // the source folder on a tmpfs
-        QTest::newRow("a writer that pauses longer than two scans") << false << false;
-        QTest::newRow("written before the start: taken unchecked, logged once") << true << false;
-        QTest::newRow("a writer that pauses, the source folder on a tmpfs") << false << true;
+        QTest::addColumn<QString>("atStart"); // "none", "closed" (written before), "paused" (open, paused)
+        QTest::addColumn<bool>("outOfSight"); // other users' processes cannot be looked at
+        QTest::addColumn<bool>("tmpfs");      // the source folder on a tmpfs
+        QTest::newRow("a writer that pauses longer than two scans") << "none" << false << false;
+        QTest::newRow("a writer that pauses, the source folder on a tmpfs") << "none" << false << true;
+        QTest::newRow("written before the start, its writer seen gone: taken") << "closed" << false << false;
+        QTest::newRow("written before the start, writers out of sight: taken after a minute, logged once")
+            << "closed" << true << false;
+        QTest::newRow("paused at the start, its writer seen: waited for") << "paused" << false << false;
+        QTest::newRow("paused at the start, on a tmpfs") << "paused" << false << true;
+        QTest::newRow("paused at the start, writers out of sight: its next write seen within the minute")
+            << "paused" << true << false;
     }
     void anotherUsersWriterIsWaitedFor()
     {
-        QFETCH(bool, beforeStart);
+        QFETCH(QString, atStart);
+        QFETCH(bool, outOfSight);
         QFETCH(bool, tmpfs);
         testsupport::ScopedOtherUser user(QStringLiteral("writer"));
         if (!user.ok())
@@ -420,6 +435,7 @@ private Q_SLOTS:
             if (!other->valid())
                 QSKIP(qPrintable(QStringLiteral("no tmpfs: ") + other->problem));
         }
+        ScopedClock clock(March5);
         QTemporaryDir dir;
         BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
         if (other) {
@@ -457,33 +473,187 @@ private Q_SLOTS:
             writer.write("go\n");
             QCOMPARE(said(writer), QStringLiteral("closed"));
         };
-        if (beforeStart) {
+        const auto passes = [&](int count, int secondsEach) {
+            for (int i = 0; i < count; ++i) {
+                rig.scanTwiceAndPass();
+                clock.advance(secondsEach);
+            }
+        };
+        if (atStart != QLatin1String("none"))
             startWriter();
+        if (atStart == QLatin1String("closed"))
             finishWriter();
-        }
-        // Root may take a lease on any file; an ordinary user only on their own.
-        testsupport::LoweredCapabilities leases({CAP_LEASE});
-        QVERIFY(leases.lowered());
+        // Root may take a lease on any file and look at every process; an
+        // ordinary user may lease only their own files and look only at their own
+        // processes.
+        testsupport::LoweredCapabilities lowered =
+            outOfSight ? testsupport::LoweredCapabilities(
+                             {CAP_LEASE, CAP_SYS_PTRACE, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                       : testsupport::LoweredCapabilities({CAP_LEASE});
+        QVERIFY(lowered.lowered());
         rig.mode->start();
-        if (!beforeStart) {
+        if (atStart == QLatin1String("none"))
             startWriter();
-            rig.scanTwiceAndPass();
-            rig.scanTwiceAndPass();
-            QCOMPARE(attempts, QStringList()); // its writer has it open still
+        if (atStart != QLatin1String("closed")) {
+            passes(2, 20); // its writer has it open still: 40 s of passes
+            QCOMPARE(attempts, QStringList());
             finishWriter();
+        } else if (outOfSight) {
+            passes(2, 25); // no writer can be ruled out: 50 s
+            QCOMPARE(attempts, QStringList());
+            clock.advance(10);
         }
-        rig.scanTwiceAndPass();
-        rig.scanTwiceAndPass();
+        passes(2, 1);
         const QString whole = QStringLiteral("a.csv %1").arg(first.size() + second.size());
         QCOMPARE(attempts, (QStringList{whole, whole}));
-        QCOMPARE(log, beforeStart ? QStringList{QStringLiteral("Taken without knowing that its writer had "
-                                                               "finished (no lease: Permission denied; no close "
-                                                               "after its last write seen): ") +
-                                                file}
-                                  : QStringList());
+        const bool unchecked = atStart == QLatin1String("closed") && outOfSight;
+        QCOMPARE(log, unchecked
+                          ? QStringList{QStringLiteral("Taken without knowing that its writer had "
+                                                       "finished (no lease: Permission denied; no close "
+                                                       "after its last write seen; no writer seen among "
+                                                       "the processes that can be looked at, not all "
+                                                       "can; unchanged for 60 s): ") +
+                                        file}
+                          : QStringList());
         rig.mode->stop();
         writer.write("go\n");
         writer.waitForFinished(30000);
+    }
+
+    // ---- files that could never be filed, or read through
+
+    // A file this program may read but not remove from the source folder (a
+    // sticky drop folder where the file is another user's; a read-only share)
+    // could never be filed: with the filing folders on another disk each pass
+    // posted it or left one more copy in a filing folder, and showed a box. It is
+    // found out before its import: refused, once in the error log, never copied,
+    // no box.
+    void fileThatCannotBeRemovedIsRefusedOnce_data()
+    {
+        QTest::addColumn<bool>("sticky"); // else a read-only share
+        QTest::newRow("a sticky drop folder, the file another user's") << true;
+        QTest::newRow("a read-only share") << false;
+    }
+    void fileThatCannotBeRemovedIsRefusedOnce()
+    {
+        NEEDS_ENGINE();
+        QFETCH(bool, sticky);
+        testsupport::ScopedOtherUser user(QStringLiteral("drop"));
+        if (!user.ok())
+            QSKIP(qPrintable(user.problem()));
+        testsupport::ScratchFileSystem filing = testsupport::ScratchFileSystem::other();
+        if (!filing.valid())
+            QSKIP(qPrintable(QStringLiteral("no second file system: ") + filing.problem));
+        std::optional<testsupport::ScratchFileSystem> share;
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        QString source = rig.folder("source");
+        if (!sticky) {
+            share.emplace(testsupport::ScratchFileSystem::tmpfs("1m"));
+            if (!share->valid())
+                QSKIP(qPrintable(share->problem));
+            source = share->path();
+        }
+        for (const char* name : {"success", "error"})
+            QVERIFY(QDir(filing.path()).mkpath(QLatin1String(name)));
+        rig.setFolders(source, filing.filePath(QStringLiteral("success")),
+                       filing.filePath(QStringLiteral("error")));
+        const QString file = source + QStringLiteral("/orders.csv");
+        if (sticky) { // the drop folder is neither this program's nor the file's owner's alone
+            for (const QString& folder : {f->dir.path(), QFileInfo(rig.folder("source")).path()})
+                ::chmod(QFile::encodeName(folder).constData(), 0755);
+            QCOMPARE(::chown(QFile::encodeName(source).constData(), user.uid(), user.gid()), 0);
+            QCOMPARE(::chmod(QFile::encodeName(source).constData(), 01777), 0);
+            QProcess sender;
+            user.start(sender, QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("cat > \"$1\""), QStringLiteral("sh"), file});
+            QVERIFY(sender.waitForStarted(30000));
+            sender.write(BatchCompany::importFile(2, 2));
+            sender.closeWriteChannel();
+            QVERIFY(sender.waitForFinished(30000));
+            QCOMPARE(QFileInfo(file).ownerId(), user.uid());
+        } else {
+            writeFile(file, BatchCompany::importFile(2, 2));
+            QCOMPARE(::mount(nullptr, QFile::encodeName(source).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                             nullptr),
+                     0);
+        }
+        // Root may remove any file of a sticky folder; an ordinary user only their own.
+        testsupport::LoweredCapabilities lowered({CAP_FOWNER});
+        QVERIFY(lowered.lowered());
+        QStringList log;
+        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        for (int pass = 0; pass < 4; ++pass)
+            rig.scanTwiceAndPass();
+        rig.mode->stop();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QCOMPARE(filesOf(filing.filePath(QStringLiteral("success"))), QStringList());
+        QCOMPARE(filesOf(filing.filePath(QStringLiteral("error"))), QStringList());
+        QCOMPARE(filesOf(source), QStringList{"orders.csv"});
+        const QString why =
+            sticky ? QStringLiteral("the folder lets only a file's owner remove it, and the file "
+                                    "is another user's")
+                   : QStringLiteral("Read-only file system");
+        QCOMPARE(log,
+                 QStringList{QStringLiteral("Not imported, it cannot be removed from the source folder, so "
+                                            "it could not be filed (") +
+                             why + QStringLiteral("): ") + file});
+    }
+
+    // Nothing is read past what the import reads. A file larger than an import
+    // file can be (a backup dropped in by mistake, a sparse file of a terabyte)
+    // held the pass, the window and Stop while it was hashed whole; it is refused
+    // unread, once in the error log. One whose first line is already past the
+    // import's bound is read to that bound alone, for its identity in the journal
+    // and by the import, which refuses it. Counted in bytes read, not in time.
+    void fileBeyondTheImportsBoundsIsNotReadThrough_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("a sparse file of a terabyte: refused unread") << (qint64(1) << 40);
+        QTest::newRow("a sparse file of 64 MiB: read to its first line's bound") << (qint64(64) << 20);
+    }
+    void fileBeyondTheImportsBoundsIsNotReadThrough()
+    {
+        NEEDS_ENGINE();
+        QFETCH(qint64, size);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString file = f->source(QStringLiteral("backup.csv"));
+        writeFile(file, QByteArray());
+        if (::truncate(QFile::encodeName(file).constData(), off_t(size)) != 0)
+            QSKIP("a sparse file of that size cannot be made here");
+        QStringList log;
+        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        if (before < 0)
+            QSKIP("the bytes read cannot be counted here (/proc/self/io)");
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        rig.mode->stop();
+        QVERIFY2(read < (int64_t(8) << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        if (size > importer::MaxImportFileBytes) {
+            QCOMPARE(filesOf(rig.folder("source")), QStringList{"backup.csv"});
+            QCOMPARE(filesOf(rig.folder("error")), QStringList());
+            QCOMPARE(log,
+                     QStringList{QStringLiteral("Not imported, larger than an import file can be (%1 bytes; "
+                                                "at most %2): ")
+                                     .arg(size)
+                                     .arg(importer::MaxImportFileBytes) +
+                                 file});
+        } else {
+            QCOMPARE(filesOf(rig.folder("source")), QStringList());
+            QCOMPARE(filesOf(rig.folder("error")),
+                     (QStringList{"backup202612101.csv", "backup202612101_ERRORLOG.CSV"}));
+            QCOMPARE(log, QStringList());
+        }
     }
 
     // ---- names
@@ -503,6 +673,118 @@ private Q_SLOTS:
         QCOMPARE(filesOf(rig.folder("source")), QStringList());
         QCOMPARE(filesOf(rig.folder("success")), (QStringList{"A202612101.csv", "a202612102.csv"}));
         QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+    }
+
+    // Folders whose names end in a space (a share made by another system, a setting
+    // typed with the space the folder has) are used as they stand everywhere:
+    // taken, imported, journalled, moved and listed through the one spelling, so a
+    // file is posted once and filed. A setting with a space its folder lacks names
+    // no folder, and Start refuses it.
+    void foldersWhoseNamesEndInASpace_data()
+    {
+        QTest::addColumn<QString>("space");   // what the folders' names end in
+        QTest::addColumn<QString>("typed");   // what the settings add to them
+        QTest::addColumn<QString>("refused"); // Start's box, "" when it starts
+        QTest::newRow("folders and settings with the space") << " "
+                                                             << ""
+                                                             << "";
+        QTest::newRow("folders with two spaces") << "  "
+                                                 << ""
+                                                 << "";
+        QTest::newRow("a setting with a space its folder lacks")
+            << ""
+            << " "
+            << " Successful Upload destination file path not defined or invalid ";
+    }
+    void foldersWhoseNamesEndInASpace()
+    {
+        QFETCH(QString, space);
+        QFETCH(QString, typed);
+        QFETCH(QString, refused);
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString in = f->dir.filePath(QStringLiteral("in")) + space;
+        const QString ok = f->dir.filePath(QStringLiteral("ok")) + space;
+        const QString err = f->dir.filePath(QStringLiteral("err")) + space;
+        for (const QString& folder : {in, ok, err})
+            QVERIFY(QDir().mkpath(folder));
+        rig.setFolders(in, ok + typed, err);
+        writeFile(in + QStringLiteral("/orders.csv"), BatchCompany::importFile(2, 2));
+        writeFile(in + QStringLiteral("/bad.csv"), "I,NOBODY,01/11/2026,BOLT,1,1.00\r\n");
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        if (!refused.isEmpty()) {
+            QCOMPARE(shownBoxes(boxes.service()),
+                     QStringList{QStringLiteral("Quillar: ") + ok + typed + refused});
+            QVERIFY(!rig.context.state.batch.BatchRunning);
+            return;
+        }
+        for (int pass = 0; pass < 3; ++pass)
+            rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(in), QStringList());
+        QCOMPARE(filesOf(ok), QStringList{"orders202612102.csv"});
+        QCOMPARE(filesOf(err), (QStringList{"bad202612101.csv", "bad202612101_ERRORLOG.CSV"}));
+        QVERIFY(readFile(err + QStringLiteral("/bad202612101_ERRORLOG.CSV")).contains("Account No NOBODY"));
+        QCOMPARE(batch::BatchJournal::compacted(readFile(rig.journal->path())), QByteArray());
+        QStringList rows;
+        for (const batch::StatusRow& row : rig.list.rows)
+            rows << row.state + QLatin1Char(' ') + row.path;
+        QCOMPARE(rows, (QStringList{QStringLiteral("Loaded ") + ok + QStringLiteral("/orders202612102.csv"),
+                                    QStringLiteral("Error(s) Found ") + err +
+                                        QStringLiteral("/bad202612101_ERRORLOG.CSV")}));
+    }
+
+    // ---- a file with two names
+
+    // A file with a second name (a hard link in the source folder, or a sender's
+    // outbox link elsewhere) is taken only once it has one name: each name would be
+    // imported. It waits, and the error log says so once when it keeps its second
+    // name past a pass.
+    void fileWithTwoNamesWaits_data()
+    {
+        QTest::addColumn<bool>("inSource"); // the second name is in the source folder too
+        QTest::newRow("two names in the source folder") << true;
+        QTest::newRow("a second name in the sender's outbox") << false;
+    }
+    void fileWithTwoNamesWaits()
+    {
+        QFETCH(bool, inSource);
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString first = f->source(QStringLiteral("a.csv"));
+        QVERIFY(QDir().mkpath(f->dir.filePath(QStringLiteral("outbox"))));
+        const QString second =
+            inSource ? f->source(QStringLiteral("b.csv")) : f->dir.filePath(QStringLiteral("outbox/a.csv"));
+        writeFile(first, BatchCompany::importFile(3, 1));
+        QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QCOMPARE(errorLogLines(f->program), QStringList());
+        for (int pass = 0; pass < 2; ++pass)
+            rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QStringList expected{
+            QStringLiteral("\"A file with more than one name waits until it has one: %1\"").arg(first)};
+        if (inSource)
+            expected << QStringLiteral("\"A file with more than one name waits until it has one: %1\"")
+                            .arg(second);
+        QCOMPARE(errorLogLines(f->program), expected);
+
+        // The second name goes: the file is imported once.
+        QVERIFY(QFile::remove(second));
+        for (int pass = 0; pass < 2; ++pass)
+            rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 3);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{"a202612101.csv"});
+        QCOMPARE(errorLogLines(f->program), expected);
     }
 
     // Names that are not UTF-8 (Latin-1, as a Windows share writes "café.csv") are

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +204,145 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
         QVERIFY(running(second));
         second.mode->stop();
+    }
+
+    // The source folder removed and made again, or replaced by a link, while a
+    // batch mode runs: its hold stayed on the folder that was, so a second batch
+    // mode on the same path started, and both took the same files. The first sees
+    // at its next scan that the folder at the path is not the one it holds: it
+    // takes no file from it, says so in the error log and on the window, and takes
+    // the folder up only with the hold a second batch mode would need.
+    void sourceFolderMadeAgain_data()
+    {
+        QTest::addColumn<QString>("replaced"); // "made again", "link"
+        QTest::addColumn<bool>("secondFirst"); // a second batch mode holds the new folder first
+        QTest::newRow("made again, a second batch mode on it first: no file posted twice")
+            << "made again" << true;
+        QTest::newRow("made again, taken up by the first: a second one refused") << "made again" << false;
+        QTest::newRow("replaced by a link to another folder, taken up by the first") << "link" << false;
+        QTest::newRow("replaced by a link, a second batch mode on it first") << "link" << true;
+    }
+    void sourceFolderMadeAgain()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, replaced);
+        QFETCH(bool, secondFirst);
+        auto f = BatchFixture::make();
+        BatchRig& first = *f->rig;
+        QStringList log;
+        first.mode->errorLog = [&](const QString& message) { log << message; };
+        const QString source = first.folder("source");
+        forms::ScopedScriptedMessages boxes;
+        first.mode->start();
+        QVERIFY(running(first));
+        first.scanTwiceAndPass();
+
+        QVERIFY(QDir(source).removeRecursively());
+        QString folder = source; // where the files now lie
+        if (replaced == QLatin1String("link")) {
+            folder = f->dir.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link(folder, source));
+        } else {
+            QVERIFY(QDir().mkpath(source));
+        }
+        writeFile(folder + QStringLiteral("/orders.csv"), BatchCompany::importFile(3, 2));
+
+        BatchRig second(f->dir.filePath(QStringLiteral("second")), f->company);
+        second.setFolders(source, second.folder("success"), second.folder("error"));
+        if (secondFirst) {
+            second.mode->start();
+            QVERIFY(running(second));
+        }
+        first.mode->scanTick();
+        if (!secondFirst) {
+            second.mode->start();
+            QCOMPARE(shownBoxes(boxes.service()), QStringList{InUse.arg(source)});
+            QVERIFY(!running(second));
+        }
+        // Two programs at work at once: the second's pass runs while the first is
+        // about to file the file it imported.
+        bool raced = false;
+        first.files.beforeMove = [&](const QString&, const QString&) {
+            if (running(second) && !raced) {
+                raced = true;
+                second.scanTwiceAndPass();
+            }
+        };
+        for (int pass = 0; pass < 3; ++pass) {
+            first.scanTwiceAndPass();
+            if (running(second))
+                second.scanTwiceAndPass();
+        }
+        QCOMPARE(BatchCompany::posted(f->company).size(), 3);
+        QCOMPARE(filesOf(folder), QStringList());
+        const QStringList filed = filesOf(first.folder("success")) + filesOf(second.folder("success"));
+        QCOMPARE(filed.size(), 1);
+        QCOMPARE(shownBoxes(boxes.service()), secondFirst ? QStringList() : QStringList{InUse.arg(source)});
+
+        const QString lost =
+            QStringLiteral("The source folder was removed or replaced while batch mode ran; no "
+                           "file is taken from the folder at its path until this batch upload "
+                           "holds it: ") +
+            source;
+        const QString held = QStringLiteral("This batch upload holds the folder now at the source path; its "
+                                            "files are taken from now on: ") +
+                             source;
+        QCOMPARE(log, secondFirst ? QStringList{lost} : (QStringList{lost, held}));
+        QCOMPARE(first.batchWindow.statusPanel1,
+                 secondFirst ? QStringLiteral("Source folder removed or replaced: no file is taken")
+                             : QString());
+        QVERIFY(running(first));
+        // Once the second lets the folder go, the first takes it up.
+        if (secondFirst) {
+            second.mode->stop();
+            first.mode->scanTick();
+            QCOMPARE(log, (QStringList{lost, held}));
+            QCOMPARE(first.batchWindow.statusPanel1, QString());
+            second.mode->start();
+            QVERIFY(!running(second));
+        }
+        first.mode->stop();
+    }
+
+    // The folder replaced while a file of it is being imported, the file moved
+    // into the new folder, and a second batch mode started there: the file is
+    // busy to it (a lock on the file), so the two never import it at once.
+    void fileBeingImportedIsBusyToAnother()
+    {
+        QTemporaryDir dir;
+        BatchRig first(dir.filePath(QStringLiteral("first")), dir.filePath(QStringLiteral("company")));
+        BatchRig second(dir.filePath(QStringLiteral("second")), dir.filePath(QStringLiteral("company")));
+        const QString source = first.folder("source"), aside = source + QStringLiteral(".old");
+        second.setFolders(source, second.folder("success"), second.folder("error"));
+        writeFile(source + QStringLiteral("/a.csv"), BatchCompany::importFile(1, 1));
+        QStringList attempts;
+        second.uploader = [&](const QString& name) {
+            attempts << QStringLiteral("second ") + name;
+            return false;
+        };
+        first.uploader = [&](const QString& name) {
+            attempts << QStringLiteral("first ") + name;
+            if (QFileInfo::exists(aside))
+                return false;
+            // While it is imported: the folder moved aside, made again, the file moved in.
+            if (!QDir().rename(source, aside) || !QDir().mkpath(source) ||
+                !QDir().rename(aside + QStringLiteral("/a.csv"), source + QStringLiteral("/a.csv")))
+                qFatal("the source folder cannot be made again");
+            second.mode->start();
+            second.scanTwiceAndPass();
+            return false;
+        };
+        first.mode->start();
+        first.scanTwiceAndPass();
+        QVERIFY(running(second));
+        QCOMPARE(attempts, QStringList{"first a.csv"});
+        second.scanTwiceAndPass(); // the first is done with it
+        QCOMPARE(attempts, (QStringList{"first a.csv", "second a.csv"}));
+        first.scanTwiceAndPass(); // the first takes nothing from the folder the second holds
+        QCOMPARE(attempts, (QStringList{"first a.csv", "second a.csv"}));
+        second.mode->stop();
+        first.mode->stop();
     }
 
     // A start refused for a folder another holds opens nothing of the upload.

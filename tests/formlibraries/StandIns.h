@@ -2,6 +2,7 @@
 
 #include "tests/import/FakeViews.h"
 
+#include "app/session/FormNames.h"
 #include "app/session/FormResolver.h"
 
 #include "platform/forms/Form.h"
@@ -40,7 +41,7 @@ public:
 class StandInMainWindow : public StandInForm, public FakeMainWindow
 {
 public:
-    StandInMainWindow() : StandInForm("frmmain") {}
+    StandInMainWindow() : StandInForm(session::formnames::frmmain) {}
     QString tarnbyVersion, userLoggedIn;
     void setLblTarnbyVersion(const QString& caption) override { tarnbyVersion = caption; }
     void setLblUserloggedin(const QString& caption) override { userLoggedIn = caption; }
@@ -50,7 +51,7 @@ public:
 class StandInSettingsForm : public StandInForm, public FakeSettingsForm
 {
 public:
-    StandInSettingsForm() : StandInForm("frmSettings") {}
+    StandInSettingsForm() : StandInForm(session::formnames::frmSettings) {}
 };
 
 // Installs the stand-in of Name into the session's forms.
@@ -59,8 +60,8 @@ template <class Name> void installStandIn(session::ProgramForms& forms)
     forms.install(Name::text, session::defaultInstanceEntry<StandIn<Name>>());
 }
 
-#define STAND_IN_NAME(Name)                                                                                        \
-    struct Name                                                                                                    \
-    {                                                                                                              \
-        static constexpr const char* text = #Name;                                                                 \
+#define STAND_IN_NAME(Name)                                                                                  \
+    struct Name                                                                                              \
+    {                                                                                                        \
+        static constexpr const char* text = session::formnames::Name;                                        \
     }

@@ -2,10 +2,11 @@
 // shows and unloads the setup forms (stood in for here) only through the program
 // session's forms, and the program's end goes through the login form by name.
 #include "tests/formlibraries/StandIns.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+
+using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -35,7 +39,7 @@ struct AloneFixture
         session::ProgramForms& forms = programSession.programForms();
         programSession.settingsForm().form.install(
             session::defaultInstanceOf<importer::SettingsFormView, StandInSettingsForm>());
-        forms.install("frmSettings", session::defaultInstanceEntry<StandInSettingsForm>());
+        forms.install(formnames::frmSettings, session::defaultInstanceEntry<StandInSettingsForm>());
         installStandIn<frmSplash>(forms);
         installStandIn<frmAbout>(forms);
         installStandIn<frmDirPath>(forms);
@@ -45,12 +49,13 @@ struct AloneFixture
     }
     ~AloneFixture()
     {
-        for (const char* name : {"frmmain", "frmErrors", "FrmErrlog", "frmSettings", "frmSplash", "frmAbout",
-                                 "frmDirPath", "FrmFileStructure", "frmLogin"})
+        for (const char* name : {formnames::frmmain, formnames::frmErrors, formnames::FrmErrlog,
+                                 formnames::frmSettings, formnames::frmSplash, formnames::frmAbout,
+                                 formnames::frmDirPath, formnames::FrmFileStructure, formnames::frmLogin})
             programSession.programForms().unload(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    frmmain& window() { return static_cast<frmmain&>(programSession.programForms().get("frmmain")); }
+    frmmain& window() { return static_cast<frmmain&>(programSession.programForms().get(formnames::frmmain)); }
 
     forms::ScopedManualTimers timers;
     forms::ScopedRecordedEnd end;
@@ -77,12 +82,12 @@ private Q_SLOTS:
 
         w.mnuSettingsSettings->trigger();
         w.tbToolBar->click(7); // About
-        w.m_ui->Label1->show();
-        QTest::mouseClick(w.m_ui->Label1, Qt::LeftButton);
+        control<QLabel>(w, "Label1")->show();
+        QTest::mouseClick(control<QLabel>(w, "Label1"), Qt::LeftButton);
         QCOMPARE(formEvents(), (QStringList{"modal frmSettings over frmmain", "unload frmSettings",
                                             "load frmSettings", "load frmAbout", "modal frmAbout over frmmain",
                                             "unload frmAbout", "load frmAbout", "show frmAbout"}));
-        QVERIFY(f.programSession.programForms().isLoaded("frmSettings"));
+        QVERIFY(f.programSession.programForms().isLoaded(formnames::frmSettings));
     }
 
     // Closing the window unloads the others in their order through the session,
@@ -92,8 +97,9 @@ private Q_SLOTS:
         AloneFixture f;
         frmmain& w = f.window();
         session::ProgramForms& forms = f.programSession.programForms();
-        for (const char* name : {"frmSplash", "frmAbout", "frmDirPath", "FrmFileStructure", "frmLogin", "frmErrors",
-                                 "FrmErrlog"})
+        for (const char* name :
+             {formnames::frmSplash, formnames::frmAbout, formnames::frmDirPath, formnames::FrmFileStructure,
+              formnames::frmLogin, formnames::frmErrors, formnames::FrmErrlog})
             forms.get(name);
         w.show();
         QStringList order;
@@ -101,8 +107,9 @@ private Q_SLOTS:
             [&order](const forms::Form& form) { order << form.objectName(); });
         w.MnuFileExit->trigger();
         forms::Form::setUnloadObserver(previous);
-        QCOMPARE(order, (QStringList{"frmmain", "frmSplash", "frmSettings", "frmErrors", "FrmErrlog",
-                                      "FrmFileStructure", "frmAbout", "frmDirPath", "frmLogin"}));
+        QCOMPARE(order, (QStringList{formnames::frmmain, formnames::frmSplash, formnames::frmSettings,
+                                     formnames::frmErrors, formnames::FrmErrlog, formnames::FrmFileStructure,
+                                     formnames::frmAbout, formnames::frmDirPath, formnames::frmLogin}));
         QCOMPARE(f.end.count(), 0); // the login form's unload ends the program, not the window
     }
 
@@ -110,7 +117,7 @@ private Q_SLOTS:
     void closingWithoutALoginEndsTheProgram()
     {
         AloneFixture f;
-        f.programSession.programForms().install("frmLogin", {});
+        f.programSession.programForms().install(formnames::frmLogin, {});
         f.window().MnuFileExit->trigger();
         QCOMPARE(f.end.count(), 1);
     }

@@ -2,15 +2,15 @@
 // the main window through the session's view and loads, shows and unloads the main
 // window's forms (stood in for here) by name.
 #include "tests/formlibraries/StandIns.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/RecordedSleeps.h"
 
 #include "app/mainwindow/password/LoginPassword.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/SetupForms.h"
 #include "app/setup/frmLogin.h"
-#include "ui_frmLogin.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
@@ -24,6 +24,8 @@
 #include <QTest>
 
 using forms::DefaultInstance;
+using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -49,7 +51,7 @@ struct AloneFixture
         programSession.mainWindow().form.install(
             session::defaultInstanceOf<importer::MainWindowView, LoadingMainWindow>());
         session::ProgramForms& forms = programSession.programForms();
-        forms.install("frmmain", session::defaultInstanceEntry<LoadingMainWindow>());
+        forms.install(formnames::frmmain, session::defaultInstanceEntry<LoadingMainWindow>());
         installStandIn<frmErrors>(forms);
         installStandIn<FrmErrlog>(forms);
         settings::writeSetting(QStringLiteral("pellmoorconfigdir"), QString());
@@ -60,7 +62,8 @@ struct AloneFixture
     }
     ~AloneFixture()
     {
-        for (const char* name : {"frmLogin", "frmmain", "frmErrors", "FrmErrlog", "frmSettings", "frmSplash"})
+        for (const char* name : {formnames::frmLogin, formnames::frmmain, formnames::frmErrors,
+                                 formnames::FrmErrlog, formnames::frmSettings, formnames::frmSplash})
             programSession.programForms().unload(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir::setCurrent(currentFolder); // the load made the program's folder current
@@ -105,7 +108,7 @@ private Q_SLOTS:
         const QString config = QDir(f.folder.path()).absoluteFilePath(QStringLiteral("hrnconfig"));
         QCOMPARE(settings::readSetting(QStringLiteral("pellmoorconfigdir")), config);
         QVERIFY(DefaultInstance<frmSettings>::isLoaded());
-        QCOMPARE(DefaultInstance<frmSettings>::get().m_ui->TxtConfigPath->text(), config);
+        QCOMPARE(control<QLineEdit>(DefaultInstance<frmSettings>::get(), "TxtConfigPath")->text(), config);
     }
 
     // A good login loads the two log viewers hidden, then shows the main window.
@@ -114,9 +117,9 @@ private Q_SLOTS:
         AloneFixture f;
         frmLogin& login = DefaultInstance<frmLogin>::get();
         login.show();
-        login.m_ui->txtUserName->setText(QStringLiteral("anna"));
-        login.m_ui->txtPassword->setText(QStringLiteral("Secret7"));
-        QTest::mouseClick(login.m_ui->cmdOK, Qt::LeftButton);
+        control<QLineEdit>(login, "txtUserName")->setText(QStringLiteral("anna"));
+        control<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("Secret7"));
+        QTest::mouseClick(control<QPushButton>(login, "cmdOK"), Qt::LeftButton);
         QCOMPARE(formEvents(), (QStringList{"load frmmain", "load frmErrors", "load FrmErrlog", "show frmmain"}));
         QVERIFY(!login.isVisible());
         QCOMPARE(f.boxes.service().shown().size(), size_t(0));
@@ -128,13 +131,14 @@ private Q_SLOTS:
     {
         AloneFixture f;
         frmLogin& login = DefaultInstance<frmLogin>::get();
-        f.programSession.programForms().get("FrmErrlog");
+        f.programSession.programForms().get(formnames::FrmErrlog);
         QStringList order;
         const auto previous = forms::Form::setUnloadObserver(
             [&order](const forms::Form& form) { order << form.objectName(); });
         login.unload();
         forms::Form::setUnloadObserver(previous);
-        QCOMPARE(order, (QStringList{"frmLogin", "frmmain", "FrmErrlog", "frmSettings"}));
+        QCOMPARE(order, (QStringList{formnames::frmLogin, formnames::frmmain, formnames::FrmErrlog,
+                                     formnames::frmSettings}));
         QCOMPARE(f.end.count(), 1);
     }
 };

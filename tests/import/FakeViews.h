@@ -115,4 +115,5 @@ struct FakeSettingsForm : importer::SettingsFormView
     int cbxCustomerPricing() const override { return customerPricing; }
     int cbxoverridevorlenproductdescription() const override { return overrideDescription; }
     int cbxtakevorlenpriceifpricezero() const override { return takePriceIfZero; }
+    void setCbxCustomerPricing(int value) override { customerPricing = value; }
 };

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -67,10 +68,9 @@ private Q_SLOTS:
             << QList<int>{3, 3, 11, 7} << 7 << false;
         QTest::addRow("blanks around a title match")
             << QByteArray("  Quantity  \r\n") << QList<int>{11, 1} << 1 << false;
-        QTest::addRow("case counts") << QByteArray("quantity\r\n") << QList<int>{11, 0} << 0 << false;
-        QTest::addRow("unrecognised title still takes its column")
-            << QByteArray("Account Reference\r\nNo Such Field\r\nOrder Number\r\n") << QList<int>{2, 1, 4, 3}
-            << 3 << false;
+        QTest::addRow("blank lines take their columns")
+            << QByteArray("Account Reference\r\n   \r\nOrder Number\r\n") << QList<int>{2, 1, 4, 3} << 3
+            << false;
         QTest::addRow("title twice, later position wins")
             << QByteArray("\r\n\r\n\r\nQuantity\r\n\r\n\r\n\r\n\r\nQuantity\r\n") << QList<int>{11, 9} << 9
             << false;
@@ -108,6 +108,67 @@ private Q_SLOTS:
         QCOMPARE(int(layout.lastCol), lastCol);
         QCOMPARE(layout.taxCodeMapped, taxCode);
         QCOMPARE(int(layout.colPos[0]), 0);
+    }
+
+    // A line is a title or empty: a title the reader does not know left its column
+    // unmapped without a word ("Unit price" for "Unit Price": the import posted
+    // the products' own prices).
+    void unknownTitleRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("why");
+
+        const QByteArray head =
+            "Transaction Type\r\nAccount Reference\r\nTransaction Date\r\nProduct Code\r\n"
+            "Quantity\r\n";
+        QTest::addRow("Unit price on line 6: the title in another case named")
+            << head + "Unit price\r\n"
+            << "line 6 holds \"Unit price\", which is no column title (\"Unit Price\" differs from it only "
+               "in case or blanks)";
+        QTest::addRow("blanks inside the title")
+            << QByteArray("Account Reference\r\nUnit  Price\r\n")
+            << "line 2 holds \"Unit  Price\", which is no column title (\"Unit Price\" differs from it only "
+               "in case or blanks)";
+        QTest::addRow("no blank, other case")
+            << QByteArray("\r\n\r\nglobal-taxcode\r\n")
+            << "line 3 holds \"global-taxcode\", which is no column title (\"Global-Tax Code\" differs from "
+               "it only in case or blanks)";
+        QTest::addRow("lower case as the old no-layout case had it")
+            << QByteArray("transaction type\r\naccount reference\r\n")
+            << "line 1 holds \"transaction type\", which is no column title (\"Transaction Type\" differs "
+               "from it only in case or blanks)";
+        QTest::addRow("no title near it") << head + "Price Each\r\nUnit Price\r\n"
+                                          << "line 6 holds \"Price Each\", which is no column title";
+        QTest::addRow("after a comma on line 1, LF line ends")
+            << QByteArray("Account Reference,Unit price\nQuantity\n")
+            << "line 1 holds \"Unit price\", which is no column title (\"Unit Price\" differs from it only "
+               "in case or blanks)";
+        QTest::addRow("CR line ends") << QByteArray("Account Reference\r\rNo Such Field\r")
+                                      << "line 3 holds \"No Such Field\", which is no column title";
+        QTest::addRow("past column 54 too")
+            << QByteArray("Account Reference\r\n").repeated(55) + "Nothing\r\n"
+            << "line 56 holds \"Nothing\", which is no column title";
+    }
+
+    void unknownTitleRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = writeTemp(dir, QStringLiteral("qfm.cfg"), file);
+        try {
+            LayoutFiles::readColumnLayout(path);
+            QFAIL("the layout was read");
+        } catch (const basic::RuntimeError& e) {
+            QCOMPARE(e.number(), basic::err::InvalidFileFormat);
+            QCOMPARE(e.description(), QStringLiteral("The layout file %1 is refused: %2.").arg(path, why));
+            QCOMPARE(basic::fileRefusal(e), e.description());
+        }
+        // The editor reads it as it stands, so that it can be put right there.
+        writeTemp(dir, QStringLiteral("qfm2.cfg"), "\r\n\r\n\r\n\r\n");
+        const importer::EditorLayout editor = LayoutFiles::readForEditor(dir.path());
+        QVERIFY(std::any_of(editor.columns.begin(), editor.columns.end(),
+                            [](const QString& c) { return !c.isEmpty(); }));
     }
 
     void missingFilesRaiseFileNotFound()
@@ -210,11 +271,11 @@ private Q_SLOTS:
         std::array<QString, 54> columns;
         columns[0] = QStringLiteral("Transaction Type");
         columns[1] = QStringLiteral("Account Reference");
-        columns[3] = QStringLiteral("Own Title");
+        columns[3] = QStringLiteral("Order Number");
         GroupTitles groups{QStringLiteral("Account Reference"), QString(), QString(), QString()};
         LayoutFiles::write(dir.path(), columns, groups, templateName);
 
-        QByteArray expected = "Transaction Type\r\nAccount Reference\r\n\r\nOwn Title\r\n";
+        QByteArray expected = "Transaction Type\r\nAccount Reference\r\n\r\nOrder Number\r\n";
         for (int i = 4; i < 54; ++i)
             expected += "\r\n";
         QCOMPARE(readAll(dir.filePath(columnFile)), expected);
@@ -227,7 +288,8 @@ private Q_SLOTS:
         const auto layout =
             LayoutFiles::readColumnLayout(LayoutFiles::columnFilePath(dir.path(), templateName));
         QCOMPARE(int(layout.colPos[2]), 2);
-        QCOMPARE(int(layout.lastCol), 2);
+        QCOMPARE(int(layout.colPos[4]), 4);
+        QCOMPARE(int(layout.lastCol), 4);
     }
 
     void editorReadsShortAndLongFiles()
@@ -305,9 +367,10 @@ private Q_SLOTS:
         const QString planted = dir.filePath(file);
         QVERIFY(QFile::remove(planted));
         const QByteArray name = QFile::encodeName(planted);
+        // Titles and blanks: every line is one the column reader takes.
         const auto exactly = [](qsizetype length) {
-            QByteArray bytes = QByteArray("ABCDEFG\r\n").repeated(length / 9);
-            return bytes + QByteArray(length - bytes.size(), 'x');
+            QByteArray bytes = QByteArray("Quantity\r\n").repeated((length - 8) / 10);
+            return bytes + QByteArray(length - bytes.size() - 8, ' ') + "Quantity";
         };
         if (content == QLatin1String("huge line")) {
             QFile f(planted);
@@ -329,7 +392,7 @@ private Q_SLOTS:
         } else if (content == QLatin1String("past the bound")) {
             writeTemp(dir, file, exactly(LayoutFiles::MaxLayoutFileLength + 1));
         } else if (content == QLatin1String("line at the bound")) {
-            writeTemp(dir, file, QByteArray(LayoutFiles::MaxLayoutFileLength, 'x'));
+            writeTemp(dir, file, QByteArray(LayoutFiles::MaxLayoutFileLength - 8, ' ') + "Quantity");
         } else if (content == QLatin1String("line past the bound")) {
             writeTemp(dir, file, QByteArray(LayoutFiles::MaxLayoutFileLength + 1, 'x') + "\r\n");
         } else if (content == QLatin1String("wide lines")) {

@@ -133,7 +133,7 @@ private Q_SLOTS:
                       {"Account Reference"});
         h.writeImport("I,C001,01/12/2026,1\r\nI,C001,01/12/2026,2\r\nI,C002,01/12/2026,3\r\n");
         h.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(h.context, QStringLiteral("frmerrlog"), QStringLiteral("validate"));
+        importer::ValidateImportFile(h.context, importer::CallerErrorList, QStringLiteral("validate"));
         QVERIFY(boxes.service().shown().empty());
         QCOMPARE(h.log.text, QString());
         QVERIFY(h.context.state.pass.StageOneCompleted);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         static const char nul[] = "I,C001,\0\0,1\r\n\0\0\0,,,\r\n\x01\xff,\xfe,\x80,\r\n";
         h.writeImport(QByteArray(nul, sizeof(nul) - 1) + QByteArray(100000, 'z') + "\r\n");
         h.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(h.context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(h.context, importer::CallerMainWindow, QStringLiteral("validate"));
         QVERIFY(!h.context.state.pass.StageOneCompleted);
         QCOMPARE(h.errors.rows.size(), size_t(1));
         QCOMPARE(h.errors.rows[0].lineNo, QStringLiteral("4"));

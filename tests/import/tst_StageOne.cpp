@@ -33,7 +33,7 @@ QByteArray sameAccount(int count, const QByteArray& account = "C001")
     return linesOf(count, [&](int i) { return line(account, i); });
 }
 
-void run(ImportHarness& h, const QString& caller = QStringLiteral("frmmain"))
+void run(ImportHarness& h, const QString& caller = importer::CallerMainWindow)
 {
     h.context.state.pass.StageOneCompleted = true;
     importer::ValidateImportFile(h.context, caller, QStringLiteral("validate"));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         forms::ScopedScriptedMessages boxes;
         ImportHarness h;
         h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
-        h.writeLayout(noLayout ? QStringList{"Unknown"} : StandardColumns, GroupByAccount);
+        h.writeLayout(noLayout ? QStringList{} : StandardColumns, GroupByAccount);
         if (file != "(none)")
             h.writeImport(file);
         h.context.state.batch.BatchRunning = batch;
@@ -450,8 +450,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caller");
         QTest::addColumn<bool>("fileLeftOpen");
-        QTest::addRow("frmmain leaves the file for stage two") << "frmmain" << true;
-        QTest::addRow("frmerrlog closes it") << "frmerrlog" << false;
+        QTest::addRow("frmmain leaves the file for stage two") << QString(importer::CallerMainWindow) << true;
+        QTest::addRow("frmerrlog closes it") << QString(importer::CallerErrorList) << false;
     }
 
     void walkThrough()
@@ -678,6 +678,12 @@ private Q_SLOTS:
                                                               << "huge line" << batch << 14 << huge;
             QTest::addRow("qfm2.cfg a 512 MiB line, %s", mode) << "qfm2.cfg"
                                                                << "huge line" << batch << 14 << huge;
+            QTest::addRow("qfm.cfg an unknown title, %s", mode)
+                << "qfm.cfg"
+                << "unknown title" << batch << 321
+                << QStringLiteral(
+                       "The layout file {path} is refused: line 4 holds \"Order number\", which is "
+                       "no column title (\"Order Number\" differs from it only in case or blanks).");
         }
         // Batch mode follows no link, and says so.
         QTest::addRow("import.csv a link to a FIFO, batch: the link refused")
@@ -712,6 +718,10 @@ private Q_SLOTS:
             const QByteArray pipe = QFile::encodeName(h.dir.filePath(QStringLiteral("pipe")));
             QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
             QCOMPARE(::symlink(pipe.constData(), name.constData()), 0);
+        } else if (content == QLatin1String("unknown title")) {
+            QFile f(planted);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Transaction Type\r\nAccount Reference\r\nTransaction Date\r\nOrder number\r\n");
         } else {
             QFile f(planted);
             QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(512) << 20)); // NULs, no disk room
@@ -832,7 +842,7 @@ private Q_SLOTS:
         h.writeLayout(StandardColumns, GroupByAccount);
         h.writeImport(sameAccount(2));
         h.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(h.context, QStringLiteral("frmmain"), mode);
+        importer::ValidateImportFile(h.context, importer::CallerMainWindow, mode);
         QCOMPARE(h.window.clipPlayed.isEmpty(), !clip);
         if (clip)
             QCOMPARE(h.window.clipPlayed, h.context.programFolder + QStringLiteral("/import.dll"));

@@ -933,11 +933,11 @@ private Q_SLOTS:
         f.h.writeLayout(ItemLayout, {"Account Reference"});
         f.h.writeImport("I,C001,01/12/2026,P1,1,10\r\n");
         f.h.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("validate"));
         QVERIFY(f.h.log.text.isEmpty());
         QVERIFY(f.h.context.state.package.VdoConnected);
         f.h.context.state.package.VdoWorkspace.reset();
-        importer::PostImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("import"));
+        importer::PostImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("import"));
         QVERIFY(!f.h.context.state.pass.ImportOK);
         QCOMPARE(f.posted().size(), 0);
         QVERIFY(!boxes.service().shown().empty());
@@ -952,7 +952,7 @@ private Q_SLOTS:
         f.h.writeImport("I,C001,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,1,10\r\n"
                         "I,E001,01/12/2026,P1,1,10\r\n");
         f.h.context.state.pass.StageOneCompleted = true;
-        importer::ValidateImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("validate"));
         QVERIFY(f.h.log.text.isEmpty());
         {
             sqlite3* db = nullptr;
@@ -967,7 +967,7 @@ private Q_SLOTS:
         }
         QTest::qWait(30); // past the engine's read snapshot
 
-        importer::PostImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::PostImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("validate"));
         QCOMPARE(f.h.log.text,
                  QStringLiteral("Account Reference C002 not found in Vorlen, document not imported. Row 2.\r\n"));
         QCOMPARE(f.h.errors.rows.size(), size_t(1));
@@ -977,7 +977,7 @@ private Q_SLOTS:
         QCOMPARE(f.h.context.state.line.TotalRows, 5);
 
         f.h.log.text.clear();
-        importer::PostImportFile(f.h.context, QStringLiteral("frmmain"), QStringLiteral("import"));
+        importer::PostImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("import"));
         QCOMPARE(f.h.log.text,
                  QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n"
                                 "Account Reference C002 not found in Vorlen, document not imported. Row 2.\r\n"

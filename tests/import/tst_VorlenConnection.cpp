@@ -2,14 +2,28 @@
 
 #include "app/import/VorlenConnection.h"
 
+#include "package/versions/PackageVersions.h"
+
 #include "platform/forms/MessageService.h"
 
 #include <QFile>
 #include <QTest>
 
+#include <iterator>
+
 using importer::ConnectToVorlen;
 using importer::DisconnectFromVorlen;
 using importer::ShowVorlenVersion;
+
+namespace {
+
+// The first major number past the table of versions: no version yet.
+int nextMajor()
+{
+    return std::end(vorlen::packageVersions)[-1].major + 1;
+}
+
+} // namespace
 
 class TestVorlenConnection : public QObject
 {
@@ -32,8 +46,8 @@ private Q_SLOTS:
                             << "V8";
         QTest::addRow("empty") << ""
                                << "Vorlen Version not recognised - check Vorlen data path";
-        QTest::addRow("24 is not known") << "24.0"
-                                         << "(unchanged)";
+        QTest::addRow("the next version is not known")
+            << QStringLiteral("%1.0").arg(nextMajor()) << "(unchanged)";
         QTest::addRow("9 without point") << "90"
                                          << "(unchanged)";
     }
@@ -80,13 +94,13 @@ private Q_SLOTS:
         QCOMPARE(importer::engineLibraryFor(code), library);
     }
 
-    // One comparison for every range the program gates on: exact text, no trimming.
+    // One comparison for every rule the program gates on: exact text, no trimming.
     void versionRanges_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("engine");   // "V10" to "V23"
-        QTest::addColumn<bool>("pricing");  // "V12" to "V23"
-        QTest::addColumn<bool>("lockDown"); // "V18" to "V23"
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<bool>("pricing");
+        QTest::addColumn<bool>("lockDown");
         QTest::addRow("V9") << "V9" << false << false << false;
         QTest::addRow("V10") << "V10" << true << false << false;
         QTest::addRow("V11") << "V11" << true << false << false;
@@ -94,7 +108,8 @@ private Q_SLOTS:
         QTest::addRow("V17") << "V17" << true << true << false;
         QTest::addRow("V18") << "V18" << true << true << true;
         QTest::addRow("V23") << "V23" << true << true << true;
-        QTest::addRow("V24 is none") << "V24" << false << false << false;
+        QTest::addRow("the next version is none")
+            << QStringLiteral("V%1").arg(nextMajor()) << false << false << false;
         QTest::addRow("blanks around count") << " V23 " << false << false << false;
         QTest::addRow("lower case v") << "v23" << false << false << false;
         QTest::addRow("a sign is no digit") << "V+1" << false << false << false;
@@ -109,18 +124,19 @@ private Q_SLOTS:
         QFETCH(bool, engine);
         QFETCH(bool, pricing);
         QFETCH(bool, lockDown);
-        QCOMPARE(importer::versionCodeIn(code, 10, 23), engine);
+        QCOMPARE(importer::hasEngine(code), engine);
         QCOMPARE(!importer::engineClassFor(code).isEmpty(), engine);
-        QCOMPARE(importer::versionCodeIn(code, 12, 23), pricing);
-        QCOMPARE(importer::versionCodeIn(code, 18, 23), lockDown);
+        QCOMPARE(!importer::engineLibraryFor(code).isEmpty(), engine);
+        QCOMPARE(importer::pricesByCustomer(code), pricing);
         QCOMPARE(importer::hasLockDownDate(code), lockDown);
     }
 
     void connectEachVersion_data()
     {
         QTest::addColumn<QString>("code");
-        for (int v = 10; v <= 23; ++v)
-            QTest::addRow("V%d", v) << QStringLiteral("V%1").arg(v);
+        for (const vorlen::PackageVersion& version : vorlen::packageVersions)
+            if (version.engineLibrary)
+                QTest::addRow("V%d", version.major) << QStringLiteral("V%1").arg(version.major);
     }
 
     void connectEachVersion()

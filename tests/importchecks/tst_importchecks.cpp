@@ -14,6 +14,8 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/settings/SettingsStore.h"
 
+#include "tests/support/ChildRun.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QDir>
@@ -21,7 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
+#include <new>
+
+#include <unistd.h>
 
 using basic::Variant;
 using importer::ImportContext;
@@ -344,6 +350,8 @@ private Q_SLOTS:
     void settingsAreReadAgainByTheNextPass();
     void emptyFieldsBecomeZeroInTheLine();
     void nonNumericRangeValueEndsStageOne();
+    void longErrorValuesTakeBoundedMemory_data();
+    void longErrorValuesTakeBoundedMemory();
 };
 
 void tst_importchecks::scans_data()
@@ -525,6 +533,55 @@ void tst_importchecks::lineChecks_data()
         << ""
         << "I,C001,P1,5%"
         << QStringList{"Characters in the net value discount amount 5%. Row 7 column 4.|4|5%"};
+    // The scans look at 20 characters: a number of 20 digits, or one going on past
+    // them, ended stage two at its conversion (6 or 13) with no row or value.
+    const QString twenty = QStringLiteral("12345678901234567890");
+    QTest::addRow("quantity of 20 digits refused")
+        << "11"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the quantity field " + twenty + ". Row 7 column 4.|4|" + twenty};
+    QTest::addRow("quantity of 19 digits passes the scans")
+        << "11"
+        << ""
+        << "I,C001,P1,1234567890123456789" << QStringList{};
+    QTest::addRow("unit price going on past the 20 characters refused")
+        << "12"
+        << "CheckRndPrice=1"
+        << "I,C001,P1,1.000000000000000000x"
+        << QStringList{"Number too long in the unit price field 1.000000000000000000x. Row 7 column "
+                       "4.|4|1.000000000000000000x"};
+    QTest::addRow("payment of 25 digits whose 22nd character is a letter refused")
+        << "18"
+        << ""
+        << "I,C001,P1,123456789012345678901a234"
+        << QStringList{"Number too long in the payment field 123456789012345678901a234. Row 7 column "
+                       "4.|4|123456789012345678901a234"};
+    // It ended stage one at the message-line check's conversion (13).
+    const QString pastWindow = QString(21, QLatin1Char('1')) + QLatin1Char('a');
+    QTest::addRow("M line amount with a letter past the 20 characters refused, not converted")
+        << "12"
+        << ""
+        << "I,C001,M," + pastWindow
+        << QStringList{"Number too long in the unit price field " + pastWindow + ". Row 7 column 4.|4|" +
+                       pastWindow};
+    QTest::addRow("discount rate of 20 digits refused once")
+        << "25"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the discount rate " + twenty + ". Row 7 column 4.|4|" + twenty};
+    QTest::addRow("discount amount of 20 digits refused once")
+        << "26"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the discount amount field " + twenty + ". Row 7 column 4.|4|" +
+                       twenty};
+    QTest::addRow("net value discount of 20 digits refused")
+        << "53"
+        << ""
+        << "I,C001,P1," + twenty
+        << QStringList{"Number too long in the net value discount amount " + twenty + ". Row 7 column 4.|4|" +
+                       twenty};
 
     // Message lines.
     QTest::addRow("M line price 0.00 passes") << "12"
@@ -570,6 +627,21 @@ void tst_importchecks::lineChecks_data()
     QTest::addRow("order number letters in invoice import") << "4"
                                                             << ""
                                                             << "I,C001,P1,ABC" << QStringList{};
+    // A long value is quoted cut, with its length, in the message and as the value.
+    const QString cut = QString(100, QLatin1Char('A')) + QStringLiteral("... (150 characters)");
+    QTest::addRow("order number of 150 characters quoted cut")
+        << "4"
+        << ""
+        << "I,C001,P1," + QString(150, QLatin1Char('A'))
+        << QStringList{"Order number cannot be more than 7 characters " + cut + " Row 7 column 4.|4|" + cut};
+    const QString ship = QStringLiteral("\U0001F6A2");
+    const QString cutAtShip = QString(99, QLatin1Char('A')) + ship + QStringLiteral("... (160 characters)");
+    QTest::addRow("cut after a character beyond the BMP, never inside it")
+        << "4"
+        << ""
+        << "I,C001,P1," + QString(99, QLatin1Char('A')) + ship + QString(60, QLatin1Char('B'))
+        << QStringList{"Order number cannot be more than 7 characters " + cutAtShip + " Row 7 column 4.|4|" +
+                       cutAtShip};
     QTest::addRow("order number 8 characters")
         << "4"
         << ""
@@ -1049,10 +1121,6 @@ void tst_importchecks::endsThePass_data()
     QTest::addRow("cash with invoice option not a number") << "18"
                                                            << "CheckCashwithinvoice=x"
                                                            << "I,C001,P1,1" << basic::err::TypeMismatch;
-    QTest::addRow("M line amount with letters past the window")
-        << "12"
-        << ""
-        << "I,C001,M," + QString(21, QLatin1Char('1')) + "a" << basic::err::TypeMismatch;
 }
 
 void tst_importchecks::endsThePass()
@@ -1256,7 +1324,7 @@ void tst_importchecks::nonNumericRangeValueEndsStageOne()
     context.state.batch.BatchRunning = true; // no box; the message goes to the batch list
     context.state.pass.StageOneCompleted = true;
 
-    importer::ValidateImportFile(context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+    importer::ValidateImportFile(context, importer::CallerMainWindow, QStringLiteral("validate"));
 
     QCOMPARE(context.state.pass.StageOneCompleted, false);
     QCOMPARE(f.log.text, QStringLiteral("Error no13\r\n"));
@@ -1267,6 +1335,56 @@ void tst_importchecks::nonNumericRangeValueEndsStageOne()
              QStringLiteral(
                  "Numeric field contains invalid characters, Please check file structure in settings and "
                  "try again."));
+}
+
+void tst_importchecks::longErrorValuesTakeBoundedMemory_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length"); // of each line's over-long order number
+
+    QTest::addRow("32,000 entries of 2,000 characters") << 32000 << 2000;
+    QTest::addRow("100 entries of a field filling a 1 MiB line") << 100 << (1 << 20) - 20;
+}
+
+// Each entry quoted its whole value in its message and kept it again as the value,
+// in the log and the list: 100 lines of one long field took 847 MB. Cut, an
+// entry takes about a kilobyte whatever its value.
+void tst_importchecks::longErrorValuesTakeBoundedMemory()
+{
+    QFETCH(int, lines);
+    QFETCH(int, length);
+    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(160) << 20);
+    const testsupport::ChildOutcome outcome = testsupport::runInChild(
+        [&] {
+            ::alarm(60); // a child that cannot go on ends
+            Fixture f;
+            f.layout(QStringLiteral("4"));
+            try {
+                for (int i = 1; i <= lines; ++i) {
+                    f.context.state.line.Row = i;
+                    // A new text each line, as the file gives it.
+                    f.line(QStringLiteral("I,C001,P1,") + QString(length, QChar(u'A' + i % 26)));
+                    f.checks.checkFields(f.context);
+                }
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "out of memory after %lld entries\n", qlonglong(f.list.rows.size()));
+                return 2;
+            }
+            const QString value =
+                QString(100, QChar(u'A' + lines % 26)) + QStringLiteral("... (%1 characters)").arg(length);
+            const QString last = QStringLiteral("Order number cannot be more than 7 characters ") + value +
+                                 QStringLiteral(" Row %1 column 4.").arg(lines);
+            const bool ok = f.list.rows.size() == lines &&
+                            f.list.rows.last() == last + QStringLiteral("|%1|4|").arg(lines) + value &&
+                            f.log.text.endsWith(last + QStringLiteral("\r\n"));
+            if (!ok)
+                std::fprintf(stderr, "%s\n", qPrintable(f.list.rows.value(f.list.rows.size() - 1).left(300)));
+            return ok ? 0 : 1;
+        },
+        limits);
+    QVERIFY2(outcome.exited, "the entries ran out of memory");
+    QCOMPARE(outcome.code, 0);
+    QVERIFY2(outcome.peakGrowthKiB < 96 * 1024, qPrintable(QString::number(outcome.peakGrowthKiB)));
 }
 
 QTEST_GUILESS_MAIN(tst_importchecks)

@@ -6,6 +6,7 @@
 // shows it on the layout of the demo folder of scripts/run-demo instead (the
 // environment names its hives).
 #include "tests/layouteditor/EditorFixture.h"
+#include "tests/support/EndOnSignal.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
         qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(work.filePath("machine.hive")));
     }
     QApplication app(argc, argv);
+    support::endOnSignals(app);
 
     std::unique_ptr<layouteditor::EditorFixture> fixture;
     if (demo) {

@@ -6,14 +6,19 @@
 #include "app/import/LayoutFiles.h"
 #include "app/import/LayoutSlots.h"
 #include "app/setup/FrmFileStructure.h"
+#include "app/setup/LayoutFieldBoxes.h"
 #include "app/setup/LayoutPairWrite.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/FifoWatchdog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,6 +31,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 using namespace layouteditor;
 using importer::LayoutFiles;
@@ -61,7 +67,7 @@ void click(const char* button)
 QStringList boxes()
 {
     QStringList texts;
-    for (int i = 1; i <= 54; ++i)
+    for (int i = 1; i <= FrmFileStructure::FieldCount; ++i)
         texts << EditorFixture::editor().TxtField(i);
     return texts;
 }
@@ -126,6 +132,100 @@ private Q_SLOTS:
         QVERIFY(!list("LstVorlenFields")->isVisible());
         QVERIFY(!list("LstVorlenFields2")->isVisible());
         QCOMPARE(form.CurrentBoxIndex(), 0);
+    }
+
+    // The column boxes are made from the slot table: a slot added to it gets its box
+    // and label with nothing else changed; a slot the editor never offers adds a
+    // box that is not shown. The builder takes the table, so the rows extend it.
+    void boxesFromTheSlotTable_data()
+    {
+        QTest::addColumn<std::vector<importer::LayoutSlot>>("slots");
+        QTest::addColumn<int>("shown");
+        const auto& table = importer::layoutSlots();
+        const std::vector<importer::LayoutSlot> real(table.begin(), table.end());
+        using O = importer::EditorOffer;
+        auto added = [&](O offer) {
+            std::vector<importer::LayoutSlot> slots = real;
+            slots.push_back({importer::SlotCount + 1, "Added Field", offer, false, O::Never});
+            return slots;
+        };
+        QTest::addRow("the slot table: boxes 53 and 54 hidden") << real << 52;
+        QTest::addRow("a slot added, offered in one mode") << added(O::WhenSopImport) << 53;
+        QTest::addRow("a slot added, never offered") << added(O::Never) << 52;
+    }
+
+    void boxesFromTheSlotTable()
+    {
+        QFETCH(std::vector<importer::LayoutSlot>, slots);
+        QFETCH(int, shown);
+        QWidget window;
+        auto* columns = new QHBoxLayout(&window);
+        auto* first = new QGridLayout;
+        auto* second = new QGridLayout;
+        columns->addLayout(first);
+        columns->addLayout(second);
+        const std::vector<setup::FieldBox> boxes = setup::makeFieldBoxes(slots, window);
+        setup::placeFieldBoxes(boxes, *first, *second);
+        window.show();
+
+        QCOMPARE(boxes.size(), slots.size());
+        QCOMPARE(window.findChildren<QLineEdit*>().size(), qsizetype(slots.size()));
+        for (int i = 1; i <= int(slots.size()); ++i) {
+            const auto* box = window.findChild<QLineEdit*>(QStringLiteral("TxtField_%1").arg(i));
+            const auto* label = window.findChild<QLabel*>(QStringLiteral("lblField_%1").arg(i));
+            QVERIFY2(box && label, qPrintable(QString::number(i)));
+            QCOMPARE(boxes[size_t(i - 1)].box, box);
+            QCOMPARE(label->text(), i == 1 ? QStringLiteral("Field 1") : QString::number(i));
+            QCOMPARE(box->toolTip(), QStringLiteral("Double Click to select fields"));
+            QVERIFY(box->isReadOnly());
+            QCOMPARE(box->isVisible(), i <= shown);
+            QCOMPARE(label->isVisible(), i <= shown);
+            QGridLayout* grid = i <= setup::FirstColumnRows ? first : second;
+            int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(grid->indexOf(box), &row, &column, &rowSpan, &columnSpan);
+            QCOMPARE(row, i <= setup::FirstColumnRows ? i - 1 : i - 1 - setup::FirstColumnRows);
+            QCOMPARE(column, 1);
+            QCOMPARE(grid->indexOf(label) + 1, grid->indexOf(box));
+        }
+    }
+
+    // The boxes made in code stand where the form's layout puts them and come first
+    // in the tab order, before the grouping boxes and the buttons.
+    void boxesInTheFormsColumnsAndTabOrder()
+    {
+        EditorFixture f;
+        FrmFileStructure& form = EditorFixture::shownEditor();
+        auto* first = form.findChild<QGridLayout*>(QStringLiteral("gridFields1"));
+        auto* second = form.findChild<QGridLayout*>(QStringLiteral("gridFields2"));
+        QVERIFY(first && second);
+        const int rows = setup::FirstColumnRows;
+        QCOMPARE(first->count(), 2 * rows);
+        QCOMPARE(second->count(), 2 * (FrmFileStructure::FieldCount - rows));
+        QCOMPARE(first->indexOf(field(1)), 1);
+        QCOMPARE(first->indexOf(field(rows)), 2 * rows - 1);
+        QCOMPARE(second->indexOf(field(rows + 1)), 1);
+        QCOMPARE(field(1)->geometry().top(), field(rows + 1)->geometry().top());
+        QVERIFY(field(1)->geometry().right() < field(rows + 1)->geometry().left());
+        QVERIFY(field(52)->geometry().bottom() < index(1)->geometry().top());
+
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        field(1)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), field(1));
+        QStringList expected;
+        for (int i = 1; i <= FrmFileStructure::FieldCount; ++i) {
+            if (field(i)->isVisible())
+                expected << field(i)->objectName();
+        }
+        for (int i = 1; i <= FrmFileStructure::IndexCount; ++i)
+            expected << index(i)->objectName();
+        expected << QStringList{"CmdStore", "CmdRestorefromFile", "btnSave", "btnCancel"};
+        QStringList reached;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            reached << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(reached, expected);
     }
 
     void offeredLists_data()

@@ -2,20 +2,19 @@
 // first start, the settings pointed at a package company, a layout made in the layout
 // editor, a file with errors validated, a good file imported, the program closed.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/ListClicks.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/SetupForms.h"
 #include "app/setup/frmLogin.h"
-#include "ui_frmLogin.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 
 #include "package/company/CompanyFolder.h"
 #include "package/company/Ledger.h"
@@ -40,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -54,6 +54,8 @@
 #include <utility>
 
 using forms::DefaultInstance;
+using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -178,9 +180,9 @@ private Q_SLOTS:
         QCOMPARE(login.windowTitle(), QStringLiteral("Setup Login and Password"));
         const QString config = QDir(programFolder).absoluteFilePath(QStringLiteral("hrnconfig"));
         QCOMPARE(settings::readSetting(QStringLiteral("pellmoorconfigdir")), config);
-        QTest::keyClicks(login.m_ui->txtUserName, QStringLiteral("clerk"));
-        QTest::keyClicks(login.m_ui->txtPassword, QStringLiteral("Ledger2026"));
-        QTest::mouseClick(login.m_ui->cmdOK, Qt::LeftButton);
+        QTest::keyClicks(control<QLineEdit>(login, "txtUserName"), QStringLiteral("clerk"));
+        QTest::keyClicks(control<QLineEdit>(login, "txtPassword"), QStringLiteral("Ledger2026"));
+        QTest::mouseClick(control<QPushButton>(login, "cmdOK"), Qt::LeftButton);
         QCOMPARE(shownTexts(boxes.service()), QStringList{"Quillar - Login: Setting Login and Password"});
         frmmain& w = DefaultInstance<frmmain>::get();
         QVERIFY(w.isVisible());
@@ -193,19 +195,18 @@ private Q_SLOTS:
         // grouping fields are picked and saved; then the settings are saved.
         int companies = 0;
         bool layoutPicked = true;
-        script.when(QStringLiteral("frmSettings"), [&] {
+        script.when(QString(formnames::frmSettings), [&] {
             frmSettings& form = DefaultInstance<frmSettings>::get();
-            Ui::frmSettings& u = *form.m_ui;
-            u.Dir1->setPath(program);
-            widgets::ListView* list = u.ListViewCompanyName;
+            control<widgets::FolderList>(form, "Dir1")->setPath(program);
+            widgets::ListView* list = control<widgets::ListView>(form, "ListViewCompanyName");
             companies = list->count();
             if (companies > 0) {
                 const QRect row = list->visualItemRect(list->item(1));
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
             }
-            u.txtUserName->setText(QStringLiteral("MANAGER"));
-            u.txtPassword->setText(QStringLiteral("letmein"));
-            script.when(QStringLiteral("FrmFileStructure"), [&] {
+            control<QLineEdit>(form, "txtUserName")->setText(QStringLiteral("MANAGER"));
+            control<QLineEdit>(form, "txtPassword")->setText(QStringLiteral("letmein"));
+            script.when(QString(formnames::FrmFileStructure), [&] {
                 FrmFileStructure& editor = DefaultInstance<FrmFileStructure>::get();
                 for (int i = 0; i < Columns.size(); ++i)
                     layoutPicked = pick(editor, QStringLiteral("TxtField_%1").arg(i + 1), "LstVorlenFields",
@@ -216,8 +217,8 @@ private Q_SLOTS:
                 QTest::mouseClick(qobject_cast<QPushButton*>(child(&editor, QStringLiteral("btnSave"))),
                                   Qt::LeftButton);
             });
-            QTest::mouseClick(u.CmdFileStructure, Qt::LeftButton);
-            QTest::mouseClick(u.btnSave, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "CmdFileStructure"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(form, "btnSave"), Qt::LeftButton);
         });
         w.mnuSettingsSettings->trigger();
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
@@ -229,14 +230,14 @@ private Q_SLOTS:
         QCOMPARE(settings::readSetting(QStringLiteral("VorlenUsername")), QStringLiteral("MANAGER"));
         QVERIFY(QFileInfo::exists(config + QStringLiteral("/qfm.cfg")));
         QVERIFY(QFileInfo::exists(config + QStringLiteral("/qfm2.cfg")));
-        QCOMPARE(w.m_ui->LblCorvelVersion->text(), QStringLiteral("V23"));
+        QCOMPARE(control<QLabel>(w, "LblCorvelVersion")->text(), QStringLiteral("V23"));
         QVERIFY(w.mnuFilenew->isEnabled());
 
         // A file with errors: the message, then the error list with a row for each.
         QStringList rows;
         dialogs.service().queueFile(dir.filePath(QStringLiteral("invoices-with-errors.csv")));
         w.tbToolBar->click(1);
-        script.when(QStringLiteral("FrmErrlog"), [&] {
+        script.when(QString(formnames::FrmErrlog), [&] {
             FrmErrlog& errorList = DefaultInstance<FrmErrlog>::get();
             widgets::ListView* list = errorList.listView1();
             for (int i = 1; i <= list->count(); ++i) {

@@ -1,17 +1,16 @@
 // The login form as the program starts it: its load, the login against the stored
 // pair, the first start, the main window's first state and the program's end.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/RecordedSleeps.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/mainwindow/password/LoginPassword.h"
+#include "app/session/FormNames.h"
 #include "app/setup/frmLogin.h"
-#include "ui_frmLogin.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 #include "app/setup/frmSplash.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -36,6 +35,8 @@
 #include <vector>
 
 using forms::DefaultInstance;
+using testsupport::control;
+namespace formnames = session::formnames;
 
 using testsupport::RecordedSleeps;
 
@@ -64,9 +65,9 @@ frmLogin& startProgram()
 
 void typeAndPressOK(frmLogin& login, const QString& userName, const QString& password)
 {
-    login.m_ui->txtUserName->setText(userName);
-    login.m_ui->txtPassword->setText(password);
-    QTest::mouseClick(login.m_ui->cmdOK, Qt::LeftButton);
+    control<QLineEdit>(login, "txtUserName")->setText(userName);
+    control<QLineEdit>(login, "txtPassword")->setText(password);
+    QTest::mouseClick(control<QPushButton>(login, "cmdOK"), Qt::LeftButton);
 }
 
 // The forms in the order their unloads begin, and "End" where the program ends.
@@ -191,7 +192,7 @@ private Q_SLOTS:
         frmmain& w = DefaultInstance<frmmain>::get();
         QVERIFY(w.isVisible());
         // Until the next start the window shows no user.
-        QCOMPARE(w.m_ui->LblUserloggedin->text(), QString());
+        QCOMPARE(control<QLabel>(w, "LblUserloggedin")->text(), QString());
         QVERIFY(!DefaultInstance<frmSplash>::isLoaded());
         QCOMPARE(sleeps.sleeps, std::vector<int32_t>{1000});
         QVERIFY(DefaultInstance<frmErrors>::isLoaded());
@@ -311,7 +312,8 @@ private Q_SLOTS:
         storeLogin(QStringLiteral("anna"), password::ScrambleLoginPassword(QStringLiteral("Secret7")));
         frmLogin& login = startProgram();
         QCOMPARE(login.windowTitle(), QStringLiteral("Login"));
-        QCOMPARE(DefaultInstance<frmmain>::get().m_ui->LblUserloggedin->text(), QStringLiteral("anna"));
+        QCOMPARE(control<QLabel>(DefaultInstance<frmmain>::get(), "LblUserloggedin")->text(),
+                 QStringLiteral("anna"));
 
         typeAndPressOK(login, userName, password);
 
@@ -325,8 +327,8 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(f.boxes.service()), QStringList{LoginTitle + QStringLiteral(": ") + message});
         QVERIFY(login.isVisible());
         QVERIFY(!w.isVisible());
-        QCOMPARE(login.m_ui->txtUserName->text(), userName);
-        QCOMPARE(login.m_ui->txtPassword->text(), password);
+        QCOMPARE(control<QLineEdit>(login, "txtUserName")->text(), userName);
+        QCOMPARE(control<QLineEdit>(login, "txtPassword")->text(), password);
         QCOMPARE(stored("QuillarLogin"), QStringLiteral("anna"));
         QVERIFY(sleeps.sleeps.empty());
 
@@ -388,10 +390,10 @@ private Q_SLOTS:
                  QStringList{LoginTitle + QStringLiteral(": Unable to find configuration files ") + configured});
         QVERIFY(login.isUnloaded());
         QVERIFY(!DefaultInstance<frmmain>::isLoaded());
-        QCOMPARE(log.order.first(), QStringLiteral("frmLogin"));
+        QCOMPARE(log.order.first(), QString(formnames::frmLogin));
         QCOMPARE(log.order.last(), QStringLiteral("End"));
         QCOMPARE(log.order.count(QStringLiteral("End")), 1);
-        QVERIFY(log.order.contains(QStringLiteral("frmmain")));
+        QVERIFY(log.order.contains(QString(formnames::frmmain)));
         QCOMPARE(stored("pellmoorconfigdir"), configured);
     }
 
@@ -427,7 +429,7 @@ private Q_SLOTS:
         QCOMPARE(stored("pellmoorconfigdir"), config);
         // The settings form, loaded by the main window's load before the folder was
         // stored, used to show no folder and refuse to save: it shows the folder.
-        QCOMPARE(DefaultInstance<frmSettings>::get().m_ui->TxtConfigPath->text(), config);
+        QCOMPARE(control<QLineEdit>(DefaultInstance<frmSettings>::get(), "TxtConfigPath")->text(), config);
         // What was there is kept.
         QCOMPARE(QFileInfo::exists(config + QStringLiteral("/qfm.cfg")), present);
     }
@@ -477,15 +479,15 @@ private Q_SLOTS:
         frmmain& w = DefaultInstance<frmmain>::get();
         QVERIFY(login.isVisible());
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.m_ui->lblTarnbyVersion->text(), session::ProgramSession::versionText());
+        QCOMPARE(control<QLabel>(w, "lblTarnbyVersion")->text(), session::ProgramSession::versionText());
         QVERIFY(!w.MnuFileStartImport->isEnabled());
         QVERIFY(!w.MnuFileViewErrors->isEnabled());
-        QVERIFY(!w.m_ui->ErrorsFoundIMG->isHidden());
-        QVERIFY(w.m_ui->NoErrorFoundIMG->isHidden());
-        QVERIFY(w.m_ui->imgRed->isHidden());
+        QVERIFY(!control<QLabel>(w, "ErrorsFoundIMG")->isHidden());
+        QVERIFY(control<QLabel>(w, "NoErrorFoundIMG")->isHidden());
+        QVERIFY(control<QLabel>(w, "imgRed")->isHidden());
         QCOMPARE(w.mnuFilenew->isEnabled(), dataPath);
         QCOMPARE(w.tbToolBar->isButtonEnabled(1), dataPath);
-        QCOMPARE(w.m_ui->LblUserloggedin->text(), QStringLiteral("anna"));
+        QCOMPARE(control<QLabel>(w, "LblUserloggedin")->text(), QStringLiteral("anna"));
         QCOMPARE(shownTexts(f.boxes.service()), QStringList());
     }
 
@@ -493,12 +495,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("order");
-        const QStringList fromLogin{"frmLogin", "frmmain", "frmSettings", "End"};
+        const QStringList fromLogin{formnames::frmLogin, formnames::frmmain, formnames::frmSettings, "End"};
         QTest::addRow("Cancel") << "Cancel" << fromLogin;
         QTest::addRow("Esc") << "Esc" << fromLogin;
         QTest::addRow("close box") << "close" << fromLogin;
         QTest::addRow("main window closed after login")
-            << "main window" << QStringList{"frmmain", "frmSettings", "frmErrors", "FrmErrlog", "frmLogin", "End"};
+            << "main window"
+            << QStringList{formnames::frmmain,   formnames::frmSettings, formnames::frmErrors,
+                           formnames::FrmErrlog, formnames::frmLogin,    "End"};
     }
 
     // The program ends in the login form's unload, after every other form: the main
@@ -514,15 +518,15 @@ private Q_SLOTS:
         UnloadLog log;
 
         if (how == QLatin1String("Cancel")) {
-            QTest::mouseClick(login.m_ui->cmdCancel, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(login, "cmdCancel"), Qt::LeftButton);
         } else if (how == QLatin1String("Esc")) {
-            QTest::keyClick(login.m_ui->txtUserName, Qt::Key_Escape);
+            QTest::keyClick(control<QLineEdit>(login, "txtUserName"), Qt::Key_Escape);
         } else if (how == QLatin1String("close")) {
             QVERIFY(login.close());
         } else {
             typeAndPressOK(login, QStringLiteral("anna"), QStringLiteral("Secret7"));
             QVERIFY(DefaultInstance<frmmain>::get().isVisible());
-            QCOMPARE(log.order, QStringList{"frmSplash"});
+            QCOMPARE(log.order, QStringList{formnames::frmSplash});
             log.order.clear();
             QVERIFY(DefaultInstance<frmmain>::get().close());
         }
@@ -543,9 +547,9 @@ private Q_SLOTS:
         RecordedSleeps sleeps;
         storeLogin(QStringLiteral("anna"), password::ScrambleLoginPassword(QStringLiteral("Secret7")));
         frmLogin& login = startProgram();
-        login.m_ui->txtUserName->setText(QStringLiteral("anna"));
-        login.m_ui->txtPassword->setText(QStringLiteral("Secret7"));
-        QTest::keyClick(login.m_ui->txtPassword, Qt::Key_Return);
+        control<QLineEdit>(login, "txtUserName")->setText(QStringLiteral("anna"));
+        control<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("Secret7"));
+        QTest::keyClick(control<QLineEdit>(login, "txtPassword"), Qt::Key_Return);
         QVERIFY(DefaultInstance<frmmain>::get().isVisible());
     }
 
@@ -571,15 +575,16 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         frmLogin& login = startProgram();
-        QCOMPARE(login.m_ui->lblLabels_0->text(), QStringLiteral("&User Name:"));
-        QCOMPARE(login.m_ui->lblLabels_1->text(), QStringLiteral("&Password:"));
-        QCOMPARE(login.m_ui->cmdOK->text(), QStringLiteral("OK"));
-        QCOMPARE(login.m_ui->cmdCancel->text(), QStringLiteral("Cancel"));
-        QCOMPARE(login.m_ui->txtPassword->echoMode(), QLineEdit::Password);
-        QCOMPARE(login.m_ui->txtUserName->text(), QString());
-        QCOMPARE(nextTabStop(login.m_ui->txtUserName), login.m_ui->txtPassword);
-        QCOMPARE(nextTabStop(login.m_ui->txtPassword), login.m_ui->cmdOK);
-        QCOMPARE(nextTabStop(login.m_ui->cmdOK), login.m_ui->cmdCancel);
+        QCOMPARE(control<QLabel>(login, "lblLabels_0")->text(), QStringLiteral("&User Name:"));
+        QCOMPARE(control<QLabel>(login, "lblLabels_1")->text(), QStringLiteral("&Password:"));
+        QCOMPARE(control<QPushButton>(login, "cmdOK")->text(), QStringLiteral("OK"));
+        QCOMPARE(control<QPushButton>(login, "cmdCancel")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(control<QLineEdit>(login, "txtPassword")->echoMode(), QLineEdit::Password);
+        QCOMPARE(control<QLineEdit>(login, "txtUserName")->text(), QString());
+        QCOMPARE(nextTabStop(control<QLineEdit>(login, "txtUserName")),
+                 control<QLineEdit>(login, "txtPassword"));
+        QCOMPARE(nextTabStop(control<QLineEdit>(login, "txtPassword")), control<QPushButton>(login, "cmdOK"));
+        QCOMPARE(nextTabStop(control<QPushButton>(login, "cmdOK")), control<QPushButton>(login, "cmdCancel"));
     }
 };
 

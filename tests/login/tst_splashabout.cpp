@@ -1,11 +1,10 @@
 // The splash and the About box: their texts, the splash's pause, the About box's
 // system-information tool found through the two registry values.
 #include "app/session/ProgramSession.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/RecordedSleeps.h"
 #include "app/setup/frmAbout.h"
-#include "ui_frmAbout.h"
 #include "app/setup/frmSplash.h"
-#include "ui_frmSplash.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/MessageService.h"
@@ -15,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +25,7 @@
 #include <vector>
 
 using forms::DefaultInstance;
+using testsupport::control;
 
 using testsupport::RecordedSleeps;
 
@@ -60,14 +61,15 @@ private Q_SLOTS:
     {
         RecordedSleeps sleeps;
         frmSplash& splash = DefaultInstance<frmSplash>::get();
-        QCOMPARE(splash.m_ui->lblVersion->text(), session::ProgramSession::versionText());
-        QVERIFY(splash.m_ui->lblVersion->text().startsWith(QStringLiteral("Version ")));
-        QCOMPARE(splash.m_ui->lblProductName->text(), QStringLiteral("Quillar"));
-        QCOMPARE(splash.m_ui->Label1->text(), QStringLiteral("&Close"));
-        QCOMPARE(splash.m_ui->Label5->text(),
-                 QStringLiteral("Compatible with Vorlen Corvel Accounts v10 through to Vorlen Accounts 2016"));
-        QCOMPARE(splash.m_ui->Frame2->title(), QStringLiteral("WARNING"));
-        QCOMPARE(splash.m_ui->Label6->text(),
+        QCOMPARE(control<QLabel>(splash, "lblVersion")->text(), session::ProgramSession::versionText());
+        QVERIFY(control<QLabel>(splash, "lblVersion")->text().startsWith(QStringLiteral("Version ")));
+        QCOMPARE(control<QLabel>(splash, "lblProductName")->text(), QStringLiteral("Quillar"));
+        QCOMPARE(control<QLabel>(splash, "Label1")->text(), QStringLiteral("&Close"));
+        QCOMPARE(
+            control<QLabel>(splash, "Label5")->text(),
+            QStringLiteral("Compatible with Vorlen Corvel Accounts v10 through to Vorlen Accounts 2016"));
+        QCOMPARE(control<QGroupBox>(splash, "Frame2")->title(), QStringLiteral("WARNING"));
+        QCOMPARE(control<QLabel>(splash, "Label6")->text(),
                  QStringLiteral("Do not upgrade beyond Vorlen Accounts 2016 without contacting Pellmoor."));
         QCOMPARE(splash.UnloadDelay, 1000);
     }
@@ -102,7 +104,7 @@ private Q_SLOTS:
         else if (how == QLatin1String("Alt+C"))
             QTest::keyClick(&splash, Qt::Key_C, Qt::AltModifier);
         else
-            QTest::mouseClick(splash.m_ui->Label1, Qt::LeftButton);
+            QTest::mouseClick(control<QLabel>(splash, "Label1"), Qt::LeftButton);
         QCOMPARE(sleeps.sleeps, std::vector<int32_t>{pause});
         QVERIFY(visibleDuringPause);
         QVERIFY(!DefaultInstance<frmSplash>::isLoaded());
@@ -114,7 +116,8 @@ private Q_SLOTS:
         RecordedSleeps sleeps;
         frmSplash& splash = DefaultInstance<frmSplash>::get();
         splash.show();
-        QLineEdit* boxes[] = {splash.m_ui->Text1, splash.m_ui->Text2, splash.m_ui->Text3, splash.m_ui->Text4};
+        QLineEdit* boxes[] = {control<QLineEdit>(splash, "Text1"), control<QLineEdit>(splash, "Text2"),
+                              control<QLineEdit>(splash, "Text3"), control<QLineEdit>(splash, "Text4")};
         for (int i = 0; i < 4; ++i) {
             QLineEdit* box = boxes[i];
             QCOMPARE(box->text(), frmSplash::contactLine(i + 1));
@@ -129,9 +132,9 @@ private Q_SLOTS:
     {
         frmAbout& about = DefaultInstance<frmAbout>::get();
         QCOMPARE(about.windowTitle(), QStringLiteral("About Quillar"));
-        QCOMPARE(about.m_ui->lblTitle->text(), QStringLiteral("Quillar"));
-        QCOMPARE(about.m_ui->lblVersion->text(), session::ProgramSession::versionText());
-        QCOMPARE(about.m_ui->cmdSysInfo->text(), QStringLiteral("&System Info..."));
+        QCOMPARE(control<QLabel>(about, "lblTitle")->text(), QStringLiteral("Quillar"));
+        QCOMPARE(control<QLabel>(about, "lblVersion")->text(), session::ProgramSession::versionText());
+        QCOMPARE(control<QPushButton>(about, "cmdSysInfo")->text(), QStringLiteral("&System Info..."));
     }
 
     void aboutCloses_data()
@@ -149,7 +152,7 @@ private Q_SLOTS:
         if (escape)
             QTest::keyClick(&about, Qt::Key_Escape);
         else
-            QTest::mouseClick(about.m_ui->cmdOK, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(about, "cmdOK"), Qt::LeftButton);
         QVERIFY(!DefaultInstance<frmAbout>::isLoaded());
     }
 
@@ -188,7 +191,7 @@ private Q_SLOTS:
 
         frmAbout& about = DefaultInstance<frmAbout>::get();
         about.show();
-        QTest::mouseClick(about.m_ui->cmdSysInfo, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(about, "cmdSysInfo"), Qt::LeftButton);
 
         const auto& startedPrograms = starter.starter().started();
         if (started.isEmpty()) {

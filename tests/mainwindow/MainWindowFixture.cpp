@@ -3,7 +3,6 @@
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/OtherForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/setup/SetupForms.h"
 
 #include "package/company/CompanyFolder.h"
@@ -113,8 +112,9 @@ void MainWindowFixture::writeFile(const QString& name, const QByteArray& bytes) 
 frmmain& MainWindowFixture::showAfterLogin(const QString& user)
 {
     frmmain& w = window();
-    w.m_ui->LblUserloggedin->setText(user);
-    w.m_ui->lblTarnbyVersion->setText(session::ProgramSession::versionText());
+    // As the login sets them.
+    w.setLblUserloggedin(user);
+    w.setLblTarnbyVersion(session::ProgramSession::versionText());
     w.move(0, 0);
     w.resize(900, 600);
     w.show();

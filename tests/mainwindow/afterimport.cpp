@@ -9,9 +9,9 @@
 // does; with "errors" validates invoices-with-errors.csv and shows the error list
 // and the import log it leaves.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/EndOnSignal.h"
 
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"
@@ -86,6 +86,7 @@ int main(int argc, char** argv)
         qputenv("QUILLAR_USER_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("user.hive"))));
     }
     QApplication app(argc, argv);
+    support::endOnSignals(app);
     if (!MainWindowFixture::registerLibraries()) {
         std::fprintf(stderr, "the package stand-in or the user-control library is not built\n");
         return 2;

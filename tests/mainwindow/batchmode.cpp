@@ -7,18 +7,28 @@
 // runs on the demo folder of scripts/run-demo instead (the environment names its
 // hives and XDG_CONFIG_HOME the journal's folder), logged in as demo: Start, then
 // batch-invoices.csv dropped into batch/in and filed by a pass, View History open.
+//   mainwindow_batchmode --source-replaced
+// then removes the source folder and makes it again, held by another batch mode,
+// so that the status bar says that no file is taken.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/EndOnSignal.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
+
+#include "platform/shell/FolderLock.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+
+using testsupport::control;
 
 namespace {
 
@@ -29,14 +39,14 @@ int demoBatch(QApplication& app, const QString& folder)
     frmmain& w = f.showAfterLogin(QStringLiteral("demo"));
     const qsizetype before = f.posted();
     QTimer::singleShot(200, &w, [&] {
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         if (!QFile::copy(folder + QStringLiteral("/batch-invoices.csv"),
                          folder + QStringLiteral("/batch/in/batch-invoices.csv"))) {
             std::fprintf(stderr, "batch-invoices.csv could not be copied into batch/in\n");
             app.exit(1);
             return;
         }
-        w.m_ui->Command2->click();
+        control<QPushButton>(w, "Command2")->click();
         w.Timer1.tick();
         w.Timer1.tick();
         for (int tick = 0; tick < 3 && f.posted() == before; ++tick) {
@@ -65,12 +75,15 @@ int main(int argc, char** argv)
         qputenv("QUILLAR_USER_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("user.hive"))));
     }
     QApplication app(argc, argv);
+    support::endOnSignals(app);
     if (!MainWindowFixture::registerLibraries()) {
         std::fprintf(stderr, "the package stand-in or the user-control library is not built\n");
         return 2;
     }
     if (demo)
         return demoBatch(app, QString::fromLocal8Bit(argv[2]));
+    const bool sourceReplaced = argc > 1 && qstrcmp(argv[1], "--source-replaced") == 0;
+    std::unique_ptr<shell::FolderLock> otherBatchMode;
     MainWindowFixture f;
     f.setClock(QDateTime(QDate(2026, 12, 10), QTime(9, 0, 0)));
     f.enableBatchMode(QStringLiteral("150000"));
@@ -80,8 +93,8 @@ int main(int argc, char** argv)
         f.writeFile(QStringLiteral("source/North-Orders.csv"), invoiceLines(2));
         f.writeFile(QStringLiteral("source/South-Orders.csv"), "I,C999,01/12/2026,P1,2,10,Widget\r\n");
         f.writeFile(QStringLiteral("source/West-Orders.csv"), invoiceLines(1));
-        w.m_ui->CommandStart->click();
-        w.m_ui->Command2->click();
+        control<QPushButton>(w, "CommandStart")->click();
+        control<QPushButton>(w, "Command2")->click();
         w.Timer1.tick();
         w.Timer1.tick();
         w.Timer2.setInterval(60000);
@@ -92,6 +105,13 @@ int main(int argc, char** argv)
         f.writeFile(QStringLiteral("source/East-Orders.csv"), invoiceLines(1));
         f.writeFile(QStringLiteral("source/Late-Orders.csv"), invoiceLines(1));
         w.Timer1.tick();
+        if (sourceReplaced) {
+            const QString source = f.batchFolder("source");
+            QDir(source).removeRecursively();
+            QDir().mkpath(source);
+            otherBatchMode = std::make_unique<shell::FolderLock>(source);
+            w.Timer1.tick();
+        }
         f.advanceClock(47);
         w.Timer3.tick();
         if (f.posted() != 3) {

@@ -5,14 +5,13 @@
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
+#include "app/session/FormNames.h"
 #include "app/setup/frmAbout.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 
 #include "app/import/StageOne.h"
 #include "app/import/VorlenConnection.h"
@@ -20,16 +19,19 @@
 #include "platform/basic/Conversions.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/WidgetInputBoxes.h"
 #include "app/mainwindow/password/LoginPassword.h"
 #include "platform/shell/ProgramStarter.h"
 #include "platform/shell/TextEditor.h"
+#include "platform/widgets/Animation.h"
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ToolBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -48,12 +50,15 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 using forms::DefaultInstance;
+using testsupport::control;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -243,12 +248,12 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(f.boxes.service()), messages);
         const QString expectedFile =
             cancel ? (fileChosenBefore ? earlier : QString()) : f.path(QStringLiteral("Orders Dec.CSV")).toLower();
-        QCOMPARE(w.m_ui->txtImportFile->text(), expectedFile);
+        QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(), expectedFile);
         QCOMPARE(w.MnuFileStartImport->text(), QStringLiteral("&Validate"));
-        QCOMPARE(w.m_ui->TxtLineNo->text(), QString());
-        QCOMPARE(w.m_ui->TxtCurrentLine->text(), QString());
-        QCOMPARE(w.m_ui->lblStatus->text(), QString());
-        QCOMPARE(w.m_ui->ValidationProgressBar->value(), 0);
+        QCOMPARE(control<QLineEdit>(w, "TxtLineNo")->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "TxtCurrentLine")->text(), QString());
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
+        QCOMPARE(control<QProgressBar>(w, "ValidationProgressBar")->value(), 0);
 
         const auto& requests = f.dialogs.service().requests();
         QCOMPARE(requests.size(), size_t(1));
@@ -269,7 +274,7 @@ private Q_SLOTS:
         w.mnuFilenew->trigger();
         const QStringList expected(3, QStringLiteral("Quillar: no form is registered for frmSettings"));
         QCOMPARE(shownTexts(f.boxes.service()), expected);
-        QCOMPARE(w.m_ui->lblStatus->text(), QStringLiteral("kept"));
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QStringLiteral("kept"));
     }
 
     void startAndViewWithoutFile_data()
@@ -343,8 +348,8 @@ private Q_SLOTS:
             // system's way.
             f.writeFile(QStringLiteral("success/a.csv"), invoiceLines(1));
             file = f.batchFolder("success") + QStringLiteral("\\a.csv");
-            QTest::mouseClick(w.m_ui->Command2, Qt::LeftButton);
-            widgets::ListView* list = w.m_ui->ListViewBatchStatus;
+            QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
+            widgets::ListView* list = control<widgets::ListView>(w, "ListViewBatchStatus");
             widgets::ListItem* row = list->addItem(QStringLiteral("a.csv"), file);
             row->setSubItem(1, QStringLiteral("Loaded"));
             row->setSubItem(3, file);
@@ -380,8 +385,8 @@ private Q_SLOTS:
         f.enableBatchMode(QStringLiteral("60000"));
         frmmain& w = f.window();
         w.show();
-        QTest::mouseClick(w.m_ui->Command2, Qt::LeftButton);
-        widgets::ListView* list = w.m_ui->ListViewBatchStatus;
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
+        widgets::ListView* list = control<widgets::ListView>(w, "ListViewBatchStatus");
         const QString errorFile = f.batchFolder("error") + QStringLiteral("\\b_ERRORLOG.CSV");
         widgets::ListItem* row = list->addItem(QStringLiteral("b.csv"), errorFile);
         row->setSubItem(1, QStringLiteral("Error(s) Found"));
@@ -400,9 +405,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("batchRunning");
         QTest::addColumn<QStringList>("opened");
-        QTest::addRow("design caption opens the error list") << "&Import Log" << false << QStringList{"FrmErrlog"};
-        QTest::addRow("\"Import Log\" opens the log") << "Import Log" << false << QStringList{"frmErrors"};
-        QTest::addRow("\"Error Log\" opens the error list") << "Error Log" << false << QStringList{"FrmErrlog"};
+        QTest::addRow("design caption opens the error list")
+            << "&Import Log" << false << QStringList{formnames::FrmErrlog};
+        QTest::addRow("\"Import Log\" opens the log")
+            << "Import Log" << false << QStringList{formnames::frmErrors};
+        QTest::addRow("\"Error Log\" opens the error list")
+            << "Error Log" << false << QStringList{formnames::FrmErrlog};
         QTest::addRow("nothing while batch mode runs") << "Import Log" << true << QStringList{};
     }
 
@@ -433,13 +441,14 @@ private Q_SLOTS:
         w.tbToolBar->click(5);
         w.mnuSettingsSettings->trigger();
         w.tbToolBar->click(7);
-        QCOMPARE(closer.closed, (QStringList{"frmSettings", "frmSettings", "frmAbout"}));
+        QCOMPARE(closer.closed,
+                 (QStringList{formnames::frmSettings, formnames::frmSettings, formnames::frmAbout}));
         QVERIFY(DefaultInstance<frmSettings>::isLoaded());
         QVERIFY(!DefaultInstance<frmSettings>::get().isVisible());
 
         // The "Next Batch starts" label opens About without holding the window.
-        w.m_ui->Label1->show();
-        QTest::mouseClick(w.m_ui->Label1, Qt::LeftButton);
+        control<QLabel>(w, "Label1")->show();
+        QTest::mouseClick(control<QLabel>(w, "Label1"), Qt::LeftButton);
         auto& about = DefaultInstance<frmAbout>::get();
         QTRY_VERIFY(about.isVisible());
         QVERIFY(!about.isModal());
@@ -456,14 +465,14 @@ private Q_SLOTS:
         // The frame is the library's titled frame, holding the list and its button.
         QWidget* frame = w.frameHistroy();
         QCOMPARE(frame->objectName(), QStringLiteral("FrameHistroy"));
-        QVERIFY(frame != w.m_ui->FrameHistroy);
-        QCOMPARE(w.m_ui->ListViewBatchStatus->parentWidget(), frame);
-        QCOMPARE(w.m_ui->Command1->parentWidget(), frame);
+        QVERIFY(frame != control<QWidget>(w, "FrameHistroy"));
+        QCOMPARE(control<widgets::ListView>(w, "ListViewBatchStatus")->parentWidget(), frame);
+        QCOMPARE(control<QPushButton>(w, "Command1")->parentWidget(), frame);
         QVERIFY(!frame->isVisible());
-        QTest::mouseClick(w.m_ui->Command2, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Command2"), Qt::LeftButton);
         QVERIFY(frame->isVisible());
-        QVERIFY(w.m_ui->ListViewBatchStatus->isVisible());
-        QTest::mouseClick(w.m_ui->Command1, Qt::LeftButton);
+        QVERIFY(control<widgets::ListView>(w, "ListViewBatchStatus")->isVisible());
+        QTest::mouseClick(control<QPushButton>(w, "Command1"), Qt::LeftButton);
         QVERIFY(!frame->isVisible());
     }
 
@@ -513,17 +522,19 @@ private Q_SLOTS:
         QCOMPARE(w.Timer1.Interval(), 2000);
         QCOMPARE(w.Timer3.Interval(), 1000);
         if (messages.isEmpty()) {
-            QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("MLT2A"));
-            QCOMPARE(w.m_ui->CommandStart->isEnabled(), batchControls);
-            QCOMPARE(w.m_ui->CommandStop->isEnabled(), batchControls);
-            QCOMPARE(w.m_ui->Command2->isEnabled(), batchControls);
-            QCOMPARE(w.m_ui->FrameBatchUPLoad->isEnabled(), batchControls);
-            QCOMPARE(w.m_ui->ListViewBatchStatus->isEnabled(), batchControls);
+            QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("MLT2A"));
+            QCOMPARE(control<QPushButton>(w, "CommandStart")->isEnabled(), batchControls);
+            QCOMPARE(control<QPushButton>(w, "CommandStop")->isEnabled(), batchControls);
+            QCOMPARE(control<QPushButton>(w, "Command2")->isEnabled(), batchControls);
+            QCOMPARE(control<QGroupBox>(w, "FrameBatchUPLoad")->isEnabled(), batchControls);
+            QCOMPARE(control<widgets::ListView>(w, "ListViewBatchStatus")->isEnabled(), batchControls);
         }
         // The package version and company of the stored settings, unless the load
         // ended before it showed them.
-        QCOMPARE(w.m_ui->LblCorvelVersion->text(), messages.isEmpty() ? QStringLiteral("V23") : QStringLiteral(" "));
-        QCOMPARE(w.m_ui->lblconame->text(), messages.isEmpty() ? QStringLiteral("Window Test Ltd") : QString());
+        QCOMPARE(control<QLabel>(w, "LblCorvelVersion")->text(),
+                 messages.isEmpty() ? QStringLiteral("V23") : QStringLiteral(" "));
+        QCOMPARE(control<QLabel>(w, "lblconame")->text(),
+                 messages.isEmpty() ? QStringLiteral("Window Test Ltd") : QString());
         QVERIFY(!w.isVisible());
     }
 
@@ -547,7 +558,7 @@ private Q_SLOTS:
         settings::writeSetting(QStringLiteral("CheckCustomerPricing"), QStringLiteral("1"));
         f.window();
         auto& settingsForm = DefaultInstance<frmSettings>::get();
-        QCOMPARE(!settingsForm.m_ui->CbxCustomerPricing->isHidden(), shown);
+        QCOMPARE(!control<QCheckBox>(settingsForm, "CbxCustomerPricing")->isHidden(), shown);
         QCOMPARE(settingsForm.cbxCustomerPricing(), ticked ? 1 : 0);
     }
 
@@ -583,8 +594,8 @@ private Q_SLOTS:
             watches.push_back(std::make_unique<HideWatch>(form, [&, form] {
                 if (order.isEmpty()) {
                     timersOffFirst = !w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled();
-                    rowsLeftFirst = w.m_ui->ListViewBatchStatus->count();
-                    marker = w.m_ui->txtwhereat->text();
+                    rowsLeftFirst = control<widgets::ListView>(w, "ListViewBatchStatus")->count();
+                    marker = control<QLineEdit>(w, "txtwhereat")->text();
                 }
                 order << form->objectName();
             }));
@@ -597,14 +608,15 @@ private Q_SLOTS:
             w.Timer2.setInterval(1000);
             w.Timer2.setEnabled(true);
             w.Timer3.setEnabled(true);
-            w.m_ui->ListViewBatchStatus->addItem(QStringLiteral("a.csv"));
+            control<widgets::ListView>(w, "ListViewBatchStatus")->addItem(QStringLiteral("a.csv"));
         }
 
         w.MnuFileExit->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        QCOMPARE(order, (QStringList{"frmSettings", "frmErrors", "FrmErrlog", "FrmFileStructure", "frmAbout",
-                                      "frmDirPath", "frmmain"}));
+        QCOMPARE(order, (QStringList{formnames::frmSettings, formnames::frmErrors, formnames::FrmErrlog,
+                                     formnames::FrmFileStructure, formnames::frmAbout, formnames::frmDirPath,
+                                     formnames::frmmain}));
         QVERIFY(timersOffFirst);
         QCOMPARE(rowsLeftFirst, 0);
         QVERIFY(!context.state.package.VdoConnected);
@@ -650,9 +662,11 @@ private Q_SLOTS:
         w.setNoErrorFoundIMG(false, false);
         w.setAnimation1Visible(true);
         w.RefFrmMain();
-        QVERIFY(!w.m_ui->ErrorsFoundIMG->isVisible() && !w.m_ui->ErrorsFoundIMG->isEnabled());
-        QVERIFY(w.m_ui->NoErrorFoundIMG->isVisible() && w.m_ui->NoErrorFoundIMG->isEnabled());
-        QVERIFY(!w.m_ui->Animation1->isVisible());
+        QVERIFY(!control<QLabel>(w, "ErrorsFoundIMG")->isVisible() &&
+                !control<QLabel>(w, "ErrorsFoundIMG")->isEnabled());
+        QVERIFY(control<QLabel>(w, "NoErrorFoundIMG")->isVisible() &&
+                control<QLabel>(w, "NoErrorFoundIMG")->isEnabled());
+        QVERIFY(!control<widgets::Animation>(w, "Animation1")->isVisible());
     }
 
     // A whole import from the window: the file chosen with capitals in its name (shown
@@ -667,9 +681,10 @@ private Q_SLOTS:
         f.writeFile(QStringLiteral("Orders-December.CSV"), invoiceLines(3));
         f.dialogs.service().queueFile(f.path(QStringLiteral("Orders-December.CSV")));
         w.tbToolBar->click(1);
-        QCOMPARE(w.m_ui->txtImportFile->text(), f.path(QStringLiteral("Orders-December.CSV")).toLower());
+        QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(),
+                 f.path(QStringLiteral("Orders-December.CSV")).toLower());
 
-        PaintCounter painted(w.m_ui->TxtLineNo);
+        PaintCounter painted(control<QLineEdit>(w, "TxtLineNo"));
         f.boxes.service().queueAnswer(forms::AnswerYes); // "Proceed with invoice import?"
         QTest::qWait(50);
         w.tbToolBar->click(2);
@@ -683,16 +698,16 @@ private Q_SLOTS:
                  3);
         QVERIFY(painted.paints > 0);
         QVERIFY(w.isVisible());
-        QCOMPARE(w.m_ui->TxtLineNo->text(), QStringLiteral("6"));
-        QVERIFY(w.m_ui->ValidationProgressBar->value() > 0);
-        QVERIFY(w.m_ui->NoErrorFoundIMG->isVisible());
-        QCOMPARE(w.m_ui->lblVersion->text(), QStringLiteral("Ferriby"));
-        QCOMPARE(w.m_ui->Animation1->isVisible(), true);
+        QCOMPARE(control<QLineEdit>(w, "TxtLineNo")->text(), QStringLiteral("6"));
+        QVERIFY(control<QProgressBar>(w, "ValidationProgressBar")->value() > 0);
+        QVERIFY(control<QLabel>(w, "NoErrorFoundIMG")->isVisible());
+        QCOMPARE(control<QLabel>(w, "lblVersion")->text(), QStringLiteral("Ferriby"));
+        QCOMPARE(control<widgets::Animation>(w, "Animation1")->isVisible(), true);
 
         // Uncovered after the import, the window paints its status display again.
-        PaintCounter lineNoAgain(w.m_ui->TxtLineNo);
-        PaintCounter statusAgain(w.m_ui->lblStatus);
-        PaintCounter barAgain(w.m_ui->ValidationProgressBar);
+        PaintCounter lineNoAgain(control<QLineEdit>(w, "TxtLineNo"));
+        PaintCounter statusAgain(control<QLabel>(w, "lblStatus"));
+        PaintCounter barAgain(control<QProgressBar>(w, "ValidationProgressBar"));
         w.update();
         QTRY_VERIFY(lineNoAgain.paints > 0 && statusAgain.paints > 0 && barAgain.paints > 0);
     }
@@ -710,7 +725,7 @@ private Q_SLOTS:
         ModalCloser closer;
         w.MnuFileStartImport->trigger();
 
-        QCOMPARE(closer.closed, QStringList{"FrmErrlog"});
+        QCOMPARE(closer.closed, QStringList{formnames::FrmErrlog});
         QCOMPARE(shownTexts(f.boxes.service()),
                  QStringList{"Quillar Validation: Unable to import the invoice file as the file has failed validation. "
                              "Please correct these problems before retrying the import."});
@@ -719,7 +734,7 @@ private Q_SLOTS:
         QVERIFY(list->item(1)->text().startsWith(QLatin1String("Account No C999 does not exist")));
         QCOMPARE(w.tbToolBar->caption(3), QStringLiteral("Error Log"));
         QVERIFY(w.tbToolBar->isButtonEnabled(3) && w.MnuFileViewErrors->isEnabled());
-        QVERIFY(w.m_ui->ErrorsFoundIMG->isVisible());
+        QVERIFY(control<QLabel>(w, "ErrorsFoundIMG")->isVisible());
         QCOMPARE(f.posted(), 0);
     }
 
@@ -747,7 +762,7 @@ private Q_SLOTS:
         const QString chosen = f.path(QStringLiteral("CaseTest/Orders.csv"));
         f.dialogs.service().queueFile(chosen);
         w.mnuFilenew->trigger();
-        QCOMPARE(w.m_ui->txtImportFile->text(), chosen.toLower());
+        QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(), chosen.toLower());
 
         ModalCloser closer;
         if (chosenIsGood)
@@ -757,7 +772,7 @@ private Q_SLOTS:
             QCOMPARE(shownTexts(f.boxes.service()), QStringList{"Confirm: Proceed with invoice import?"});
             QCOMPARE(f.posted(), 2);
         } else {
-            QCOMPARE(closer.closed, QStringList{"FrmErrlog"});
+            QCOMPARE(closer.closed, QStringList{formnames::FrmErrlog});
             QCOMPARE(f.posted(), 0);
             widgets::ListView* list = DefaultInstance<FrmErrlog>::get().listView1();
             QVERIFY(list->count() >= 1);
@@ -807,7 +822,7 @@ private Q_SLOTS:
         frmmain& w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.m_ui->ListViewBatchStatus->toolTip(),
+        QCOMPARE(control<widgets::ListView>(w, "ListViewBatchStatus")->toolTip(),
                  QStringLiteral("Double Click to view the selected file in Notepad."));
         const auto tipOf = [&](int index) {
             QWidget* button = w.tbToolBar->widgetForAction(w.tbToolBar->actions().at(index - 1));
@@ -844,7 +859,8 @@ private Q_SLOTS:
         f.writeFile(QStringLiteral("s3.csv"), "I,C001,01/12/2026,S3,1,5,Service\r\n");
         w.setTxtImportFile(f.path(QStringLiteral("s3.csv")));
         ModalCloser closer;
-        importer::ValidateImportFile(f.programSession.context(), QStringLiteral("frmmain"), QStringLiteral("validate"));
+        importer::ValidateImportFile(f.programSession.context(), importer::CallerMainWindow,
+                                     QStringLiteral("validate"));
         importer::DisconnectFromVorlen(f.programSession.context());
         QCOMPARE(w.lblVersion(), edition);
         QCOMPARE(f.programSession.importLog().text().contains(QLatin1String("Special Code S3 not allowed")), s3Refused);

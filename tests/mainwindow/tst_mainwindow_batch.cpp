@@ -3,9 +3,14 @@
 // status list and the countdown show it; a Stop or a close while a file is being
 // imported takes effect after that file.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
+
+#include "app/mainwindow/MainWindowBatch.h"
+
+#include "platform/basic/RuntimeError.h"
+#include "platform/shell/FolderLock.h"
 
 #include "platform/widgets/ListView.h"
 #include "platform/widgets/ToolBar.h"
@@ -22,6 +27,9 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
+
+using testsupport::control;
 
 namespace {
 
@@ -82,20 +90,20 @@ private Q_SLOTS:
         f.enableBatchMode(QStringLiteral("150000"));
         frmmain& w = f.window();
         w.show();
-        widgets::ListView& list = *w.m_ui->ListViewBatchStatus;
+        widgets::ListView& list = *control<widgets::ListView>(w, "ListViewBatchStatus");
         const QString source = f.batchFolder("source"), success = f.batchFolder("success"),
                       error = f.batchFolder("error");
         f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
         f.writeFile(QStringLiteral("source/b.csv"), "I,C999,01/12/2026,P1,2,10,Widget\r\n");
         f.writeFile(QStringLiteral("source/c.csv"), invoiceLines(2));
 
-        w.m_ui->CommandStart->click();
-        QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Running"));
-        QVERIFY(w.m_ui->CommandStart->font().bold());
-        QVERIFY(w.m_ui->Label1->isVisible());
-        QVERIFY(w.m_ui->LabelCountDown->isVisible());
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:30"));
-        QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("MainSSTC"));
+        control<QPushButton>(w, "CommandStart")->click();
+        QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Running"));
+        QVERIFY(control<QPushButton>(w, "CommandStart")->font().bold());
+        QVERIFY(control<QLabel>(w, "Label1")->isVisible());
+        QVERIFY(control<QLabel>(w, "LabelCountDown")->isVisible());
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:30"));
+        QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("MainSSTC"));
         QCOMPARE(w.statusPanel(1)->text(), QString());
         QVERIFY(w.Timer1.Enabled() && w.Timer2.Enabled() && w.Timer3.Enabled());
         QCOMPARE(w.Timer2.Interval(), 60000);
@@ -117,11 +125,11 @@ private Q_SLOTS:
 
         f.advanceClock(1);
         QVERIFY(w.Timer3.tick());
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:29"));
-        QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("T3Cap"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:29"));
+        QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("T3Cap"));
 
         // The scan queues the files, the refresh lists them.
-        w.m_ui->Command2->click();
+        control<QPushButton>(w, "Command2")->click();
         QVERIFY(w.frameHistroy()->isVisible());
         w.Timer1.tick();
         w.Timer1.tick();
@@ -133,17 +141,17 @@ private Q_SLOTS:
         for (int tick = 1; tick <= 2; ++tick) {
             f.advanceClock(60);
             QVERIFY(w.Timer2.tick());
-            QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("T2LI"));
+            QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("T2LI"));
             QCOMPARE(filesOf(source).size(), 3);
         }
         w.Timer3.tick();
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:00:29"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:00:29"));
         f.advanceClock(60);
         QVERIFY(w.Timer2.tick());
-        QCOMPARE(w.m_ui->txtwhereat->text(), QStringLiteral("T2ST"));
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:30"));
+        QCOMPARE(control<QLineEdit>(w, "txtwhereat")->text(), QStringLiteral("T2ST"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:30"));
         QVERIFY(w.Timer3.Enabled());
-        QCOMPARE(w.m_ui->lblStatus->text(), QStringLiteral("Import Successfull!"));
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QStringLiteral("Import Successfull!"));
         QCOMPARE(filesOf(source), QStringList());
         QCOMPARE(filesOf(success), (QStringList{"a202612101.csv", "c202612103.csv"}));
         QCOMPARE(filesOf(error), (QStringList{"b202612102.csv", "b202612102_ERRORLOG.CSV"}));
@@ -152,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(f.boxes.service()), QStringList());
         f.advanceClock(1);
         w.Timer3.tick();
-        QCOMPARE(w.m_ui->LabelCountDown->text(), QStringLiteral("0:02:29"));
+        QCOMPARE(control<QLabel>(w, "LabelCountDown")->text(), QStringLiteral("0:02:29"));
 
         // The pending rows give way to the filed ones, appended in folder order.
         w.Timer1.tick();
@@ -172,10 +180,11 @@ private Q_SLOTS:
         QCOMPARE(list.item(1)->subItem(1), QStringLiteral("Error(s) Found"));
         QCOMPARE(list.count(), 3);
 
-        w.m_ui->CommandStop->click();
-        QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Start"));
-        QVERIFY(!w.m_ui->CommandStart->font().bold());
-        QVERIFY(!w.m_ui->Label1->isVisible() && !w.m_ui->LabelCountDown->isVisible());
+        control<QPushButton>(w, "CommandStop")->click();
+        QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
+        QVERIFY(!control<QPushButton>(w, "CommandStart")->font().bold());
+        QVERIFY(!control<QLabel>(w, "Label1")->isVisible() &&
+                !control<QLabel>(w, "LabelCountDown")->isVisible());
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QCOMPARE(list.count(), 0);
         QVERIFY(!f.programSession.state().batch.BatchRunning);
@@ -199,12 +208,12 @@ private Q_SLOTS:
         QDir(f.batchFolder("source")).removeRecursively();
         frmmain& w = f.window();
         w.show();
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         QCOMPARE(shownTexts(f.boxes.service()),
                  (QStringList{"Quillar: " + f.batchFolder("error") + " Error file destination path not defined or invalid ",
                               "Quillar: " + f.batchFolder("source") + " Source file path not defined or invalid "}));
-        QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Start"));
-        QVERIFY(!w.m_ui->LabelCountDown->isVisible());
+        QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
+        QVERIFY(!control<QLabel>(w, "LabelCountDown")->isVisible());
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QVERIFY(!f.programSession.state().batch.BatchRunning);
         QVERIFY(w.Settings->menuAction()->isEnabled());
@@ -235,7 +244,7 @@ private Q_SLOTS:
         w.show();
         const QString link = f.batchFolder("source") + QStringLiteral("/link.csv");
         QVERIFY(QFile::link(f.batchFolder("error"), link));
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         QVERIFY(f.programSession.state().batch.BatchRunning);
         w.Timer1.tick();
         w.Timer1.tick();
@@ -244,7 +253,91 @@ private Q_SLOTS:
         QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
                  makeable ? "\"Symbolic link refused, not imported: " + link.toUtf8() + "\"\r\n"
                           : QByteArray("<missing>"));
-        w.m_ui->CommandStop->click();
+        control<QPushButton>(w, "CommandStop")->click();
+    }
+
+    // A batch timer's handler never lets an error out, and never passes one over
+    // unrecorded: what it caught is a line of the error log, as the pass writes one.
+    void timerErrorsAreLogged_data()
+    {
+        QTest::addColumn<QString>("raised"); // what the handler raises
+        QTest::addColumn<bool>("logFails");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addRow("a run-time error: its text and number")
+            << "runtime" << false << QStringList{"Path/File access error -75--While Timer1_Timer"};
+        QTest::addRow("another exception: its text")
+            << "exception" << false << QStringList{"out of handles--While Timer1_Timer"};
+        QTest::addRow("an error of no known kind")
+            << "other" << false << QStringList{"An error of no known kind--While Timer1_Timer"};
+        QTest::addRow("a log that fails is passed over")
+            << "exception" << true << QStringList{"out of handles--While Timer1_Timer"};
+        QTest::addRow("no error: no line") << "nothing" << false << QStringList();
+    }
+    void timerErrorsAreLogged()
+    {
+        QFETCH(QString, raised);
+        QFETCH(bool, logFails);
+        QFETCH(QStringList, logged);
+        const auto tick = [&] {
+            if (raised == QLatin1String("runtime"))
+                throw basic::RuntimeError(75, QStringLiteral("Path/File access error"));
+            if (raised == QLatin1String("exception"))
+                throw std::runtime_error("out of handles");
+            if (raised == QLatin1String("other"))
+                throw 7;
+        };
+        QStringList lines;
+        mainwindow::passingOver(QStringLiteral("Timer1_Timer"), tick, [&](const QString& line) {
+            lines << line;
+            if (logFails)
+                throw basic::RuntimeError(75, QStringLiteral("the log cannot be written"));
+        });
+        QCOMPARE(lines, logged);
+    }
+
+    // The source folder removed and made again while the mode runs, and held by
+    // another batch mode by then: the window's status bar says that no file is
+    // taken (and the error log why) until this mode holds the folder itself.
+    void sourceFolderReplacedIsShown()
+    {
+        QTemporaryDir programs;
+        const QString program = programs.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        MainWindowFixture f(1, program);
+        f.setClock(Start);
+        f.enableBatchMode(QStringLiteral("60000"));
+        frmmain& w = f.window();
+        w.show();
+        const QString source = f.batchFolder("source");
+        control<QPushButton>(w, "CommandStart")->click();
+        w.Timer1.tick();
+        QVERIFY(QDir(source).removeRecursively());
+        QVERIFY(QDir().mkpath(source));
+        {
+            shell::FolderLock other(source);
+            QVERIFY(other.held());
+            f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
+            w.Timer1.tick();
+            QCOMPARE(w.statusPanel(1)->text(),
+                     QStringLiteral("Source folder removed or replaced: no file is taken"));
+            w.Timer1.tick();
+            f.advanceClock(60);
+            QVERIFY(w.Timer2.tick());
+            QCOMPARE(filesOf(source), QStringList{"a.csv"});
+            QCOMPARE(f.posted(), 0);
+        }
+        w.Timer1.tick();
+        QCOMPARE(w.statusPanel(1)->text(), QString());
+        QCOMPARE(shownTexts(f.boxes.service()), QStringList());
+        QCOMPARE(
+            readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
+            "\"The source folder was removed or replaced while batch mode ran; no file is taken from the "
+            "folder at its path until this batch upload holds it: " +
+                source.toUtf8() +
+                "\"\r\n\"This batch upload holds the folder now at the source path; its files are taken "
+                "from now on: " +
+                source.toUtf8() + "\"\r\n");
+        control<QPushButton>(w, "CommandStop")->click();
     }
 
     // Start clears the status text under the progress bar, and it stays clear after
@@ -256,13 +349,13 @@ private Q_SLOTS:
         f.enableBatchMode(QStringLiteral("60000"));
         frmmain& w = f.window();
         w.show();
-        w.m_ui->lblStatus->setText(QStringLiteral("Import Successfull!"));
-        w.m_ui->CommandStart->click();
+        control<QLabel>(w, "lblStatus")->setText(QStringLiteral("Import Successfull!"));
+        control<QPushButton>(w, "CommandStart")->click();
         QVERIFY(f.programSession.state().batch.BatchRunning);
-        QCOMPARE(w.m_ui->lblStatus->text(), QString());
-        w.m_ui->CommandStop->click();
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
+        control<QPushButton>(w, "CommandStop")->click();
         QVERIFY(!f.programSession.state().batch.BatchRunning);
-        QCOMPARE(w.m_ui->lblStatus->text(), QString());
+        QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
     }
 
     void stopOrCloseDuringAFile_data()
@@ -289,7 +382,7 @@ private Q_SLOTS:
         w.show();
         f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
         f.writeFile(QStringLiteral("source/b.csv"), invoiceLines(1));
-        w.m_ui->CommandStart->click();
+        control<QPushButton>(w, "CommandStart")->click();
         w.Timer1.tick();
         w.Timer1.tick();
 
@@ -299,7 +392,7 @@ private Q_SLOTS:
             [&] {
                 acted = f.programSession.state().batch.BatchRunning;
                 if (action == QLatin1String("stop"))
-                    w.m_ui->CommandStop->click();
+                    control<QPushButton>(w, "CommandStop")->click();
                 else if (action == QLatin1String("close"))
                     w.close();
                 else
@@ -318,11 +411,11 @@ private Q_SLOTS:
         QCOMPARE(f.posted(), 1);
         QVERIFY(!f.programSession.state().batch.BatchRunning);
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
-        QCOMPARE(w.m_ui->ListViewBatchStatus->count(), 0);
+        QCOMPARE(control<widgets::ListView>(w, "ListViewBatchStatus")->count(), 0);
         QCOMPARE(w.isVisible(), !closes);
         QCOMPARE(f.end.count(), closes ? 1 : 0);
         if (!closes)
-            QCOMPARE(w.m_ui->CommandStart->text(), QStringLiteral("&Start"));
+            QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
     }
 };
 

@@ -3,11 +3,11 @@
 // and after the error list's Refresh has validated the file again; and the import
 // log window's text then.
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/widgets/ToolBar.h"
@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <initializer_list>
@@ -30,6 +31,7 @@
 #include <utility>
 
 using forms::DefaultInstance;
+using testsupport::control;
 
 namespace {
 
@@ -77,7 +79,8 @@ void validateWithListUp(frmmain& w, const std::function<void(FrmErrlog&)>& while
 
 StatusShown shownOn(const frmmain& w)
 {
-    return {w.m_ui->TxtLineNo->text(), w.m_ui->TxtCurrentLine->text(), w.m_ui->ValidationProgressBar->value()};
+    return {control<QLineEdit>(w, "TxtLineNo")->text(), control<QLineEdit>(w, "TxtCurrentLine")->text(),
+            control<QProgressBar>(w, "ValidationProgressBar")->value()};
 }
 
 // Answers like the scripted boxes, and notes what the window showed when each box
@@ -197,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         selectFile(f, QStringLiteral("orders.csv"), invoiceLines(5000));
 
-        PaintedValues painted(*w.m_ui->ValidationProgressBar);
+        PaintedValues painted(*control<QProgressBar>(w, "ValidationProgressBar"));
         auto* watch = new BoxWatch(w);
         watch->queueAnswer(forms::AnswerNo);
         size_t paintsBeforeQuestion = 0;
@@ -224,13 +227,16 @@ private Q_SLOTS:
         frmmain& w = f.window();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* added = new QLabel(QStringLiteral("added to the import area"), w.m_ui->importArea);
-        w.m_ui->importArea->layout()->addWidget(added);
+        auto* added =
+            new QLabel(QStringLiteral("added to the import area"), control<QWidget>(w, "importArea"));
+        control<QWidget>(w, "importArea")->layout()->addWidget(added);
         QTRY_VERIFY(added->isVisible());
         QApplication::processEvents();
 
-        Paints paints({added, w.m_ui->lblImportFile, w.m_ui->txtImportFile, w.m_ui->TxtCurrentLine,
-                       w.m_ui->ValidationProgressBar, w.m_ui->LblCorvelVersion, w.m_ui->lblTarnbyVersion});
+        Paints paints({added, control<QLabel>(w, "lblImportFile"), control<QLineEdit>(w, "txtImportFile"),
+                       control<QLineEdit>(w, "TxtCurrentLine"),
+                       control<QProgressBar>(w, "ValidationProgressBar"),
+                       control<QLabel>(w, "LblCorvelVersion"), control<QLabel>(w, "lblTarnbyVersion")});
         w.runWithDisplayPaced([&] {
             QElapsedTimer wait;
             wait.start();
@@ -243,12 +249,12 @@ private Q_SLOTS:
         });
         const std::map<QWidget*, int> during = paints.counts;
         QVERIFY2(during.at(added) >= 1, "a widget of the import area was not painted at a tick");
-        QVERIFY(during.at(w.m_ui->lblImportFile) >= 1);
-        QVERIFY(during.at(w.m_ui->txtImportFile) >= 1);
-        QVERIFY(during.at(w.m_ui->TxtCurrentLine) >= 1);
-        QCOMPARE(during.at(w.m_ui->ValidationProgressBar), 0);
-        QCOMPARE(during.at(w.m_ui->LblCorvelVersion), 0); // outside the import area
-        QCOMPARE(during.at(w.m_ui->lblTarnbyVersion), 0);
+        QVERIFY(during.at(control<QLabel>(w, "lblImportFile")) >= 1);
+        QVERIFY(during.at(control<QLineEdit>(w, "txtImportFile")) >= 1);
+        QVERIFY(during.at(control<QLineEdit>(w, "TxtCurrentLine")) >= 1);
+        QCOMPARE(during.at(control<QProgressBar>(w, "ValidationProgressBar")), 0);
+        QCOMPARE(during.at(control<QLabel>(w, "LblCorvelVersion")), 0); // outside the import area
+        QCOMPARE(during.at(control<QLabel>(w, "lblTarnbyVersion")), 0);
     }
 
     // The error list is up after a failed import; the file is mended to five lines, of

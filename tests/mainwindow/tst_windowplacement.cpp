@@ -6,6 +6,7 @@
 
 #include "app/mainwindow/OtherForms.h"
 #include "app/mainwindow/frmmain.h"
+#include "app/session/FormNames.h"
 #include "app/setup/FrmFileStructure.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <functional>
+
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -64,11 +67,11 @@ private Q_SLOTS:
     void opensWithinTheScreenOverTheMainWindow_data()
     {
         QTest::addColumn<QString>("form");
-        QTest::addRow("settings") << "frmSettings";
-        QTest::addRow("about") << "frmAbout";
-        QTest::addRow("import log") << "frmErrors";
-        QTest::addRow("error list") << "FrmErrlog";
-        QTest::addRow("layout editor") << "FrmFileStructure";
+        QTest::addRow("settings") << formnames::frmSettings;
+        QTest::addRow("about") << formnames::frmAbout;
+        QTest::addRow("import log") << formnames::frmErrors;
+        QTest::addRow("error list") << formnames::FrmErrlog;
+        QTest::addRow("layout editor") << formnames::FrmFileStructure;
     }
 
     void opensWithinTheScreenOverTheMainWindow()
@@ -83,11 +86,12 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const std::map<QString, std::function<void()>> opens{
-            {"frmSettings", [&] { mainwindow::otherforms::showSettings(&w); }},
-            {"frmAbout", [&] { mainwindow::otherforms::showAbout(&w); }},
-            {"frmErrors", [&] { mainwindow::otherforms::showImportLog(&w); }},
-            {"FrmErrlog", [&] { mainwindow::otherforms::showErrorList(&w); }},
-            {"FrmFileStructure", [&] { forms::DefaultInstance<FrmFileStructure>::get().showModal(&w); }},
+            {formnames::frmSettings, [&] { mainwindow::otherforms::showSettings(&w); }},
+            {formnames::frmAbout, [&] { mainwindow::otherforms::showAbout(&w); }},
+            {formnames::frmErrors, [&] { mainwindow::otherforms::showImportLog(&w); }},
+            {formnames::FrmErrlog, [&] { mainwindow::otherforms::showErrorList(&w); }},
+            {formnames::FrmFileStructure,
+             [&] { forms::DefaultInstance<FrmFileStructure>::get().showModal(&w); }},
         };
         bool saveReachable = false;
         const Opened opened = openModal(opens.at(form), [&](QWidget* modal) {
@@ -106,7 +110,7 @@ private Q_SLOTS:
             QVERIFY2(std::abs(offset.x()) <= 20 && std::abs(offset.y()) <= 40,
                      qPrintable(describe(opened.frame) + " over " + describe(w.frameGeometry())));
         }
-        if (form == QLatin1String("FrmFileStructure"))
+        if (form == QLatin1String(formnames::FrmFileStructure))
             QVERIFY(saveReachable);
     }
 };

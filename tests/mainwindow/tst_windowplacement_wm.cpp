@@ -5,19 +5,19 @@
 // screen), as far as the screen allows.
 
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/WmScreen.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "ui_frmmain.h"
 #include "app/mainwindow/OtherForms.h"
+#include "app/session/FormNames.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmAbout.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/frmLogin.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 #include "app/setup/frmSplash.h"
 
 #include "platform/forms/DefaultInstance.h"
@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -40,7 +41,9 @@
 #include <optional>
 
 using forms::DefaultInstance;
+using testsupport::control;
 using testsupport::WmScreen;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -216,24 +219,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("owner");
-        QTest::addRow("login") << "frmLogin" << "";
-        QTest::addRow("splash") << "frmSplash" << "";
-        QTest::addRow("main window") << "frmmain" << "";
-        QTest::addRow("settings") << "frmSettings" << "frmmain";
-        QTest::addRow("about") << "frmAbout" << "frmmain";
-        QTest::addRow("about modeless") << "frmAbout" << "frmmain";
-        QTest::addRow("import log") << "frmErrors" << "frmmain";
-        QTest::addRow("import log after an import") << "frmErrors" << "frmmain";
-        QTest::addRow("error list") << "FrmErrlog" << "frmmain";
-        QTest::addRow("layout editor") << "FrmFileStructure" << "frmSettings";
-        QTest::addRow("folder picker") << "frmDirPath" << "frmSettings";
-        QTest::addRow("viewer of View File") << "ReadOnlyFileViewer" << "frmmain";
-        QTest::addRow("viewer of the history") << "ReadOnlyFileViewer" << "frmmain";
-        QTest::addRow("viewer of Open in Notepad") << "ReadOnlyFileViewer" << "frmErrors";
-        QTest::addRow("viewer of the error list") << "ReadOnlyFileViewer" << "FrmErrlog";
-        QTest::addRow("message box") << "QMessageBox" << "frmmain";
-        QTest::addRow("input box") << "QInputDialog" << "frmmain";
-        QTest::addRow("file dialog") << "CommonDialog1" << "frmmain";
+        QTest::addRow("login") << formnames::frmLogin << "";
+        QTest::addRow("splash") << formnames::frmSplash << "";
+        QTest::addRow("main window") << formnames::frmmain << "";
+        QTest::addRow("settings") << formnames::frmSettings << formnames::frmmain;
+        QTest::addRow("about") << formnames::frmAbout << formnames::frmmain;
+        QTest::addRow("about modeless") << formnames::frmAbout << formnames::frmmain;
+        QTest::addRow("import log") << formnames::frmErrors << formnames::frmmain;
+        QTest::addRow("import log after an import") << formnames::frmErrors << formnames::frmmain;
+        QTest::addRow("error list") << formnames::FrmErrlog << formnames::frmmain;
+        QTest::addRow("layout editor") << formnames::FrmFileStructure << formnames::frmSettings;
+        QTest::addRow("folder picker") << formnames::frmDirPath << formnames::frmSettings;
+        QTest::addRow("viewer of View File") << "ReadOnlyFileViewer" << formnames::frmmain;
+        QTest::addRow("viewer of the history") << "ReadOnlyFileViewer" << formnames::frmmain;
+        QTest::addRow("viewer of Open in Notepad") << "ReadOnlyFileViewer" << formnames::frmErrors;
+        QTest::addRow("viewer of the error list") << "ReadOnlyFileViewer" << formnames::FrmErrlog;
+        QTest::addRow("message box") << "QMessageBox" << formnames::frmmain;
+        QTest::addRow("input box") << "QInputDialog" << formnames::frmmain;
+        QTest::addRow("file dialog") << "CommonDialog1" << formnames::frmmain;
     }
 
     void opensOnTheScreenCentredOverItsOwner()
@@ -271,7 +274,7 @@ private Q_SLOTS:
                                           QPoint(40, 50), SlowMachineMs);
             }
         }
-        w.m_ui->txtImportFile->setText(f.path(QStringLiteral("orders.csv")));
+        control<QLineEdit>(w, "txtImportFile")->setText(f.path(QStringLiteral("orders.csv")));
 
         if (row == QLatin1String("settings")) {
             mainwindow::otherforms::showSettings(&w);
@@ -286,22 +289,22 @@ private Q_SLOTS:
         } else if (row == QLatin1String("error list")) {
             mainwindow::otherforms::showErrorList(&w);
         } else if (row == QLatin1String("layout editor")) {
-            whenShown(QStringLiteral("frmSettings"), [] {
-                clickButton(QStringLiteral("frmSettings"), "CmdFileStructure");
-                clickButton(QStringLiteral("frmSettings"), "btnCancel");
+            whenShown(QString(formnames::frmSettings), [] {
+                clickButton(QString(formnames::frmSettings), "CmdFileStructure");
+                clickButton(QString(formnames::frmSettings), "btnCancel");
             });
             mainwindow::otherforms::showSettings(&w);
         } else if (row == QLatin1String("folder picker")) {
-            whenShown(QStringLiteral("frmSettings"), [] {
-                clickButton(QStringLiteral("frmSettings"), "CmdBrowseConfig");
-                clickButton(QStringLiteral("frmSettings"), "btnCancel");
+            whenShown(QString(formnames::frmSettings), [] {
+                clickButton(QString(formnames::frmSettings), "CmdBrowseConfig");
+                clickButton(QString(formnames::frmSettings), "btnCancel");
             });
             mainwindow::otherforms::showSettings(&w);
         } else if (row == QLatin1String("viewer of View File")) {
             w.ViewFile_Click();
         } else if (row == QLatin1String("viewer of the history")) {
             w.Command2_Click();
-            widgets::ListView* list = w.m_ui->ListViewBatchStatus;
+            widgets::ListView* list = control<widgets::ListView>(w, "ListViewBatchStatus");
             list->setEnabled(true);
             widgets::ListItem* item = list->addItem(QStringLiteral("orders.csv"), f.path(QStringLiteral("orders.csv")));
             item->setSubItem(1, QStringLiteral("Loaded"));
@@ -311,26 +314,26 @@ private Q_SLOTS:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         } else if (row == QLatin1String("viewer of Open in Notepad")) {
-            whenShown(QStringLiteral("frmErrors"), [&watch] {
-                clickButton(QStringLiteral("frmErrors"), "CmdOpeninNotePad");
+            whenShown(QString(formnames::frmErrors), [&watch] {
+                clickButton(QString(formnames::frmErrors), "CmdOpeninNotePad");
                 watch.waitUntilDone(); // the viewer is measured and closed meanwhile
-                clickButton(QStringLiteral("frmErrors"), "btnClose");
+                clickButton(QString(formnames::frmErrors), "btnClose");
             });
             f.programSession.importLog().setTxtImportText(QStringLiteral("Invoice 1 posted\r\n"));
             mainwindow::otherforms::showImportLog(&w);
         } else if (row == QLatin1String("viewer of the error list")) {
             f.programSession.errorList().addListView1Row(1, QStringLiteral("Bad quantity"), QStringLiteral("2"),
                                                          QStringLiteral("5"), QStringLiteral("x"));
-            whenShown(QStringLiteral("FrmErrlog"), [&watch] {
-                auto* list = shownWindow(QStringLiteral("FrmErrlog"))->findChild<widgets::ListView*>(
-                    QStringLiteral("ListView1"));
+            whenShown(QString(formnames::FrmErrlog), [&watch] {
+                auto* list = shownWindow(QString(formnames::FrmErrlog))
+                                 ->findChild<widgets::ListView*>(QStringLiteral("ListView1"));
                 if (list && list->count() > 0) {
                     const QPoint at = list->visualItemRect(list->item(1)).center();
                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
                     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
                 }
                 watch.waitUntilDone();
-                clickButton(QStringLiteral("FrmErrlog"), "btnClose");
+                clickButton(QString(formnames::FrmErrlog), "btnClose");
             });
             mainwindow::otherforms::showErrorList(&w);
         } else if (row == QLatin1String("message box")) {

@@ -68,9 +68,9 @@ class TestEngine : public QObject
     // The data folder as the system passes it: "\accdata" appended, any case.
     QString dataFolder() const { return m_company + QStringLiteral("\\accdata"); }
 
-    ObjectRef connected(const char* progId = "VorlenVDO.Engine.23")
+    ObjectRef connected(const QString& progId = QStringLiteral("VorlenVDO.Engine.23"))
     {
-        ObjectRef engine = automation::createObject(QLatin1String(progId));
+        ObjectRef engine = automation::createObject(progId);
         ObjectRef ws = obj(obj(engine->get(QStringLiteral("Workspaces")))
                                ->call(QStringLiteral("Add"), {Variant("Quillar")}));
         const Variant ok = ws->call(QStringLiteral("Connect"), {Variant(dataFolder()), Variant("MANAGER"),
@@ -112,10 +112,9 @@ class TestEngine : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const auto& c : vdo::engineClasses) {
-            const int rc =
-                QProcess::execute(QStringLiteral(QUILLAR_BIN_DIR "/regsvr"),
-                                  {QStringLiteral("/s"), Vdo + QLatin1Char('/') + QLatin1String(c.library)});
+        for (const auto& c : vdo::engineClasses()) {
+            const int rc = QProcess::execute(QStringLiteral(QUILLAR_BIN_DIR "/regsvr"),
+                                             {QStringLiteral("/s"), Vdo + QLatin1Char('/') + c.library});
             QCOMPARE(rc, 0);
         }
         m_company = m_dir.filePath(QStringLiteral("Small"));
@@ -138,16 +137,16 @@ private Q_SLOTS:
     void oneClassPerVersion_data()
     {
         QTest::addColumn<int>("index");
-        for (size_t i = 0; i < vdo::engineClasses.size(); ++i)
-            QTest::addRow("%s", vdo::engineClasses[i].versionCode) << int(i);
+        for (size_t i = 0; i < vdo::engineClasses().size(); ++i)
+            QTest::addRow("%s", qPrintable(vdo::engineClasses()[i].versionCode)) << int(i);
     }
     void oneClassPerVersion()
     {
         QFETCH(int, index);
-        const auto& c = vdo::engineClasses[size_t(index)];
-        for (const char* id : {c.classId, c.progId}) {
-            ObjectRef engine = automation::createObject(QLatin1String(id));
-            QCOMPARE(basic::CStr(engine->get(QStringLiteral("Version"))), QLatin1String(c.versionCode));
+        const auto& c = vdo::engineClasses()[size_t(index)];
+        for (const QString& id : {c.classId, c.progId}) {
+            ObjectRef engine = automation::createObject(id);
+            QCOMPARE(basic::CStr(engine->get(QStringLiteral("Version"))), c.versionCode);
         }
         ObjectRef ws = connected(c.progId);
         QCOMPARE(basic::CLng(ws->get(QStringLiteral("ProgramType"))), 4);

@@ -2,10 +2,12 @@
 
 #include "tests/import/FakeViews.h"
 
+#include "app/import/CustomerPricing.h"
 #include "app/import/ImportContext.h"
 #include "app/import/VorlenConnection.h"
 #include "app/import/driver/ImportDriver.h"
 #include "app/mainwindow/batch/BatchSettings.h"
+#include "app/setup/settingsload/SettingsLoad.h"
 
 #include "tests/batch/BatchRig.h"
 
@@ -24,9 +26,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace scenarios {
 
@@ -39,12 +43,6 @@ const char* const UserHiveVariable = "QUILLAR_USER_HIVE";
 const QStringList PathKeys = {QStringLiteral("pellmoorconfigdir"), QStringLiteral("VorlenDataPath"),
                               QStringLiteral("BatchSourcePath"), QStringLiteral("BatchSuccessPath"),
                               QStringLiteral("BatchErrorlogPath")};
-
-// The versions for which the settings form shows (and keeps) Customer Pricing.
-const QStringList PricingVersions = {QStringLiteral("V12"), QStringLiteral("V13"), QStringLiteral("V14"),
-                                     QStringLiteral("V15"), QStringLiteral("V16"), QStringLiteral("V17"),
-                                     QStringLiteral("V18"), QStringLiteral("V19"), QStringLiteral("V20"),
-                                     QStringLiteral("V21"), QStringLiteral("V22"), QStringLiteral("V23")};
 
 // Points the user hive, and with it the settings store, at a file of this run.
 // Classes registered into the user hive (when the machine hive cannot be
@@ -162,56 +160,60 @@ void writeSettings(const Scenario& scenario, const QString& files, const QString
     }
 }
 
-// What the settings form's load puts into a box: its key's stored text, or
-// the key's default.
-QString loadedText(const QString& box)
+// The settings form's boxes as its own load fills them: a fresh form's boxes are
+// empty and unticked.
+class LoadedBoxes : public setup::SettingsLoadTarget
 {
-    for (const settings::KeyInfo& info : settings::knownKeys()) {
-        if (QLatin1String(info.form) == QLatin1String("frmSettings") &&
-            box.compare(QLatin1String(info.control), Qt::CaseInsensitive) == 0)
-            return settings::readSetting(QLatin1String(info.key), QLatin1String(info.defaultValue));
-    }
-    return {};
-}
+public:
+    QString text(const char* box) const override { return m_texts.value(QLatin1String(box)); }
+    void setText(const char* box, const QString& text) override { m_texts[QLatin1String(box)] = text; }
+    void setCheckValue(const char* box, int value) override { m_checks[QLatin1String(box)] = value; }
+    int checkValue(const char* box) const { return m_checks.value(QLatin1String(box)); }
 
-// A check box takes the stored text as a whole number; text that is not one, or
-// a value a check box cannot hold, leaves it clear.
-int loadedCheckBox(const QString& box)
-{
-    try {
-        const int16_t value = basic::CInt(basic::Variant(loadedText(box)));
-        return value >= 0 && value <= 2 ? value : 0;
-    } catch (const basic::RuntimeError&) {
-        return 0;
-    }
-}
+private:
+    QHash<QString, QString> m_texts;
+    QHash<QString, int> m_checks;
+};
 
-void fillForm(const Scenario& scenario, FakeSettingsForm& form, FakeMainWindow& window)
+// The settings form's load, the main window's version and its Customer Pricing rule,
+// then the boxes the scenario gives itself.
+void fillForm(const Scenario& scenario, importer::ImportContext& context, FakeSettingsForm& form,
+              FakeMainWindow& window)
 {
-    const auto text = [&](const char* box) {
-        const QString name = QLatin1String(box);
-        return given(scenario.form, name) ? valueOf(scenario.form, name) : loadedText(name);
-    };
-    const auto check = [&](const char* box) {
-        const QString name = QLatin1String(box);
-        return given(scenario.form, name) ? valueOf(scenario.form, name).toInt() : loadedCheckBox(name);
-    };
-    form.datapath = text("TxtDatapath");
-    form.hiddenVersion = text("TxtHiddenVersion");
-    form.companyName = text("txthiddencompanyname");
-    form.userName = text("txtUserName");
-    form.password = text("txtPassword");
-    form.customerPricing = check("CbxCustomerPricing");
-    form.overrideDescription = check("Cbxoverridevorlenproductdescription");
-    form.takePriceIfZero = check("Cbxtakevorlenpriceifpricezero");
+    LoadedBoxes loaded;
+    setup::loadStoredBoxes(loaded);
+    form.datapath = loaded.text("TxtDatapath");
+    form.hiddenVersion = loaded.text("TxtHiddenVersion");
+    form.companyName = loaded.text("txthiddencompanyname");
+    form.userName = loaded.text("txtUserName");
+    form.password = loaded.text("txtPassword");
+    form.customerPricing = loaded.checkValue("CbxCustomerPricing");
+    form.overrideDescription = loaded.checkValue("Cbxoverridevorlenproductdescription");
+    form.takePriceIfZero = loaded.checkValue("Cbxtakevorlenpriceifpricezero");
 
     // The main window's load shows the version and company of the hidden boxes,
-    // and unticks Customer Pricing where the version does not offer it.
+    // then applies its Customer Pricing rule.
     window.corvelVersion = importer::versionCodeFor(form.hiddenVersion).value_or(QString());
     window.coname = form.companyName;
-    if (!given(scenario.form, QStringLiteral("CbxCustomerPricing")) &&
-        !PricingVersions.contains(window.corvelVersion))
-        form.customerPricing = 0;
+    importer::showCustomerPricingForVersion(context);
+
+    const auto givenBox = [&](const char* box, auto& field) {
+        const QString name = QLatin1String(box);
+        if (!scenarios::given(scenario.form, name))
+            return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>)
+            field = valueOf(scenario.form, name).toInt();
+        else
+            field = valueOf(scenario.form, name);
+    };
+    givenBox("TxtDatapath", form.datapath);
+    givenBox("TxtHiddenVersion", form.hiddenVersion);
+    givenBox("txthiddencompanyname", form.companyName);
+    givenBox("txtUserName", form.userName);
+    givenBox("txtPassword", form.password);
+    givenBox("CbxCustomerPricing", form.customerPricing);
+    givenBox("Cbxoverridevorlenproductdescription", form.overrideDescription);
+    givenBox("Cbxtakevorlenpriceifpricezero", form.takePriceIfZero);
 }
 
 QJsonArray postedDocuments(const QString& companyFolder)
@@ -243,10 +245,10 @@ void runImport(const Scenario& scenario, const QString& files, Outcome& outcome)
     FakeImportLog log;
     FakeErrorList errorList;
     FakeSettingsForm form;
-    fillForm(scenario, form, window);
+    importer::ImportContext context(window, log, errorList, form);
+    fillForm(scenario, context, form, window);
     window.importFile = QDir(files).filePath(QLatin1String(file::Import));
 
-    importer::ImportContext context(window, log, errorList, form);
     context.createEngine = [](const QString& id) { return automation::createObject(id); };
     context.programFolder = programFolder();
     context.startCommand = [&outcome](const QString& program, const QStringList& arguments) {
@@ -278,7 +280,7 @@ void runBatch(const Scenario& scenario, const QString& work, const QString& file
         QDir().mkpath(folder.second);
     batchtest::ScopedClock clock(batchRun.now);
     batchtest::BatchRig rig(QDir(work).filePath(QStringLiteral("batch")), companyFolder);
-    fillForm(scenario, rig.form, rig.window);
+    fillForm(scenario, rig.context, rig.form, rig.window);
     rig.context.programFolder = programFolder();
     rig.context.startCommand = [&outcome](const QString& program, const QStringList& arguments) {
         runCommand(program, arguments, outcome.problems);

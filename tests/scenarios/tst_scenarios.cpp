@@ -7,6 +7,8 @@
 
 #include "app/import/VorlenConnection.h"
 
+#include "package/versions/PackageVersions.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -56,8 +58,10 @@ private Q_SLOTS:
         // As the package's installer would: every engine version is registered
         // before the program runs (the oldest is created before the program's own
         // registration command).
-        for (int version = 10; version <= 23; ++version) {
-            const QString problem = registerEngine(QStringLiteral("V%1").arg(version));
+        for (const vorlen::PackageVersion& version : vorlen::packageVersions) {
+            if (!version.engineLibrary)
+                continue;
+            const QString problem = registerEngine(QStringLiteral("V%1").arg(version.major));
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
     }

@@ -1,6 +1,7 @@
 #include "tests/session/TestForms.h"
 
 #include "app/session/FormResolver.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/CheckBoxValue.h"
@@ -34,7 +35,7 @@ template <class W> W* add(QWidget* form, const char* name)
 
 TestMainWindow::TestMainWindow()
 {
-    setObjectName(QStringLiteral("frmmain"));
+    setObjectName(QLatin1String(session::formnames::frmmain));
     new QVBoxLayout(this);
     txtImportFileBox = add<QLineEdit>(this, "txtImportFile");
     TxtLineNo = add<QLineEdit>(this, "TxtLineNo");
@@ -69,7 +70,7 @@ void TestMainWindow::setLblVersion(const QString& caption) { lblVersionBox->setT
 
 TestImportLog::TestImportLog()
 {
-    setObjectName(QStringLiteral("frmErrors"));
+    setObjectName(QLatin1String(session::formnames::frmErrors));
     new QVBoxLayout(this);
     txtImportTextBox = add<QPlainTextEdit>(this, "txtImportText");
     txtImportTextBox->setReadOnly(true);
@@ -92,7 +93,7 @@ void TestImportLog::appendTxtImportText(const QString& text)
 
 TestErrorList::TestErrorList()
 {
-    setObjectName(QStringLiteral("FrmErrlog"));
+    setObjectName(QLatin1String(session::formnames::FrmErrlog));
     new QVBoxLayout(this);
     ListView1 = add<QTreeWidget>(this, "ListView1");
     ListView1->setHeaderLabels({QStringLiteral("Error Description"), QStringLiteral("Line No."),
@@ -122,7 +123,7 @@ void TestErrorList::showModal()
 
 TestSettingsForm::TestSettingsForm()
 {
-    setObjectName(QStringLiteral("frmSettings"));
+    setObjectName(QLatin1String(session::formnames::frmSettings));
     new QVBoxLayout(this);
     TxtDatapath = add<QLineEdit>(this, "TxtDatapath");
     TxtHiddenVersion = add<QLineEdit>(this, "TxtHiddenVersion");

@@ -6,6 +6,7 @@
 
 #include "app/import/StageOne.h"
 #include "app/import/driver/ImportDriver.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "package/company/CompanyFolder.h"
@@ -34,6 +35,7 @@
 
 using forms::DefaultInstance;
 using session::ProgramSession;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -146,11 +148,12 @@ private Q_SLOTS:
     void formsReloadedBetweenImports_data()
     {
         QTest::addColumn<QStringList>("unloaded");
-        QTest::addRow("main window") << QStringList{"frmmain"};
-        QTest::addRow("import log") << QStringList{"frmErrors"};
-        QTest::addRow("error list") << QStringList{"FrmErrlog"};
-        QTest::addRow("settings form") << QStringList{"frmSettings"};
-        QTest::addRow("all four") << QStringList{"frmmain", "frmErrors", "FrmErrlog", "frmSettings"};
+        QTest::addRow("main window") << QStringList{formnames::frmmain};
+        QTest::addRow("import log") << QStringList{formnames::frmErrors};
+        QTest::addRow("error list") << QStringList{formnames::FrmErrlog};
+        QTest::addRow("settings form") << QStringList{formnames::frmSettings};
+        QTest::addRow("all four") << QStringList{formnames::frmmain, formnames::frmErrors,
+                                                 formnames::FrmErrlog, formnames::frmSettings};
     }
 
     void formsReloadedBetweenImports()
@@ -168,17 +171,19 @@ private Q_SLOTS:
         QCOMPARE(TestErrorList::modalShown, 0);
 
         const bool all = unloaded.size() == 4;
-        if (unloaded.contains(QLatin1String("frmmain")))
+        if (unloaded.contains(QLatin1String(formnames::frmmain)))
             DefaultInstance<TestMainWindow>::unload();
-        if (unloaded.contains(QLatin1String("frmErrors")))
+        if (unloaded.contains(QLatin1String(formnames::frmErrors)))
             DefaultInstance<TestImportLog>::unload();
-        if (unloaded.contains(QLatin1String("FrmErrlog")))
+        if (unloaded.contains(QLatin1String(formnames::FrmErrlog)))
             DefaultInstance<TestErrorList>::unload();
-        if (unloaded.contains(QLatin1String("frmSettings")))
+        if (unloaded.contains(QLatin1String(formnames::frmSettings)))
             DefaultInstance<TestSettingsForm>::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(DefaultInstance<TestMainWindow>::isLoaded(), !unloaded.contains(QLatin1String("frmmain")));
-        QCOMPARE(DefaultInstance<TestErrorList>::isLoaded(), !unloaded.contains(QLatin1String("FrmErrlog")));
+        QCOMPARE(DefaultInstance<TestMainWindow>::isLoaded(),
+                 !unloaded.contains(QLatin1String(formnames::frmmain)));
+        QCOMPARE(DefaultInstance<TestErrorList>::isLoaded(),
+                 !unloaded.contains(QLatin1String(formnames::FrmErrlog)));
 
         boxes.service().clear();
         f.selectImport(QStringLiteral("second.csv"), UnknownCustomerLine);
@@ -205,10 +210,10 @@ private Q_SLOTS:
             const bool again = unloaded.contains(QLatin1String(name));
             QVERIFY2(loads == (again ? 2 : 1) && unloads == (again ? 1 : 0), name);
         };
-        expectLoads("frmmain", TestMainWindow::loads, TestMainWindow::unloads);
-        expectLoads("frmErrors", TestImportLog::loads, TestImportLog::unloads);
-        expectLoads("FrmErrlog", TestErrorList::loads, TestErrorList::unloads);
-        expectLoads("frmSettings", TestSettingsForm::loads, TestSettingsForm::unloads);
+        expectLoads(formnames::frmmain, TestMainWindow::loads, TestMainWindow::unloads);
+        expectLoads(formnames::frmErrors, TestImportLog::loads, TestImportLog::unloads);
+        expectLoads(formnames::FrmErrlog, TestErrorList::loads, TestErrorList::unloads);
+        expectLoads(formnames::frmSettings, TestSettingsForm::loads, TestSettingsForm::unloads);
         if (all)
             QVERIFY(!DefaultInstance<TestSettingsForm>::get().isVisible());
     }
@@ -248,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(context.lineChecks);
         f.selectImport(QStringLiteral("refresh.csv"), UnknownCustomerLine);
 
-        importer::ValidateImportFile(context, QStringLiteral("frmerrlog"), QStringLiteral("validate"));
+        importer::ValidateImportFile(context, importer::CallerErrorList, QStringLiteral("validate"));
 
         QCOMPARE(context.state.pass.ErrCount, 1);
         QTreeWidget* list = DefaultInstance<TestErrorList>::get().ListView1;
@@ -304,9 +309,9 @@ private Q_SLOTS:
             // So is loading a form by a name nobody installed; one that cannot have
             // been loaded is not loaded, and unloading it does nothing.
             session::ProgramForms& forms = first.programForms();
-            QVERIFY_THROWS_EXCEPTION(std::logic_error, forms.get("frmAbout"));
-            QVERIFY(!forms.isLoaded("frmAbout") && !forms.exists("frmAbout"));
-            forms.unload("frmAbout");
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, forms.get(formnames::frmAbout));
+            QVERIFY(!forms.isLoaded(formnames::frmAbout) && !forms.exists(formnames::frmAbout));
+            forms.unload(formnames::frmAbout);
         }
         QVERIFY(!ProgramSession::current());
         QCOMPARE(ProgramSession::versionText(), QStringLiteral("Version ") + QStringLiteral(QUILLAR_EXPECTED_VERSION));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/import/MainWindowView.h"
+#include "app/session/FormNames.h"
 
 #include "platform/automation/Object.h"
 #include "platform/forms/Form.h"
@@ -21,7 +22,7 @@ class ProgramSession;
 class TestMainWindow : public forms::Form, public importer::MainWindowView
 {
 public:
-    TestMainWindow() { setObjectName(QStringLiteral("frmmain")); }
+    TestMainWindow() { setObjectName(QLatin1String(session::formnames::frmmain)); }
 
     QString LblCorvelVersion;
     QString lblconame;

@@ -11,8 +11,9 @@
 #include "app/setup/companies/InstallationSearch.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmSettings.h"
 #include "tests/settingsform/SettingsFixture.h"
+#include "tests/support/EndOnSignal.h"
+#include "tests/support/FormControls.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/WidgetMessageService.h"
@@ -21,7 +22,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
+
+using testsupport::control;
 
 namespace {
 
@@ -35,7 +39,7 @@ int showForm(QApplication& app, const QString& what, const QString& pickerFolder
         return app.exec();
     }
     frmSettings& form = forms::DefaultInstance<frmSettings>::get();
-    form.m_ui->SSTab1->setCurrentIndex(what.toInt());
+    control<QTabWidget>(form, "SSTab1")->setCurrentIndex(what.toInt());
     form.show();
     return app.exec();
 }
@@ -45,6 +49,7 @@ int showForm(QApplication& app, const QString& what, const QString& pickerFolder
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    support::endOnSignals(app);
     if (argc > 3 && qstrcmp(argv[1], "--demo") == 0) {
         session::ProgramSession session;
         wireSession(session, registeredFileSearch());

@@ -3,36 +3,48 @@
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/frmSettings.h"
-#include "ui_frmDirPath.h"
-#include "ui_frmSettings.h"
 #include "tests/settingsform/SettingsFixture.h"
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/MessageService.h"
+#include "tests/support/FormControls.h"
 #include "tests/support/WidgetInputBoxes.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/Animation.h"
+#include "platform/widgets/DriveList.h"
+#include "platform/widgets/FolderList.h"
+#include "platform/widgets/ListView.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProcess>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+
+#include <csignal>
 #include <optional>
 
 using forms::DefaultInstance;
 using settings::readSetting;
 using settings::writeSetting;
+using testsupport::control;
 
 namespace {
 
@@ -59,10 +71,6 @@ const QString IntervalRefused =
 frmSettings& form()
 {
     return DefaultInstance<frmSettings>::get();
-}
-Ui::frmSettings& ui()
-{
-    return *form().m_ui;
 }
 TestMainWindow& mainWindow()
 {
@@ -97,7 +105,7 @@ void showForm()
 // A click on a row of the company list: on its check box, or on its company name.
 void clickRow(int row, bool onCheckBox)
 {
-    widgets::ListView* list = ui().ListViewCompanyName;
+    widgets::ListView* list = control<widgets::ListView>(form(), "ListViewCompanyName");
     const QRect rect = list->visualItemRect(list->item(row));
     const int x = onCheckBox ? rect.left() + 10 : list->columnViewportPosition(1) + 20;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, rect.center().y()));
@@ -168,6 +176,10 @@ private Q_SLOTS:
     void editorTakesTheFormsUnsavedOptions();
     void folderPickerStartFolder_data();
     void folderPickerStartFolder();
+
+    // The picture program
+    void pictureProgramEndedBySignalLeavesNothing_data();
+    void pictureProgramEndedBySignalLeavesNothing();
 
 private:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -302,33 +314,39 @@ void tst_settingsform::loadsEveryKey()
     QVERIFY(DefaultInstance<frmSettings>::isLoaded());
     QVERIFY(!form().isVisible());
 
-    Ui::frmSettings& u = ui();
-    QCOMPARE(u.txtPassword->text(), QStringLiteral("secret"));
-    QCOMPARE(u.Vorlenpath->text(), QStringLiteral("D:\\Vorlen"));
-    QCOMPARE(u.TxtDatapath->text(), m_driveD + "/Data/First");
-    QCOMPARE(u.TxtHiddenVersion->text(), QStringLiteral("23.0"));
-    QCOMPARE(u.txthiddencompanyname->text(), QStringLiteral("First Trading Ltd"));
-    QCOMPARE(u.TxtConfigPath->text(), config("older"));
-    for (QCheckBox* box : {u.chxColumn, u.CbxFileFormat, u.cbxrndqty, u.Cbxrndprice, u.CbxCustomerPricing,
-                           u.CbxSettlementDiscount, u.CbxCarriageCharge, u.cbxdeliveryaddress, u.cbxfcprice,
-                           u.CbxImportToSop, u.Cbxoverridevorlenproductdescription,
-                           u.Cbxtakevorlenpriceifpricezero, u.cbximporttransno, u.CheckEnableTranImport})
+    QCOMPARE(control<QLineEdit>(form(), "txtPassword")->text(), QStringLiteral("secret"));
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<QLineEdit>(form(), "TxtDatapath")->text(), m_driveD + "/Data/First");
+    QCOMPARE(control<QLineEdit>(form(), "TxtHiddenVersion")->text(), QStringLiteral("23.0"));
+    QCOMPARE(control<QLineEdit>(form(), "txthiddencompanyname")->text(), QStringLiteral("First Trading Ltd"));
+    QCOMPARE(control<QLineEdit>(form(), "TxtConfigPath")->text(), config("older"));
+    for (QCheckBox* box :
+         {control<QCheckBox>(form(), "chxColumn"), control<QCheckBox>(form(), "CbxFileFormat"),
+          control<QCheckBox>(form(), "cbxrndqty"), control<QCheckBox>(form(), "Cbxrndprice"),
+          control<QCheckBox>(form(), "CbxCustomerPricing"),
+          control<QCheckBox>(form(), "CbxSettlementDiscount"),
+          control<QCheckBox>(form(), "CbxCarriageCharge"), control<QCheckBox>(form(), "cbxdeliveryaddress"),
+          control<QCheckBox>(form(), "cbxfcprice"), control<QCheckBox>(form(), "CbxImportToSop"),
+          control<QCheckBox>(form(), "Cbxoverridevorlenproductdescription"),
+          control<QCheckBox>(form(), "Cbxtakevorlenpriceifpricezero"),
+          control<QCheckBox>(form(), "cbximporttransno"),
+          control<QCheckBox>(form(), "CheckEnableTranImport")})
         QVERIFY2(box->checkState() == Qt::Checked, qPrintable(box->objectName()));
     // Both stored as "1": Import to SOP, set later, clears Cash With Invoice.
-    QCOMPARE(u.cbxCashWithInvoice->checkState(), Qt::Unchecked);
+    QCOMPARE(control<QCheckBox>(form(), "cbxCashWithInvoice")->checkState(), Qt::Unchecked);
     QCOMPARE(m_session->state().pass.ImportToSop, int16_t(1));
-    QCOMPARE(u.TextSourcePath->text(), QStringLiteral("D:\\In"));
-    QCOMPARE(u.TextErrorLogPath->text(), QStringLiteral("D:\\Failed"));
-    QCOMPARE(u.TextSuccessPath->text(), QStringLiteral("D:\\Done"));
-    QCOMPARE(u.TextInterval->text(), QStringLiteral("2"));
+    QCOMPARE(control<QLineEdit>(form(), "TextSourcePath")->text(), QStringLiteral("D:\\In"));
+    QCOMPARE(control<QLineEdit>(form(), "TextErrorLogPath")->text(), QStringLiteral("D:\\Failed"));
+    QCOMPARE(control<QLineEdit>(form(), "TextSuccessPath")->text(), QStringLiteral("D:\\Done"));
+    QCOMPARE(control<QLineEdit>(form(), "TextInterval")->text(), QStringLiteral("2"));
     QCOMPARE(m_session->state().batch.BatchIntervalMs, 120000);
     // The folder list opened the saved program folder and ticked the saved company.
-    QCOMPARE(u.Dir1->path(), QStringLiteral("D:\\Vorlen"));
-    QCOMPARE(u.Drive1->drive(), QStringLiteral("d:"));
-    QCOMPARE(u.ListViewCompanyName->count(), 3);
-    QVERIFY(u.ListViewCompanyName->item(1)->checked());
-    QCOMPARE(u.TXTCompName->text(), QStringLiteral("First Trading Ltd"));
-    QVERIFY(!u.CbxCustomerPricing->isHidden());
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<widgets::DriveList>(form(), "Drive1")->drive(), QStringLiteral("d:"));
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 3);
+    QVERIFY(control<widgets::ListView>(form(), "ListViewCompanyName")->item(1)->checked());
+    QCOMPARE(control<QLineEdit>(form(), "TXTCompName")->text(), QStringLiteral("First Trading Ltd"));
+    QVERIFY(!control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden());
     QCOMPARE(messageTexts(), QStringList{});
 }
 
@@ -359,16 +377,19 @@ void tst_settingsform::loadsDefaultsAndBadValues()
         writeSetting("BatchInterval", interval);
     mainWindow().LblCorvelVersion = "V23";
 
-    Ui::frmSettings& u = ui();
-    for (QLineEdit* box : {u.txtUserName, u.txtPassword, u.Vorlenpath, u.TxtDatapath, u.TxtConfigPath,
-                           u.TextSourcePath, u.TextErrorLogPath, u.TextSuccessPath, u.TXTCompName})
+    for (QLineEdit* box :
+         {control<QLineEdit>(form(), "txtUserName"), control<QLineEdit>(form(), "txtPassword"),
+          control<QLineEdit>(form(), "Vorlenpath"), control<QLineEdit>(form(), "TxtDatapath"),
+          control<QLineEdit>(form(), "TxtConfigPath"), control<QLineEdit>(form(), "TextSourcePath"),
+          control<QLineEdit>(form(), "TextErrorLogPath"), control<QLineEdit>(form(), "TextSuccessPath"),
+          control<QLineEdit>(form(), "TXTCompName")})
         QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
     const QList<QCheckBox*> boxes = form().findChildren<QCheckBox*>();
     QCOMPARE(boxes.size(), 15);
     for (QCheckBox* box : boxes)
         QVERIFY2(box->checkState() == Qt::Unchecked, qPrintable(box->objectName()));
-    QCOMPARE(u.TextInterval->text(), shownInterval);
-    QCOMPARE(u.ListViewCompanyName->count(), 0);
+    QCOMPARE(control<QLineEdit>(form(), "TextInterval")->text(), shownInterval);
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 0);
     QCOMPARE(messageTexts(), QStringList{});
 }
 
@@ -378,13 +399,13 @@ void tst_settingsform::importReadsWhatTheUserTyped()
     mainWindow().LblCorvelVersion = "V23";
     session::ForwardingSettingsForm& view = m_session->settingsForm();
     QCOMPARE(view.txtUserName(), QStringLiteral("manager"));
-    ui().txtUserName->setText("typed, not saved");
-    ui().txtPassword->setText("pw");
-    ui().CbxCustomerPricing->setCheckState(Qt::Checked);
-    ui().Cbxtakevorlenpriceifpricezero->setCheckState(Qt::Checked);
-    ui().TextSourcePath->setText("D:\\Source");
-    ui().TextSuccessPath->setText("D:\\Loaded");
-    ui().TextErrorLogPath->setText("D:\\Errors");
+    control<QLineEdit>(form(), "txtUserName")->setText("typed, not saved");
+    control<QLineEdit>(form(), "txtPassword")->setText("pw");
+    control<QCheckBox>(form(), "CbxCustomerPricing")->setCheckState(Qt::Checked);
+    control<QCheckBox>(form(), "Cbxtakevorlenpriceifpricezero")->setCheckState(Qt::Checked);
+    control<QLineEdit>(form(), "TextSourcePath")->setText("D:\\Source");
+    control<QLineEdit>(form(), "TextSuccessPath")->setText("D:\\Loaded");
+    control<QLineEdit>(form(), "TextErrorLogPath")->setText("D:\\Errors");
     QCOMPARE(view.txtUserName(), QStringLiteral("typed, not saved"));
     QCOMPARE(view.txtPassword(), QStringLiteral("pw"));
     QCOMPARE(view.cbxCustomerPricing(), 1);
@@ -396,12 +417,12 @@ void tst_settingsform::importReadsWhatTheUserTyped()
     // The main window's load applies the Customer Pricing rule through the view.
     view.setCbxCustomerPricingVisible(false);
     view.setCbxCustomerPricing(0);
-    QVERIFY(ui().CbxCustomerPricing->isHidden());
+    QVERIFY(control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden());
     QCOMPARE(view.cbxCustomerPricing(), 0);
     view.setCbxCustomerPricingVisible(true);
     view.setCbxCustomerPricing(1);
-    QVERIFY(!ui().CbxCustomerPricing->isHidden());
-    QCOMPARE(ui().CbxCustomerPricing->checkState(), Qt::Checked);
+    QVERIFY(!control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden());
+    QCOMPARE(control<QCheckBox>(form(), "CbxCustomerPricing")->checkState(), Qt::Checked);
     QCOMPARE(readSetting("VorlenUsername"), QStringLiteral("manager"));
 
     // Unloaded, the next read loads the form again from the store.
@@ -487,19 +508,23 @@ void tst_settingsform::captionsAndToolTips()
     QCOMPARE(widget->toolTip(), toolTip);
     if (control == "btnSave") {
         QCOMPARE(form().windowTitle(), QStringLiteral("Settings"));
-        const QTabWidget* tabs = ui().SSTab1;
+        const QTabWidget* tabs = testsupport::control<QTabWidget>(form(), "SSTab1");
         QCOMPARE(tabs->count(), 3);
         QCOMPARE(tabs->tabText(0), QStringLiteral("Vorlen Data and Quillar Settings"));
         QCOMPARE(tabs->tabText(1), QStringLiteral("Quillar Options"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("Batch Settings"));
-        const QTreeWidgetItem* header = ui().ListViewCompanyName->headerItem();
+        const QTreeWidgetItem* header =
+            testsupport::control<widgets::ListView>(form(), "ListViewCompanyName")->headerItem();
         QCOMPARE(header->text(0), QStringLiteral("No"));
         QCOMPARE(header->text(1), QStringLiteral("Company Name"));
         QCOMPARE(header->text(2), QStringLiteral("Version"));
         QCOMPARE(header->text(3), QStringLiteral("Company Data Path"));
-        for (QWidget* hidden : std::initializer_list<QWidget*>{ui().TxtDatapath, ui().txthiddencompanyname,
-                                                               ui().TxtHiddenVersion, ui().BTNStopSearch,
-                                                               ui().VorlenDrivewalkAVI})
+        for (QWidget* hidden : std::initializer_list<QWidget*>{
+                 testsupport::control<QLineEdit>(form(), "TxtDatapath"),
+                 testsupport::control<QLineEdit>(form(), "txthiddencompanyname"),
+                 testsupport::control<QLineEdit>(form(), "TxtHiddenVersion"),
+                 testsupport::control<QPushButton>(form(), "BTNStopSearch"),
+                 testsupport::control<widgets::Animation>(form(), "VorlenDrivewalkAVI")})
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
     }
 }
@@ -596,21 +621,22 @@ void tst_settingsform::saveChecks()
 
     storeBaseline(company);
     mainWindow().LblCorvelVersion = "V23"; // as the main window shows the saved company
-    Ui::frmSettings& u = ui();
     showForm();
-    u.txtUserName->setText(user);
-    u.TxtConfigPath->setText(configFolder);
-    u.cbximporttransno->setCheckState(importTransNo ? Qt::Checked : Qt::Unchecked);
-    u.cbxCashWithInvoice->setCheckState(cashWithInvoice ? Qt::Checked : Qt::Unchecked);
+    control<QLineEdit>(form(), "txtUserName")->setText(user);
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(configFolder);
+    control<QCheckBox>(form(), "cbximporttransno")
+        ->setCheckState(importTransNo ? Qt::Checked : Qt::Unchecked);
+    control<QCheckBox>(form(), "cbxCashWithInvoice")
+        ->setCheckState(cashWithInvoice ? Qt::Checked : Qt::Unchecked);
     if (importToSop) { // the form never ticks both: only a state set behind its back has them
-        const QSignalBlocker quiet(u.CbxImportToSop);
-        u.CbxImportToSop->setCheckState(Qt::Checked);
+        const QSignalBlocker quiet(control<QCheckBox>(form(), "CbxImportToSop"));
+        control<QCheckBox>(form(), "CbxImportToSop")->setCheckState(Qt::Checked);
     }
-    u.TextInterval->setText(interval);
+    control<QLineEdit>(form(), "TextInterval")->setText(interval);
     const QMap<QString, QString> before = storeSnapshot();
     const int32_t intervalMs = m_session->state().batch.BatchIntervalMs;
 
-    u.btnSave->click();
+    control<QPushButton>(form(), "btnSave")->click();
 
     QCOMPARE(messageTexts(), shown);
     for (const auto& box : messages().shown()) {
@@ -619,7 +645,7 @@ void tst_settingsform::saveChecks()
     }
     QVERIFY(DefaultInstance<frmSettings>::isLoaded());
     QVERIFY(form().isVisible());
-    QCOMPARE(u.txtUserName->text(), user);
+    QCOMPARE(control<QLineEdit>(form(), "txtUserName")->text(), user);
     QCOMPARE(changedKeys(before, storeSnapshot()),
              configStored ? QStringList{"pellmoorconfigdir"} : QStringList{});
     if (configStored)
@@ -651,21 +677,24 @@ void tst_settingsform::savePassesAndWritesEveryKey()
 
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
-    Ui::frmSettings& u = ui();
     showForm();
-    u.txtUserName->setText("clerk ");
-    u.txtPassword->setText(" pass word");
-    u.TxtConfigPath->setText(" " + config("base") + " ");
+    control<QLineEdit>(form(), "txtUserName")->setText("clerk ");
+    control<QLineEdit>(form(), "txtPassword")->setText(" pass word");
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(" " + config("base") + " ");
     for (QCheckBox* box :
-         {u.chxColumn, u.cbxrndqty, u.CbxCustomerPricing, u.CbxSettlementDiscount, u.cbxdeliveryaddress,
-          u.CbxImportToSop, u.Cbxoverridevorlenproductdescription, u.CheckEnableTranImport})
+         {control<QCheckBox>(form(), "chxColumn"), control<QCheckBox>(form(), "cbxrndqty"),
+          control<QCheckBox>(form(), "CbxCustomerPricing"),
+          control<QCheckBox>(form(), "CbxSettlementDiscount"),
+          control<QCheckBox>(form(), "cbxdeliveryaddress"), control<QCheckBox>(form(), "CbxImportToSop"),
+          control<QCheckBox>(form(), "Cbxoverridevorlenproductdescription"),
+          control<QCheckBox>(form(), "CheckEnableTranImport")})
         box->click();
-    u.TextSourcePath->setText("D:\\In");
-    u.TextSuccessPath->setText("D:\\Done");
-    u.TextErrorLogPath->setText("D:\\Failed");
-    u.TextInterval->setText(interval);
+    control<QLineEdit>(form(), "TextSourcePath")->setText("D:\\In");
+    control<QLineEdit>(form(), "TextSuccessPath")->setText("D:\\Done");
+    control<QLineEdit>(form(), "TextErrorLogPath")->setText("D:\\Failed");
+    control<QLineEdit>(form(), "TextInterval")->setText(interval);
 
-    u.btnSave->click();
+    control<QPushButton>(form(), "btnSave")->click();
 
     QCOMPARE(messageTexts(), QStringList{});
     QVERIFY(!DefaultInstance<frmSettings>::isLoaded());
@@ -714,8 +743,8 @@ void tst_settingsform::savePassesAndWritesEveryKey()
     QVERIFY(mainWindow().toolbarEnabled.value(1));
 
     // The next touch loads the saved values.
-    QCOMPARE(ui().txtUserName->text(), QStringLiteral("clerk "));
-    QCOMPARE(ui().TextInterval->text(), QString::number(intervalMs / 60000.0));
+    QCOMPARE(control<QLineEdit>(form(), "txtUserName")->text(), QStringLiteral("clerk "));
+    QCOMPARE(control<QLineEdit>(form(), "TextInterval")->text(), QString::number(intervalMs / 60000.0));
 }
 
 void tst_settingsform::cancelWritesNothing()
@@ -724,14 +753,14 @@ void tst_settingsform::cancelWritesNothing()
     mainWindow().LblCorvelVersion = "V23";
     showForm();
     const QMap<QString, QString> before = storeSnapshot();
-    ui().txtUserName->setText("someone else");
-    ui().chxColumn->click();
-    ui().TxtConfigPath->setText(config("base"));
-    ui().btnCancel->click();
+    control<QLineEdit>(form(), "txtUserName")->setText("someone else");
+    control<QCheckBox>(form(), "chxColumn")->click();
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(config("base"));
+    control<QPushButton>(form(), "btnCancel")->click();
     QVERIFY(!DefaultInstance<frmSettings>::isLoaded());
     QCOMPARE(changedKeys(before, storeSnapshot()), QStringList{});
-    QCOMPARE(ui().txtUserName->text(), QStringLiteral("manager"));
-    QCOMPARE(ui().chxColumn->checkState(), Qt::Unchecked);
+    QCOMPARE(control<QLineEdit>(form(), "txtUserName")->text(), QStringLiteral("manager"));
+    QCOMPARE(control<QCheckBox>(form(), "chxColumn")->checkState(), Qt::Unchecked);
     QCOMPARE(messageTexts(), QStringList{});
 }
 
@@ -756,14 +785,15 @@ void tst_settingsform::customerPricingRule()
     writeSetting("CheckCustomerPricing", "1");
     mainWindow().LblCorvelVersion = label;
 
-    QCOMPARE(ui().CbxCustomerPricing->isHidden(), !shown);
-    QCOMPARE(ui().CbxCustomerPricing->checkState(), shown ? Qt::Checked : Qt::Unchecked);
+    QCOMPARE(control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden(), !shown);
+    QCOMPARE(control<QCheckBox>(form(), "CbxCustomerPricing")->checkState(),
+             shown ? Qt::Checked : Qt::Unchecked);
     QCOMPARE(m_session->settingsForm().cbxCustomerPricing(), shown ? 1 : 0);
     if (label != "V11")
         return;
     // The company of version 11 saves the box as it stands: clear.
-    ui().TxtConfigPath->setText(config("base"));
-    ui().btnSave->click();
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(config("base"));
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{});
     QCOMPARE(readSetting("CheckCustomerPricing"), QStringLiteral("0"));
     QCOMPARE(mainWindow().LblCorvelVersion, QStringLiteral("V11"));
@@ -773,35 +803,34 @@ void tst_settingsform::tabChangeAppliesCustomerPricingRule()
 {
     writeSetting("CheckCustomerPricing", "1");
     mainWindow().LblCorvelVersion = "V23";
-    QVERIFY(!ui().CbxCustomerPricing->isHidden());
+    QVERIFY(!control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden());
     mainWindow().LblCorvelVersion = "V11";
-    ui().SSTab1->setCurrentIndex(1);
-    QVERIFY(ui().CbxCustomerPricing->isHidden());
-    QCOMPARE(ui().CbxCustomerPricing->checkState(), Qt::Unchecked);
+    control<QTabWidget>(form(), "SSTab1")->setCurrentIndex(1);
+    QVERIFY(control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden());
+    QCOMPARE(control<QCheckBox>(form(), "CbxCustomerPricing")->checkState(), Qt::Unchecked);
     mainWindow().LblCorvelVersion = "V15";
-    ui().SSTab1->setCurrentIndex(2);
-    QVERIFY(!ui().CbxCustomerPricing->isHidden());
+    control<QTabWidget>(form(), "SSTab1")->setCurrentIndex(2);
+    QVERIFY(!control<QCheckBox>(form(), "CbxCustomerPricing")->isHidden());
 }
 
 void tst_settingsform::interlockOfCashAndSop()
 {
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    ui().SSTab1->setCurrentIndex(1);
-    Ui::frmSettings& u = ui();
-    u.cbxCashWithInvoice->click();
-    QCOMPARE(u.cbxCashWithInvoice->checkState(), Qt::Checked);
-    u.CbxImportToSop->click();
-    QCOMPARE(u.CbxImportToSop->checkState(), Qt::Checked);
-    QCOMPARE(u.cbxCashWithInvoice->checkState(), Qt::Unchecked);
+    control<QTabWidget>(form(), "SSTab1")->setCurrentIndex(1);
+    control<QCheckBox>(form(), "cbxCashWithInvoice")->click();
+    QCOMPARE(control<QCheckBox>(form(), "cbxCashWithInvoice")->checkState(), Qt::Checked);
+    control<QCheckBox>(form(), "CbxImportToSop")->click();
+    QCOMPARE(control<QCheckBox>(form(), "CbxImportToSop")->checkState(), Qt::Checked);
+    QCOMPARE(control<QCheckBox>(form(), "cbxCashWithInvoice")->checkState(), Qt::Unchecked);
     QCOMPARE(m_session->state().pass.ImportToSop, int16_t(1));
-    u.cbxCashWithInvoice->click();
-    QCOMPARE(u.cbxCashWithInvoice->checkState(), Qt::Checked);
-    QCOMPARE(u.CbxImportToSop->checkState(), Qt::Unchecked);
+    control<QCheckBox>(form(), "cbxCashWithInvoice")->click();
+    QCOMPARE(control<QCheckBox>(form(), "cbxCashWithInvoice")->checkState(), Qt::Checked);
+    QCOMPARE(control<QCheckBox>(form(), "CbxImportToSop")->checkState(), Qt::Unchecked);
     // Import to SOP takes effect at once, also when the form is then cancelled.
     QCOMPARE(m_session->state().pass.ImportToSop, int16_t(0));
-    u.CbxImportToSop->click();
-    u.btnCancel->click();
+    control<QCheckBox>(form(), "CbxImportToSop")->click();
+    control<QPushButton>(form(), "btnCancel")->click();
     QCOMPARE(m_session->state().pass.ImportToSop, int16_t(1));
     QCOMPARE(readSetting("iors", Missing), Missing);
 }
@@ -842,10 +871,10 @@ void tst_settingsform::fileStructureEditorHooks()
         storedWhenAsked = importer::LayoutFiles::configFolder();
         return QStringList{"Account Reference", "Unit Discount Price"};
     };
-    ui().CmdFileStructure->click();
+    control<QPushButton>(form(), "CmdFileStructure")->click();
     QCOMPARE(shownOver, static_cast<QWidget*>(&form()));
-    ui().TxtConfigPath->setText(" " + config("base") + " ");
-    ui().btnSave->click();
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(" " + config("base") + " ");
+    control<QPushButton>(form(), "btnSave")->click();
     // Asked once the folder typed is the one stored, which the editor loads from.
     QCOMPARE(storedWhenAsked, config("base"));
     QCOMPARE(messageTexts(), QStringList{DiscountWithoutPrice});
@@ -859,9 +888,9 @@ void tst_settingsform::missingFolderChecksNoOtherLayout()
     writeSetting("pellmoorconfigdir", config("transno")); // its layout holds "Transaction No"
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    ui().cbximporttransno->setCheckState(Qt::Unchecked);
-    ui().TxtConfigPath->setText(config("nowhere"));
-    ui().btnSave->click();
+    control<QCheckBox>(form(), "cbximporttransno")->setCheckState(Qt::Unchecked);
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(config("nowhere"));
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{QStringLiteral("Templates File Path '%1' does not exist - please select "
                                                         "the folder of the file structure")
                                              .arg(config("nowhere"))});
@@ -876,15 +905,15 @@ void tst_settingsform::saveWhenTheCompanyWentAway()
     writeSetting("VorlenProgramPath", program);
     writeSetting("VorlenDataPath", path("gone/Company"));
     mainWindow().LblCorvelVersion = "V23";
-    QVERIFY(ui().ListViewCompanyName->item(1)->checked());
+    QVERIFY(control<widgets::ListView>(form(), "ListViewCompanyName")->item(1)->checked());
     QVERIFY(QFile::remove(path("gone/Company/ACCDATA/setup.dta")));
-    ui().TxtConfigPath->setText(config("base"));
-    ui().btnSave->click();
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(config("base"));
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), (QStringList{"Vorlen data not found - check settings ", Unsupported}));
     QCOMPARE(messages().shown()[0].title, QStringLiteral("Quillar"));
     QCOMPARE(mainWindow().LblCorvelVersion,
              QStringLiteral("Unable to read version information please check datapath in settings"));
-    QVERIFY(ui().TxtDatapath->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form(), "TxtDatapath")->text().isEmpty());
     QCOMPARE(readSetting("VorlenDataPath"), path("gone/Company"));
     QVERIFY(DefaultInstance<frmSettings>::isLoaded());
 }
@@ -894,14 +923,14 @@ void tst_settingsform::saveTakesTheTickedRow()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    widgets::ListView* list = ui().ListViewCompanyName;
+    widgets::ListView* list = control<widgets::ListView>(form(), "ListViewCompanyName");
     // The selection moved by the keys, away from the ticked company.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->selectedItem(), list->item(2));
     QVERIFY(list->item(1)->checked());
-    ui().TxtConfigPath->setText(config("base"));
-    ui().btnSave->click();
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(config("base"));
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{});
     QCOMPARE(readSetting("VorlenDataPath"), m_driveD + "/Data/First");
     QCOMPARE(readSetting("VorlenVersion"), QStringLiteral("23.0"));
@@ -914,7 +943,7 @@ void tst_settingsform::companyListOfPackageFolder()
 {
     storeBaseline("Second");
     mainWindow().LblCorvelVersion = "V11";
-    const widgets::ListView* list = ui().ListViewCompanyName;
+    const widgets::ListView* list = control<widgets::ListView>(form(), "ListViewCompanyName");
     QCOMPARE(list->count(), 3);
     const QStringList names{"First Trading Ltd", "Second Ltd", "Old Books Ltd"};
     const QStringList versions{"23.0", "11.0", "9.5"};
@@ -931,7 +960,7 @@ void tst_settingsform::companyListOfPackageFolder()
         QCOMPARE(row->foreground(1).color() == QColor(255, 0, 0), i == 2);
     }
     QCOMPARE(list->selectedItem(), list->item(2));
-    QCOMPARE(ui().TXTCompName->text(), QStringLiteral("Second Ltd"));
+    QCOMPARE(control<QLineEdit>(form(), "TXTCompName")->text(), QStringLiteral("Second Ltd"));
     QCOMPARE(messageTexts(), QStringList{});
 
     // The public method gives the same companies, three entries each.
@@ -945,7 +974,7 @@ void tst_settingsform::companyWithMissingSetupFile()
 {
     writeSetting("VorlenProgramPath", "D:\\Broken");
     mainWindow().LblCorvelVersion = "V23";
-    const widgets::ListView* list = ui().ListViewCompanyName;
+    const widgets::ListView* list = control<widgets::ListView>(form(), "ListViewCompanyName");
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(1)->subItem(1), QStringLiteral("One"));
     QCOMPARE(list->item(2)->text(), QStringLiteral("2"));
@@ -973,15 +1002,15 @@ void tst_settingsform::folderWithoutCompanyFile()
 {
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
-    QCOMPARE(ui().ListViewCompanyName->count(), 3);
-    ui().Dir1->setPath("D:\\Plain");
-    QCOMPARE(ui().Vorlenpath->text(), QStringLiteral("D:\\Plain"));
-    QCOMPARE(ui().ListViewCompanyName->count(), 0);
-    QVERIFY(ui().TXTCompName->text().isEmpty());
-    QVERIFY(ui().TxtDatapath->text().isEmpty());
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 3);
+    control<widgets::FolderList>(form(), "Dir1")->setPath("D:\\Plain");
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(), QStringLiteral("D:\\Plain"));
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 0);
+    QVERIFY(control<QLineEdit>(form(), "TXTCompName")->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form(), "TxtDatapath")->text().isEmpty());
     // The hidden name and version stay.
-    QCOMPARE(ui().txthiddencompanyname->text(), QStringLiteral("First Trading Ltd"));
-    QCOMPARE(ui().TxtHiddenVersion->text(), QStringLiteral("23.0"));
+    QCOMPARE(control<QLineEdit>(form(), "txthiddencompanyname")->text(), QStringLiteral("First Trading Ltd"));
+    QCOMPARE(control<QLineEdit>(form(), "TxtHiddenVersion")->text(), QStringLiteral("23.0"));
     QCOMPARE(messageTexts(), QStringList{});
 }
 
@@ -990,43 +1019,42 @@ void tst_settingsform::tickAndClickRows()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    Ui::frmSettings& u = ui();
-    widgets::ListView* list = u.ListViewCompanyName;
-    u.btnSave->setEnabled(false);
+    widgets::ListView* list = control<widgets::ListView>(form(), "ListViewCompanyName");
+    control<QPushButton>(form(), "btnSave")->setEnabled(false);
 
     // Ticking row 2 while row 1 is ticked.
     clickRow(2, true);
     QVERIFY(!list->item(1)->checked());
     QVERIFY(list->item(2)->checked());
     QCOMPARE(list->selectedItem(), list->item(2));
-    QCOMPARE(u.TXTCompName->text(), QStringLiteral("Second Ltd"));
-    QCOMPARE(u.txthiddencompanyname->text(), QStringLiteral("Second Ltd"));
-    QCOMPARE(u.TxtDatapath->text(), m_driveD + "/Data/Second");
-    QCOMPARE(u.TxtHiddenVersion->text(), QStringLiteral("11.0"));
-    QVERIFY(u.btnSave->isEnabled());
+    QCOMPARE(control<QLineEdit>(form(), "TXTCompName")->text(), QStringLiteral("Second Ltd"));
+    QCOMPARE(control<QLineEdit>(form(), "txthiddencompanyname")->text(), QStringLiteral("Second Ltd"));
+    QCOMPARE(control<QLineEdit>(form(), "TxtDatapath")->text(), m_driveD + "/Data/Second");
+    QCOMPARE(control<QLineEdit>(form(), "TxtHiddenVersion")->text(), QStringLiteral("11.0"));
+    QVERIFY(control<QPushButton>(form(), "btnSave")->isEnabled());
     QCOMPARE(mainWindow().LblCorvelVersion, QStringLiteral("V11"));
     QCOMPARE(mainWindow().lblconame, QStringLiteral("Second Ltd"));
 
     // Unticking it by its check box empties the name and data-path boxes.
     clickRow(2, true);
     QVERIFY(!list->item(2)->checked());
-    QVERIFY(u.TXTCompName->text().isEmpty());
-    QVERIFY(u.TxtDatapath->text().isEmpty());
-    QVERIFY(u.txthiddencompanyname->text().isEmpty());
-    QCOMPARE(u.TxtHiddenVersion->text(), QStringLiteral("11.0"));
+    QVERIFY(control<QLineEdit>(form(), "TXTCompName")->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form(), "TxtDatapath")->text().isEmpty());
+    QVERIFY(control<QLineEdit>(form(), "txthiddencompanyname")->text().isEmpty());
+    QCOMPARE(control<QLineEdit>(form(), "TxtHiddenVersion")->text(), QStringLiteral("11.0"));
 
     // A click on the text of row 3 ticks it; a second click unticks it and empties
     // only the name box.
     clickRow(3, false);
     QVERIFY(list->item(3)->checked());
-    QCOMPARE(u.TXTCompName->text(), QStringLiteral("Old Books Ltd"));
-    QCOMPARE(u.TxtDatapath->text(), m_driveD + "/Data/Old");
+    QCOMPARE(control<QLineEdit>(form(), "TXTCompName")->text(), QStringLiteral("Old Books Ltd"));
+    QCOMPARE(control<QLineEdit>(form(), "TxtDatapath")->text(), m_driveD + "/Data/Old");
     QCOMPARE(mainWindow().LblCorvelVersion, QStringLiteral("V9"));
     clickRow(3, false);
     QVERIFY(!list->item(3)->checked());
-    QVERIFY(u.TXTCompName->text().isEmpty());
-    QCOMPARE(u.TxtDatapath->text(), m_driveD + "/Data/Old");
-    QCOMPARE(u.txthiddencompanyname->text(), QStringLiteral("Old Books Ltd"));
+    QVERIFY(control<QLineEdit>(form(), "TXTCompName")->text().isEmpty());
+    QCOMPARE(control<QLineEdit>(form(), "TxtDatapath")->text(), m_driveD + "/Data/Old");
+    QCOMPARE(control<QLineEdit>(form(), "txthiddencompanyname")->text(), QStringLiteral("Old Books Ltd"));
     for (int i = 1; i <= 3; ++i)
         QVERIFY(!list->item(i)->checked());
     QCOMPARE(messageTexts(), QStringList{});
@@ -1037,20 +1065,20 @@ void tst_settingsform::typedFolderThatDoesNotExist()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    ui().Vorlenpath->setFocus();
-    ui().Vorlenpath->setText("D:\\Nowhere");
-    QTest::keyClick(ui().Vorlenpath, Qt::Key_Return);
+    control<QLineEdit>(form(), "Vorlenpath")->setFocus();
+    control<QLineEdit>(form(), "Vorlenpath")->setText("D:\\Nowhere");
+    QTest::keyClick(control<QLineEdit>(form(), "Vorlenpath"), Qt::Key_Return);
     QCOMPARE(messageTexts(), QStringList{"Not a valid system path."});
-    QCOMPARE(ui().Vorlenpath->text(), QStringLiteral("D:\\Nowhere"));
-    QCOMPARE(ui().Dir1->path(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(), QStringLiteral("D:\\Nowhere"));
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Vorlen"));
 
     // A folder that exists is taken as the folder list's.
     messages().clear();
-    ui().Vorlenpath->setText(m_driveD + "/Broken/");
-    QTest::keyClick(ui().Vorlenpath, Qt::Key_Return);
-    QCOMPARE(ui().Dir1->path(), QStringLiteral("D:\\Broken"));
-    QCOMPARE(ui().Vorlenpath->text(), QStringLiteral("D:\\Broken"));
-    QCOMPARE(ui().ListViewCompanyName->count(), 2);
+    control<QLineEdit>(form(), "Vorlenpath")->setText(m_driveD + "/Broken/");
+    QTest::keyClick(control<QLineEdit>(form(), "Vorlenpath"), Qt::Key_Return);
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Broken"));
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(), QStringLiteral("D:\\Broken"));
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 2);
 }
 
 void tst_settingsform::driveNotReady()
@@ -1059,41 +1087,42 @@ void tst_settingsform::driveNotReady()
     mountDrives(path("mounts"), {m_driveD, m_driveE, m_driveF, path("unmounted")});
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
-    ui().Drive1->setDrive("G");
+    control<widgets::DriveList>(form(), "Drive1")->setDrive("G");
     QCOMPARE(messageTexts(), QStringList{"g: Drive not ready."});
-    QCOMPARE(ui().Drive1->drive(), QStringLiteral("c:"));
-    QVERIFY(ui().Dir1->path().startsWith(QLatin1String("C:\\")));
+    QCOMPARE(control<widgets::DriveList>(form(), "Drive1")->drive(), QStringLiteral("c:"));
+    QVERIFY(control<widgets::FolderList>(form(), "Dir1")->path().startsWith(QLatin1String("C:\\")));
 }
 
 void tst_settingsform::driveChangeMovesTheFolderList()
 {
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
-    ui().Drive1->setDrive("F");
-    QCOMPARE(ui().Dir1->path().left(3), QStringLiteral("F:\\"));
-    QCOMPARE(ui().Vorlenpath->text(), ui().Dir1->path());
-    QCOMPARE(ui().ListViewCompanyName->count(), 0);
+    control<widgets::DriveList>(form(), "Drive1")->setDrive("F");
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path().left(3), QStringLiteral("F:\\"));
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(),
+             control<widgets::FolderList>(form(), "Dir1")->path());
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 0);
     // Back on D: the folder list opens the folder last open there.
-    ui().Drive1->setDrive("d:");
-    QCOMPARE(ui().Dir1->path(), QStringLiteral("D:\\Vorlen"));
-    QCOMPARE(ui().ListViewCompanyName->count(), 3);
+    control<widgets::DriveList>(form(), "Drive1")->setDrive("d:");
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 3);
     QCOMPARE(messageTexts(), QStringList{});
 }
 
 void tst_settingsform::browseShowsAndHidesThePickers()
 {
     mainWindow().LblCorvelVersion = "V23";
-    QVERIFY(!ui().Drive1->isHidden());
-    ui().BrowseBtn->click();
-    QVERIFY(ui().Drive1->isHidden());
-    QVERIFY(ui().Dir1->isHidden());
-    ui().BrowseBtn->click();
-    QVERIFY(!ui().Drive1->isHidden());
-    QVERIFY(!ui().Dir1->isHidden());
-    ui().Dir1->hide(); // one of them hidden: both are shown
-    ui().BrowseBtn->click();
-    QVERIFY(!ui().Drive1->isHidden());
-    QVERIFY(!ui().Dir1->isHidden());
+    QVERIFY(!control<widgets::DriveList>(form(), "Drive1")->isHidden());
+    control<QPushButton>(form(), "BrowseBtn")->click();
+    QVERIFY(control<widgets::DriveList>(form(), "Drive1")->isHidden());
+    QVERIFY(control<widgets::FolderList>(form(), "Dir1")->isHidden());
+    control<QPushButton>(form(), "BrowseBtn")->click();
+    QVERIFY(!control<widgets::DriveList>(form(), "Drive1")->isHidden());
+    QVERIFY(!control<widgets::FolderList>(form(), "Dir1")->isHidden());
+    control<widgets::FolderList>(form(), "Dir1")->hide(); // one of them hidden: both are shown
+    control<QPushButton>(form(), "BrowseBtn")->click();
+    QVERIFY(!control<widgets::DriveList>(form(), "Drive1")->isHidden());
+    QVERIFY(!control<widgets::FolderList>(form(), "Dir1")->isHidden());
 }
 
 void tst_settingsform::withoutDrivewalk()
@@ -1105,15 +1134,15 @@ void tst_settingsform::withoutDrivewalk()
     mainWindow().LblCorvelVersion = "V23";
     form();
     QCOMPARE(messageTexts(), QStringList{"429 ActiveX component can't create object"});
-    QCOMPARE(ui().ListViewCompanyName->count(), 0);
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 0);
 
     messages().clear();
-    ui().SearchBtn->click();
+    control<QPushButton>(form(), "SearchBtn")->click();
     QCOMPARE(messageTexts(), QStringList{"429  ActiveX component can't create object"});
     QCOMPARE(int(messages().inputsShown().size()), 0);
-    QVERIFY(ui().SearchBtn->isEnabled());
-    QVERIFY(ui().BTNStopSearch->isHidden());
-    ui().BTNStopSearch->click(); // Stop without an object still does no harm
+    QVERIFY(control<QPushButton>(form(), "SearchBtn")->isEnabled());
+    QVERIFY(control<QPushButton>(form(), "BTNStopSearch")->isHidden());
+    control<QPushButton>(form(), "BTNStopSearch")->click(); // Stop without an object still does no harm
 }
 
 // ---- Installation search ----
@@ -1122,10 +1151,9 @@ void tst_settingsform::searchFindsInstallationsAndFillsTheList()
 {
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    Ui::frmSettings& u = ui();
-    const QString before = u.Dir1->path();
+    const QString before = control<widgets::FolderList>(form(), "Dir1")->path();
     messages().queueInput(QStringLiteral("2"));
-    u.SearchBtn->click();
+    control<QPushButton>(form(), "SearchBtn")->click();
 
     const auto& asked = messages().inputsShown();
     QCOMPARE(int(asked.size()), 1);
@@ -1135,24 +1163,27 @@ void tst_settingsform::searchFindsInstallationsAndFillsTheList()
                                            "Please select the desired path, Default is 1.\r"
                                            "1) D:\\Broken and\r2) D:\\Vorlen and\r3) F:\\Apps\\Vorlen2"));
     QCOMPARE(messageTexts(), QStringList{});
-    QVERIFY(before != u.Dir1->path());
-    QCOMPARE(u.Dir1->path(), QStringLiteral("D:\\Vorlen"));
-    QCOMPARE(u.Drive1->drive(), QStringLiteral("d:"));
-    QCOMPARE(u.Vorlenpath->text(), QStringLiteral("D:\\Vorlen"));
-    QCOMPARE(u.ListViewCompanyName->count(), 3);
-    QCOMPARE(u.ListViewCompanyName->item(1)->subItem(1), QStringLiteral("First Trading Ltd"));
-    QVERIFY(u.TXTCompName->text().isEmpty());
+    QVERIFY(before != control<widgets::FolderList>(form(), "Dir1")->path());
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<widgets::DriveList>(form(), "Drive1")->drive(), QStringLiteral("d:"));
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 3);
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->item(1)->subItem(1),
+             QStringLiteral("First Trading Ltd"));
+    QVERIFY(control<QLineEdit>(form(), "TXTCompName")->text().isEmpty());
     // The form is unlocked again, Save stays disabled until a company is ticked.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{u.SearchBtn, u.CmdFileStructure, u.btnCancel, u.BrowseBtn,
-                                         u.fraLogin, u.fradatasetup, u.Drive1, u.Dir1})
-        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-    QVERIFY(!u.btnSave->isEnabled());
-    QVERIFY(u.BTNStopSearch->isHidden());
-    QVERIFY(u.VorlenDrivewalkAVI->isHidden());
-    QVERIFY(u.LBLSearchDisp->text().isEmpty());
+    for (QWidget* box : std::initializer_list<QWidget*>{
+             control<QPushButton>(form(), "SearchBtn"), control<QPushButton>(form(), "CmdFileStructure"),
+             control<QPushButton>(form(), "btnCancel"), control<QPushButton>(form(), "BrowseBtn"),
+             control<QGroupBox>(form(), "fraLogin"), control<QGroupBox>(form(), "fradatasetup"),
+             control<widgets::DriveList>(form(), "Drive1"), control<widgets::FolderList>(form(), "Dir1")})
+        QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
+    QVERIFY(!control<QPushButton>(form(), "btnSave")->isEnabled());
+    QVERIFY(control<QPushButton>(form(), "BTNStopSearch")->isHidden());
+    QVERIFY(control<widgets::Animation>(form(), "VorlenDrivewalkAVI")->isHidden());
+    QVERIFY(control<QLabel>(form(), "LBLSearchDisp")->text().isEmpty());
     clickRow(1, true);
-    QVERIFY(u.btnSave->isEnabled());
+    QVERIFY(control<QPushButton>(form(), "btnSave")->isEnabled());
 }
 
 // The report as the program shows it: one line per entry, the box within the screen.
@@ -1169,7 +1200,7 @@ void tst_settingsform::searchReportShowsItsLines()
             dialog->setTextValue(QStringLiteral("2"));
             dialog->accept();
         });
-        ui().SearchBtn->click();
+        control<QPushButton>(form(), "SearchBtn")->click();
     }
     QCOMPARE(lines, (QStringList{"Found 3 Installations of Vorlen in this Computer.",
                                  "Please select the desired path, Default is 1.", "1) D:\\Broken and",
@@ -1177,7 +1208,7 @@ void tst_settingsform::searchReportShowsItsLines()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2(box.width() <= screen.width() && box.height() <= screen.height(),
              qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
-    QCOMPARE(ui().Vorlenpath->text(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<QLineEdit>(form(), "Vorlenpath")->text(), QStringLiteral("D:\\Vorlen"));
 }
 
 void tst_settingsform::searchInvalidSelection_data()
@@ -1196,14 +1227,14 @@ void tst_settingsform::searchInvalidSelection()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     messages().queueInput(answer);
-    ui().SearchBtn->click();
+    control<QPushButton>(form(), "SearchBtn")->click();
     QCOMPARE(int(messages().inputsShown().size()), 1);
     QCOMPARE(messageTexts(), QStringList{"Invalid Selection"});
     QCOMPARE(messages().shown()[0].icon(), int(forms::Critical));
-    QCOMPARE(ui().Dir1->path(), QStringLiteral("D:\\Vorlen"));
-    QCOMPARE(ui().TXTCompName->text(), QStringLiteral("First Trading Ltd"));
-    QVERIFY(ui().BTNStopSearch->isHidden());
-    QVERIFY(ui().SearchBtn->isEnabled());
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Vorlen"));
+    QCOMPARE(control<QLineEdit>(form(), "TXTCompName")->text(), QStringLiteral("First Trading Ltd"));
+    QVERIFY(control<QPushButton>(form(), "BTNStopSearch")->isHidden());
+    QVERIFY(control<QPushButton>(form(), "SearchBtn")->isEnabled());
 }
 
 void tst_settingsform::searchStopped()
@@ -1211,25 +1242,27 @@ void tst_settingsform::searchStopped()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    Ui::frmSettings& u = ui();
     QStringList during;
     bool closed = true;
     // Stop is pressed as soon as the search lets events run.
     QTimer::singleShot(0, this, [&] {
-        for (QWidget* control :
-             std::initializer_list<QWidget*>{u.SearchBtn, u.CmdFileStructure, u.btnCancel, u.btnSave,
-                                             u.BrowseBtn, u.fraLogin, u.fradatasetup, u.Drive1, u.Dir1})
-            if (control->isEnabled())
-                during << control->objectName() + " enabled";
-        if (u.BTNStopSearch->isHidden())
+        for (QWidget* box : std::initializer_list<QWidget*>{
+                 control<QPushButton>(form(), "SearchBtn"), control<QPushButton>(form(), "CmdFileStructure"),
+                 control<QPushButton>(form(), "btnCancel"), control<QPushButton>(form(), "btnSave"),
+                 control<QPushButton>(form(), "BrowseBtn"), control<QGroupBox>(form(), "fraLogin"),
+                 control<QGroupBox>(form(), "fradatasetup"), control<widgets::DriveList>(form(), "Drive1"),
+                 control<widgets::FolderList>(form(), "Dir1")})
+            if (box->isEnabled())
+                during << box->objectName() + " enabled";
+        if (control<QPushButton>(form(), "BTNStopSearch")->isHidden())
             during << "stop hidden";
-        if (!u.VorlenDrivewalkAVI->isPlaying())
+        if (!control<widgets::Animation>(form(), "VorlenDrivewalkAVI")->isPlaying())
             during << "clip not playing";
-        during << u.LBLSearchDisp->text();
+        during << control<QLabel>(form(), "LBLSearchDisp")->text();
         closed = form().close();
-        u.BTNStopSearch->click();
+        control<QPushButton>(form(), "BTNStopSearch")->click();
     });
-    u.SearchBtn->click();
+    control<QPushButton>(form(), "SearchBtn")->click();
 
     QCOMPARE(during, QStringList{"Searching in Drive D"});
     QVERIFY(!closed);
@@ -1237,25 +1270,25 @@ void tst_settingsform::searchStopped()
     QCOMPARE(messageTexts(), QStringList{"Search Canceled by User."});
     QCOMPARE(messages().shown()[0].icon(), int(forms::Exclamation));
     QCOMPARE(int(messages().inputsShown().size()), 0);
-    QCOMPARE(u.Dir1->path(), QStringLiteral("D:\\Vorlen"));
-    QVERIFY(u.SearchBtn->isEnabled());
-    QVERIFY(u.fraLogin->isEnabled());
-    QVERIFY(!u.btnSave->isEnabled());
-    QVERIFY(u.BTNStopSearch->isHidden());
-    QVERIFY(u.VorlenDrivewalkAVI->isHidden());
-    QVERIFY(!u.VorlenDrivewalkAVI->isPlaying());
-    QVERIFY(u.LBLSearchDisp->text().isEmpty());
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("D:\\Vorlen"));
+    QVERIFY(control<QPushButton>(form(), "SearchBtn")->isEnabled());
+    QVERIFY(control<QGroupBox>(form(), "fraLogin")->isEnabled());
+    QVERIFY(!control<QPushButton>(form(), "btnSave")->isEnabled());
+    QVERIFY(control<QPushButton>(form(), "BTNStopSearch")->isHidden());
+    QVERIFY(control<widgets::Animation>(form(), "VorlenDrivewalkAVI")->isHidden());
+    QVERIFY(!control<widgets::Animation>(form(), "VorlenDrivewalkAVI")->isPlaying());
+    QVERIFY(control<QLabel>(form(), "LBLSearchDisp")->text().isEmpty());
     QCOMPARE(m_fileSearch->get(QStringLiteral("SearchStopDll")), automation::Variant(false));
 
     // The next search starts clean.
     messages().clear();
     messages().queueInput(QStringLiteral("3"));
-    u.SearchBtn->click();
-    QCOMPARE(u.Dir1->path(), QStringLiteral("F:\\Apps\\Vorlen2"));
+    control<QPushButton>(form(), "SearchBtn")->click();
+    QCOMPARE(control<widgets::FolderList>(form(), "Dir1")->path(), QStringLiteral("F:\\Apps\\Vorlen2"));
     // That folder's company file names a folder that holds no company.
     QCOMPARE(messageTexts(), QStringList{"Vorlen Data Path 'x' in the Company File located at path "
                                          "F:\\Apps\\Vorlen2\\company, does not exist."});
-    QCOMPARE(u.ListViewCompanyName->count(), 0);
+    QCOMPARE(control<widgets::ListView>(form(), "ListViewCompanyName")->count(), 0);
 }
 
 // ---- Folder picker ----
@@ -1292,9 +1325,9 @@ void tst_settingsform::browseButtons()
     QTimer::singleShot(0, this, [&] {
         frmDirPath& picker = DefaultInstance<frmDirPath>::get();
         seenCaption = picker.windowTitle();
-        seenStart = picker.m_ui->Label3->text();
-        picker.m_ui->Dir1->setPath("D:\\Data\\Second");
-        picker.m_ui->Command1->click();
+        seenStart = control<QLabel>(picker, "Label3")->text();
+        control<widgets::FolderList>(picker, "Dir1")->setPath("D:\\Data\\Second");
+        control<QPushButton>(picker, "Command1")->click();
     });
     form().findChild<QPushButton*>(button)->click();
     QCOMPARE(seenCaption, caption);
@@ -1308,16 +1341,16 @@ void tst_settingsform::browseCancelled()
 {
     mainWindow().LblCorvelVersion = "V23";
     showForm();
-    ui().TextSourcePath->setText("D:\\In");
+    control<QLineEdit>(form(), "TextSourcePath")->setText("D:\\In");
     m_session->DirPathResult = "left from before";
     QTimer::singleShot(0, this, [&] {
         frmDirPath& picker = DefaultInstance<frmDirPath>::get();
-        picker.m_ui->Dir1->setPath("D:\\Data");
-        picker.m_ui->Dir1->setPath("D:\\Data\\First");
-        picker.m_ui->Command2->click();
+        control<widgets::FolderList>(picker, "Dir1")->setPath("D:\\Data");
+        control<widgets::FolderList>(picker, "Dir1")->setPath("D:\\Data\\First");
+        control<QPushButton>(picker, "Command2")->click();
     });
-    ui().Command2->click();
-    QCOMPARE(ui().TextSourcePath->text(), QStringLiteral("D:\\In"));
+    control<QPushButton>(form(), "Command2")->click();
+    QCOMPARE(control<QLineEdit>(form(), "TextSourcePath")->text(), QStringLiteral("D:\\In"));
     QVERIFY(m_session->DirPathResult.isEmpty());
     QVERIFY(!DefaultInstance<frmDirPath>::isLoaded());
 }
@@ -1343,16 +1376,57 @@ void tst_settingsform::folderPickerStartFolder()
     QFETCH(QString, start);
     QFETCH(QString, shown);
     frmDirPath& picker = DefaultInstance<frmDirPath>::get();
-    const QString current = picker.m_ui->Dir1->path();
+    const QString current = control<widgets::FolderList>(picker, "Dir1")->path();
     picker.FormLoadValue(start);
     const QString expected = shown.isEmpty() ? current : shown;
-    QCOMPARE(picker.m_ui->Dir1->path(), expected);
-    QCOMPARE(picker.m_ui->Label3->text(), expected);
-    QCOMPARE(picker.m_ui->Drive1->drive(), expected.left(2).toLower());
-    QCOMPARE(picker.m_ui->Label1->text(), QStringLiteral("Select Drive"));
-    QCOMPARE(picker.m_ui->Label2->text(), QStringLiteral("Select Driectory"));
-    QCOMPARE(picker.m_ui->Command1->text(), QStringLiteral("&Select"));
-    QCOMPARE(picker.m_ui->Command2->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(control<widgets::FolderList>(picker, "Dir1")->path(), expected);
+    QCOMPARE(control<QLabel>(picker, "Label3")->text(), expected);
+    QCOMPARE(control<widgets::DriveList>(picker, "Drive1")->drive(), expected.left(2).toLower());
+    QCOMPARE(control<QLabel>(picker, "Label1")->text(), QStringLiteral("Select Drive"));
+    QCOMPARE(control<QLabel>(picker, "Label2")->text(), QStringLiteral("Select Driectory"));
+    QCOMPARE(control<QPushButton>(picker, "Command1")->text(), QStringLiteral("&Select"));
+    QCOMPARE(control<QPushButton>(picker, "Command2")->text(), QStringLiteral("&Cancel"));
+}
+
+// scripts/screenshot ends the picture program by a signal: its fake installation
+// (a "Vorlen" folder under the temporary folder) goes with it, or the settings
+// form's installation search would offer it to a user.
+void tst_settingsform::pictureProgramEndedBySignalLeavesNothing_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("signal");
+    QTest::addRow("a tab, ended as scripts/screenshot ends it") << "0" << int(SIGTERM);
+    QTest::addRow("the search report's box, interrupted") << "report" << int(SIGINT);
+}
+
+void tst_settingsform::pictureProgramEndedBySignalLeavesNothing()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, signal);
+    QTemporaryDir tmp, runtime; // the toolkit's runtime folder is not the program's to remove
+    QVERIFY(tmp.isValid() && runtime.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLAR_BIN_DIR "/settingsform_screens"), {shown});
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    // Its set-up is made once the installation's folder stands.
+    const auto installations = [&] {
+        QStringList found;
+        QDirIterator it(tmp.path(), {QStringLiteral("Vorlen")}, QDir::Dirs, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!installations().isEmpty(), 30000);
+    QTest::qWait(500); // into its event loop
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(installations(), QStringList());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(tst_settingsform)
@@ -1370,12 +1444,12 @@ void tst_settingsform::layoutFolderChosenWithThePicker()
     showForm();
     QTimer::singleShot(0, this, [] {
         frmDirPath& picker = DefaultInstance<frmDirPath>::get();
-        picker.m_ui->Dir1->setPath("D:\\Layouts\\Picked");
-        picker.m_ui->Command1->click();
+        control<widgets::FolderList>(picker, "Dir1")->setPath("D:\\Layouts\\Picked");
+        control<QPushButton>(picker, "Command1")->click();
     });
-    ui().CmdBrowseConfig->click();
-    QCOMPARE(ui().TxtConfigPath->text(), QStringLiteral("D:\\Layouts\\Picked"));
-    ui().btnSave->click();
+    control<QPushButton>(form(), "CmdBrowseConfig")->click();
+    QCOMPARE(control<QLineEdit>(form(), "TxtConfigPath")->text(), QStringLiteral("D:\\Layouts\\Picked"));
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{});
     QCOMPARE(readSetting("pellmoorconfigdir"), QStringLiteral("D:\\Layouts\\Picked"));
 
@@ -1407,19 +1481,20 @@ void tst_settingsform::editorFollowsTheTemplatesFolderAndImportMode()
     const QString folderA = config("base"), folderB = config("transno");
     const QByteArray layoutA = bytes(folderA + "/qfm.cfg"), layoutB = bytes(folderB + "/qfm.cfg");
     showForm();
-    ui().TxtConfigPath->setText(folderA);
-    ui().btnSave->click();
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(folderA);
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{});
     QVERIFY(DefaultInstance<FrmFileStructure>::isLoaded());
 
     showForm();
-    ui().TxtConfigPath->setText(folderB); // B's layout holds "Transaction No", A's not
-    ui().cbximporttransno->setCheckState(Qt::Checked);
-    ui().btnSave->click();
+    control<QLineEdit>(form(), "TxtConfigPath")
+        ->setText(folderB); // B's layout holds "Transaction No", A's not
+    control<QCheckBox>(form(), "cbximporttransno")->setCheckState(Qt::Checked);
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{});
 
     showForm();
-    ui().CbxImportToSop->click();
+    control<QCheckBox>(form(), "CbxImportToSop")->click();
     QCOMPARE(m_session->state().pass.ImportToSop, int16_t(1));
     QString seventh;
     QStringList offered;
@@ -1431,7 +1506,7 @@ void tst_settingsform::editorFollowsTheTemplatesFolderAndImportMode()
             offered << list->item(row)->text();
         editor.btnCancel_Click();
     });
-    ui().CmdFileStructure->click();
+    control<QPushButton>(form(), "CmdFileStructure")->click();
     QCOMPARE(seventh, QStringLiteral("Transaction No"));
     QVERIFY(offered.contains("Despatch Due Date"));
     QVERIFY(!offered.contains("Transaction Type"));
@@ -1464,8 +1539,8 @@ void tst_settingsform::editorTakesTheFormsUnsavedOptions()
                          "Unit Price"});
     writeFile(folder + "/qfm2.cfg", "Account Reference\r\n\r\n\r\n\r\n");
     showForm();
-    ui().TxtConfigPath->setText(folder);
-    ui().btnSave->click(); // loads the editor hidden, with both boxes clear
+    control<QLineEdit>(form(), "TxtConfigPath")->setText(folder);
+    control<QPushButton>(form(), "btnSave")->click(); // loads the editor hidden, with both boxes clear
     QCOMPARE(messageTexts(), QStringList{});
     QVERIFY(DefaultInstance<FrmFileStructure>::isLoaded());
 
@@ -1487,12 +1562,12 @@ void tst_settingsform::editorTakesTheFormsUnsavedOptions()
         if (DefaultInstance<FrmFileStructure>::isLoaded())
             editor.btnCancel_Click(); // refused: the messages tell why
     });
-    ui().CmdFileStructure->click();
+    control<QPushButton>(form(), "CmdFileStructure")->click();
     QCOMPARE(entries.contains(title), offered);
     if (!offered)
         return;
     QCOMPARE(messageTexts(), QStringList{});
-    ui().btnSave->click();
+    control<QPushButton>(form(), "btnSave")->click();
     QCOMPARE(messageTexts(), QStringList{});
     QVERIFY(!DefaultInstance<frmSettings>::isLoaded());
     QCOMPARE(readSetting("ImportTransno"), QStringLiteral("1"));

@@ -2,6 +2,8 @@
 
 #include "tests/import/FakeViews.h"
 
+#include "app/session/FormNames.h"
+
 #include "platform/forms/Form.h"
 
 namespace session {
@@ -14,7 +16,7 @@ class ProgramSession;
 class StandInMainWindow : public forms::Form, public FakeMainWindow
 {
 public:
-    StandInMainWindow() { setObjectName(QStringLiteral("frmmain")); }
+    StandInMainWindow() { setObjectName(QLatin1String(session::formnames::frmmain)); }
 
 protected:
     void formLoad() override;
@@ -23,7 +25,7 @@ protected:
 class StandInSettingsForm : public forms::Form, public FakeSettingsForm
 {
 public:
-    StandInSettingsForm() { setObjectName(QStringLiteral("frmSettings")); }
+    StandInSettingsForm() { setObjectName(QLatin1String(session::formnames::frmSettings)); }
 
 protected:
     void formLoad() override;

@@ -8,6 +8,7 @@
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
 #include "app/mainwindow/frmErrors.h"
+#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "package/company/CompanyFolder.h"
@@ -52,6 +53,7 @@
 using forms::DefaultInstance;
 using forms::pixelsToTwips;
 using forms::twipsToPixels;
+namespace formnames = session::formnames;
 
 namespace {
 
@@ -374,7 +376,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("twips");
         const QSize button(1440, 375);
-        for (const char* form : {"frmErrors", "FrmErrlog"}) {
+        for (const char* form : {formnames::frmErrors, formnames::FrmErrlog}) {
             const auto add = [&](const char* name, const char* caption, QSize size) {
                 QTest::addRow("%s.%s", form, name) << form << name << caption << size;
             };
@@ -384,11 +386,9 @@ private Q_SLOTS:
             add("CmdOpeninNotePad", "&Open in Notepad", button);
             add("btnClose", "&Close", QSize(1455, 375));
         }
-        QTest::addRow("FrmErrlog.CmdRefresh") << "FrmErrlog"
-                                              << "CmdRefresh"
+        QTest::addRow("FrmErrlog.CmdRefresh") << formnames::FrmErrlog << "CmdRefresh"
                                               << "&Refresh" << button;
-        QTest::addRow("FrmErrlog.ListView1") << "FrmErrlog"
-                                             << "ListView1"
+        QTest::addRow("FrmErrlog.ListView1") << formnames::FrmErrlog << "ListView1"
                                              << "" << QSize(9975, 5055);
     }
 
@@ -400,8 +400,9 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QSize, twips);
         Fixture f;
-        QWidget& window = form == QLatin1String("frmErrors") ? static_cast<QWidget&>(importLogWindow())
-                                                             : static_cast<QWidget&>(errorListWindow());
+        QWidget& window = form == QLatin1String(formnames::frmErrors)
+                              ? static_cast<QWidget&>(importLogWindow())
+                              : static_cast<QWidget&>(errorListWindow());
         QWidget* c = window.findChild<QWidget*>(name);
         QVERIFY(c);
         QCOMPARE(c->size(), QSize(twipsToPixels(twips.width()), twipsToPixels(twips.height())));
@@ -532,10 +533,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedAfter");
         // The error list unloads after the import log; its unchanged combo must not
         // overwrite the import log's choice.
-        QTest::addRow("chosen in the import log only") << "frmErrors"
-                                                       << "Warehouse";
-        QTest::addRow("chosen in the error list only") << "FrmErrlog"
-                                                       << "Warehouse";
+        QTest::addRow("chosen in the import log only") << formnames::frmErrors << "Warehouse";
+        QTest::addRow("chosen in the error list only") << formnames::FrmErrlog << "Warehouse";
         QTest::addRow("chosen in neither: stored value kept") << ""
                                                               << "Reception";
     }
@@ -550,7 +549,7 @@ private Q_SLOTS:
         importLogWindow();
         errorListWindow();
         if (!chosenIn.isEmpty()) {
-            QWidget& window = chosenIn == QLatin1String("frmErrors")
+            QWidget& window = chosenIn == QLatin1String(formnames::frmErrors)
                                   ? static_cast<QWidget&>(importLogWindow())
                                   : static_cast<QWidget&>(errorListWindow());
             window.show();
@@ -707,10 +706,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("lines");
         QTest::addColumn<bool>("severalPages");
-        QTest::addRow("empty log from the import log") << "frmErrors" << 0 << false;
-        QTest::addRow("one line from the error list") << "FrmErrlog" << 1 << false;
-        QTest::addRow("long log from the import log") << "frmErrors" << 200 << true;
-        QTest::addRow("long log from the error list") << "FrmErrlog" << 200 << true;
+        QTest::addRow("empty log from the import log") << formnames::frmErrors << 0 << false;
+        QTest::addRow("one line from the error list") << formnames::FrmErrlog << 1 << false;
+        QTest::addRow("long log from the import log") << formnames::frmErrors << 200 << true;
+        QTest::addRow("long log from the error list") << formnames::FrmErrlog << 200 << true;
     }
 
     // Both windows print the import log (never the list) on the printer chosen in
@@ -733,8 +732,9 @@ private Q_SLOTS:
         f.programSession.importLog().setTxtImportText(log);
         f.programSession.errorList().addListView1Row(1, QStringLiteral("Only in the list"), "1", "1", "v");
 
-        QWidget& window = from == QLatin1String("frmErrors") ? static_cast<QWidget&>(importLogWindow())
-                                                             : static_cast<QWidget&>(errorListWindow());
+        QWidget& window = from == QLatin1String(formnames::frmErrors)
+                              ? static_cast<QWidget&>(importLogWindow())
+                              : static_cast<QWidget&>(errorListWindow());
         control<QComboBox>(window, "cmbPrinter")->setCurrentIndex(0);
         control<QPushButton>(window, "btnPrint")->click();
         QCOMPARE(target.service().printersAsked, QStringList{QStringLiteral("Reception")});
@@ -772,8 +772,8 @@ private Q_SLOTS:
     void printingWithoutAPrinter_data()
     {
         QTest::addColumn<QString>("from");
-        QTest::addRow("import log") << "frmErrors";
-        QTest::addRow("error list") << "FrmErrlog";
+        QTest::addRow("import log") << formnames::frmErrors;
+        QTest::addRow("error list") << formnames::FrmErrlog;
     }
 
     // No printer installed: said plainly, and nothing is sent anywhere.
@@ -785,8 +785,9 @@ private Q_SLOTS:
         mainwindow::ScopedPdfLogPrintTarget target;
         Fixture f;
         f.programSession.importLog().setTxtImportText(QStringLiteral("Account No C1 does not exist\r\n"));
-        QWidget& window = from == QLatin1String("frmErrors") ? static_cast<QWidget&>(importLogWindow())
-                                                             : static_cast<QWidget&>(errorListWindow());
+        QWidget& window = from == QLatin1String(formnames::frmErrors)
+                              ? static_cast<QWidget&>(importLogWindow())
+                              : static_cast<QWidget&>(errorListWindow());
         control<QPushButton>(window, "btnPrint")->click();
         QCOMPARE(boxes.service().shown().size(), size_t(1));
         QCOMPARE(boxes.service().shown()[0].text,
@@ -799,8 +800,8 @@ private Q_SLOTS:
     void openInNotepad_data()
     {
         QTest::addColumn<QString>("from");
-        QTest::addRow("import log") << "frmErrors";
-        QTest::addRow("error list") << "FrmErrlog";
+        QTest::addRow("import log") << formnames::frmErrors;
+        QTest::addRow("error list") << formnames::FrmErrlog;
     }
 
     void openInNotepad()
@@ -811,8 +812,9 @@ private Q_SLOTS:
         Fixture f;
         const QString log = QStringLiteral("Account No C999 does not exist  Row 2\r\nSecond line\r\n");
         f.programSession.importLog().setTxtImportText(log);
-        QWidget& window = from == QLatin1String("frmErrors") ? static_cast<QWidget&>(importLogWindow())
-                                                             : static_cast<QWidget&>(errorListWindow());
+        QWidget& window = from == QLatin1String(formnames::frmErrors)
+                              ? static_cast<QWidget&>(importLogWindow())
+                              : static_cast<QWidget&>(errorListWindow());
         control<QPushButton>(window, "CmdOpeninNotePad")->click();
         control<QPushButton>(window, "CmdOpeninNotePad")->click();
 
@@ -845,16 +847,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("editor");
         QTest::addColumn<int>("openerExit"); // -1: no opener on PATH
         QTest::addRow("import log, the editor named is missing")
-            << "frmErrors" << QByteArray("/nonexistent/quillar-editor {file}") << -1;
+            << formnames::frmErrors << QByteArray("/nonexistent/quillar-editor {file}") << -1;
         QTest::addRow("error list, the editor named is missing")
-            << "FrmErrlog" << QByteArray("/nonexistent/quillar-editor {file}") << -1;
-        QTest::addRow("import log, no editor named, no opener on PATH") << "frmErrors" << QByteArray() << -1;
-        QTest::addRow("error list, no editor named, no opener on PATH") << "FrmErrlog" << QByteArray() << -1;
+            << formnames::FrmErrlog << QByteArray("/nonexistent/quillar-editor {file}") << -1;
+        QTest::addRow("import log, no editor named, no opener on PATH")
+            << formnames::frmErrors << QByteArray() << -1;
+        QTest::addRow("error list, no editor named, no opener on PATH")
+            << formnames::FrmErrlog << QByteArray() << -1;
         QTest::addRow("import log, the opener has no program for text files (exit 4)")
-            << "frmErrors" << QByteArray() << 4;
+            << formnames::frmErrors << QByteArray() << 4;
         QTest::addRow("error list, the opener has no program for text files (exit 4)")
-            << "FrmErrlog" << QByteArray() << 4;
-        QTest::addRow("import log, the opener finds no desktop tool (exit 3)") << "frmErrors" << QByteArray() << 3;
+            << formnames::FrmErrlog << QByteArray() << 4;
+        QTest::addRow("import log, the opener finds no desktop tool (exit 3)")
+            << formnames::frmErrors << QByteArray() << 3;
     }
 
     void openInNotepadWithoutEditor()
@@ -879,8 +884,9 @@ private Q_SLOTS:
         Fixture f;
         const QString log = QStringLiteral("Account No C999 does not exist  Row 2\r\nSecond line\r\n");
         f.programSession.importLog().setTxtImportText(log);
-        QWidget& window = from == QLatin1String("frmErrors") ? static_cast<QWidget&>(importLogWindow())
-                                                             : static_cast<QWidget&>(errorListWindow());
+        QWidget& window = from == QLatin1String(formnames::frmErrors)
+                              ? static_cast<QWidget&>(importLogWindow())
+                              : static_cast<QWidget&>(errorListWindow());
         window.show();
         control<QPushButton>(window, "CmdOpeninNotePad")->click();
 

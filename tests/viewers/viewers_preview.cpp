@@ -2,6 +2,7 @@
 // "--file-viewer" the read-only viewer of an import file instead, at line 3;
 // with "--large-file" the viewer of a 200 MB import file, at line 12,000.
 #include "tests/viewers/StandInForms.h"
+#include "tests/support/EndOnSignal.h"
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/MainWindowForms.h"
@@ -20,6 +21,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    support::endOnSignals(app);
     session::ProgramSession programSession;
     mainwindow::registerForms(programSession);
     registerStandInForms(programSession);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/drivewalk/FilesechIds.h"
+
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/MemberTable.h"
 #include "platform/automation/Object.h"
@@ -25,10 +27,6 @@
 // never searched. A folder's entries are taken in name order (without regard to
 // case), so results do not depend on the file system's storage order.
 namespace drivewalk {
-
-inline constexpr const char* FilesechClassId = "{2B86759F-DA98-477F-A5BC-7C2F77880A3A}";
-inline constexpr const char* FilesechInterfaceId = "{42F5654D-816F-4C2F-8C74-FA5963B1FA7A}";
-inline constexpr const char* FilesechProgId = "Drivewalk.filesech";
 
 // DISPIDs of _filesech, in the order of its slots (SearchStopDll's get and put share one).
 enum FilesechDispId : automation::DispId

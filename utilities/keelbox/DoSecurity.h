@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/keelbox/DoSecurityIds.h"
+
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/MemberTable.h"
 #include "platform/automation/Object.h"
@@ -19,10 +21,6 @@
 //       and is assigned field k at index k-1 (arrcol(k-1) = field)
 //   FuncFileRead(Readfilename)            -> a read-only TextStream object
 namespace keelbox {
-
-inline constexpr const char* DoSecurityClassId = "{D1F9989D-5E70-4BC0-BED5-1581A4A299B7}";
-inline constexpr const char* DoSecurityInterfaceId = "{E7659EC9-C780-4CC8-9D6D-F6366666FC1A}";
-inline constexpr const char* DoSecurityProgId = "Keelbox.DoSecurity";
 
 // DISPIDs of _DoSecurity, in the order of its slots.
 enum DoSecurityDispId : automation::DispId

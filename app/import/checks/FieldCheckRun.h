@@ -41,8 +41,9 @@ struct DecimalRule
 };
 
 // A characters check: bad characters (which also clear FileValid), then more than
-// one point. Messages: prefix & value & ". Row " ..., points & prefix & value &
-// ". Row " ...
+// one point, then a value too long for a number (also clearing FileValid; nullptr:
+// the slot's other rule reports it). Messages: prefix & value & ". Row " ...,
+// points & prefix & value & ". Row " ...
 struct CharacterRule
 {
     const char* step;
@@ -50,6 +51,7 @@ struct CharacterRule
     const char* badPrefix;
     const char* pointsPrefix;
     Flag flag;
+    const char* tooLongPrefix = nullptr;
 };
 
 // A code field that, when given, must be numeric (first message) and a whole

@@ -52,15 +52,20 @@ constexpr std::array DiscountAmountDecimals{
 
 constexpr std::array FirstCharacterRules{
     CharacterRule{nullptr, Quantity, "Characters in the quantity field ",
-                  " decimal points found in quantity ", &PassState::QtyValid},
+                  " decimal points found in quantity ", &PassState::QtyValid,
+                  "Number too long in the quantity field "},
     CharacterRule{"12", UnitPrice, "Characters in the unit price field ",
-                  " decimal points found in the unit price field", &PassState::PriceValid},
+                  " decimal points found in the unit price field", &PassState::PriceValid,
+                  "Number too long in the unit price field "},
     CharacterRule{"18", PaymentValue, "Characters in the payment field ",
-                  " Decimal points in the payment field", &PassState::PaymentValid},
+                  " Decimal points in the payment field", &PassState::PaymentValid,
+                  "Number too long in the payment field "},
     CharacterRule{"18", DiscountRate, "Characters in the discount rate ",
-                  " Decimal points in the discount rate field", &PassState::RateValid},
+                  " Decimal points in the discount rate field", &PassState::RateValid,
+                  "Number too long in the discount rate "},
     CharacterRule{"26-2", DiscountAmount, "Characters in the discount amount field ",
-                  " Decimal points in the discount amount field", &PassState::AmountValid},
+                  " Decimal points in the discount amount field", &PassState::AmountValid,
+                  "Number too long in the discount amount field "},
 };
 
 constexpr std::array SecondCharacterRules{
@@ -330,6 +335,14 @@ void FieldCheckRun::runCharacterRules(std::span<const CharacterRule> rules)
         if (scan.points > 1) {
             fail(QString::number(scan.points) + lit(rule.pointsPrefix) + v + dotRowColumn(rule.slot),
                  rule.slot);
+            if (rule.flag)
+                m_pass.*rule.flag = false;
+        }
+        // The scan saw 20 characters: a longer number would pass it and end stage
+        // two at its conversion, with no row or value.
+        if (rule.tooLongPrefix && tooLongForNumber(v)) {
+            fail(lit(rule.tooLongPrefix) + v + dotRowColumn(rule.slot), rule.slot);
+            m_pass.FileValid = false;
             if (rule.flag)
                 m_pass.*rule.flag = false;
         }

@@ -1,5 +1,7 @@
 #include "app/import/checks/FieldScans.h"
 
+#include "platform/basic/Strings.h"
+
 namespace importer::checks {
 
 namespace {
@@ -49,6 +51,17 @@ CharacterScanResult characterScan(const QString& text)
             result.bad = true;
     });
     return result;
+}
+
+bool tooLongForNumber(const QString& text)
+{
+    if (basic::characterCount(text) > ScanWindow)
+        return true;
+    int digits = 0;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+    return digits >= ScanWindow;
 }
 
 } // namespace importer::checks

@@ -25,5 +25,9 @@ struct CharacterScanResult
 DecimalScanResult decimalScan(const QString& text);
 // Looks for characters that cannot be part of a plain unsigned decimal number.
 CharacterScanResult characterScan(const QString& text);
+// A value the scans cannot vouch for as an amount: 20 digits or more (far past
+// what an amount holds, and what a conversion overflows on), or characters past
+// the 20 the scans look at.
+bool tooLongForNumber(const QString& text);
 
 } // namespace importer::checks

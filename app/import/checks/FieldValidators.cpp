@@ -33,7 +33,8 @@ constexpr std::array RateDecimals{
 
 constexpr std::array NetValueDiscountRule{
     CharacterRule{nullptr, NetValueDiscountAmount, "Characters in the net value discount amount ",
-                  " Decimal points in the discount rate field", nullptr},
+                  " Decimal points in the discount rate field", nullptr,
+                  "Number too long in the net value discount amount "},
 };
 
 constexpr CodeRangeRule CarriageDeptRule{"val 47",

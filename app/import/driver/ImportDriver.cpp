@@ -90,7 +90,7 @@ private:
         driver.LockDownEnabled = false;
         driver.LockDownHit = false;
 
-        ValidateImportFile(m_context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        ValidateImportFile(m_context, importer::CallerMainWindow, QStringLiteral("validate"));
         lockToolbarInBatch();
         if (!pass.StageOneCompleted) {
             // Stage one has said why it stopped.
@@ -112,7 +112,7 @@ private:
         }
 
         ShowValidationPassed(m_context);
-        PostImportFile(m_context, QStringLiteral("frmmain"), QStringLiteral("validate"));
+        PostImportFile(m_context, importer::CallerMainWindow, QStringLiteral("validate"));
         checkLockDown();
         if (!logEmpty()) {
             if (!batch())
@@ -151,7 +151,7 @@ private:
         m_window.playAnimation1(m_context.programFolder + QStringLiteral("/import.dll"));
         if (m_state.batch.ImportPassStarting)
             m_state.batch.ImportPassStarting(m_state.batch.PassDocuments);
-        PostImportFile(m_context, QStringLiteral("frmmain"), QStringLiteral("import"));
+        PostImportFile(m_context, importer::CallerMainWindow, QStringLiteral("import"));
     }
 
     // The file on disk set against the snapshot the passes read. When it is no

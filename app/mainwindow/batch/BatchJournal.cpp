@@ -1,5 +1,7 @@
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "app/import/ImportLine.h"
+
 #include "platform/basic/FileIO.h"
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -187,6 +190,8 @@ void BatchJournal::read(const QByteArray& bytes)
         } else if (kind == "moving" || kind == "failing") {
             entry.target = value;
             entry.failing = kind == "failing";
+        } else if (kind == "length") {
+            entry.length = value.toLongLong();
         } else if (kind == "unfiled") {
             entry.filingFailed = value;
         } else if (kind == "vanished") {
@@ -207,7 +212,7 @@ QString BatchJournal::defaultPath()
     return config + QStringLiteral("/quillar/batch.journal");
 }
 
-QString BatchJournal::identify(const QString& path)
+QString BatchJournal::identify(const QString& path, qint64* length)
 {
     const QString native = shell::nativePath(path);
     const auto failed = [&](int error) {
@@ -219,28 +224,58 @@ QString BatchJournal::identify(const QString& path)
     const int fd = basic::openForReading(native, basic::Links::Follow, path);
     if (fd < 0)
         throw failed(errno);
+    // The bytes the import's snapshot takes, by the same rule (so that the digest
+    // of a file taken for its import and of the file read again agree), and
+    // nothing past them: a file beyond the bounds (a backup, a sparse file of a
+    // terabyte) is known by what is read of it and its size.
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw failed(error);
-        }
-        if (n == 0)
-            break;
-        hash.addData(QByteArrayView(buffer, n));
+    int64_t hashed = 0;
+    bool past = false;
+    if (!basic::hashWithinBounds(fd, importer::ImportFileBounds, hash, hashed, past)) {
+        const int error = errno;
+        ::close(fd);
+        throw failed(error);
+    }
+    if (past) {
+        struct stat st
+        {
+        };
+        const int64_t size = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+        hash.addData(QByteArray("\0size ", 6) + QByteArray::number(qlonglong(size)));
     }
     ::close(fd);
+    if (length)
+        *length = hashed;
     return identityOf(path, QString::fromLatin1(hash.result().toHex()));
 }
 
 QString BatchJournal::identityOf(const QString& path, const QString& digestHex)
 {
     return QFileInfo(shell::nativePath(path)).absoluteFilePath() + QLatin1Char('|') + digestHex;
+}
+
+bool BatchJournal::beginsWith(const QString& path, const Unfinished& entry)
+{
+    const QString digest = digestOf(entry.identity);
+    if (digest.isEmpty() || entry.length < 0)
+        return true;
+    const int fd = basic::openForReading(shell::nativePath(path), basic::Links::Follow, path);
+    if (fd < 0)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[65536];
+    qint64 left = entry.length;
+    while (left > 0) {
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(left, qint64(sizeof buffer))));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        hash.addData(QByteArrayView(buffer, n));
+        left -= n;
+    }
+    ::close(fd);
+    return left == 0 && QString::fromLatin1(hash.result().toHex()) == digest;
 }
 
 namespace {
@@ -272,6 +307,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
 {
     const QString& identity = entry.identity;
     QByteArray bytes = line("begin", identity, entry.source);
+    if (entry.length >= 0)
+        bytes += line("length", identity, QString::number(entry.length));
     if (!entry.fileId.isEmpty())
         bytes += line("inode", identity, entry.fileId);
     for (const auto& document : entry.planned)
@@ -309,7 +346,8 @@ QString BatchJournal::digestOf(const QString& identity)
     return bar < 0 ? QString() : identity.mid(bar + 1);
 }
 
-std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& identity) const
+std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& identity,
+                                                                 const SameFile& sameFile) const
 {
     const auto it = m_open.find(identity);
     if (it != m_open.end())
@@ -317,7 +355,7 @@ std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& 
     // The same path, other bytes: a writer added to the file after the interruption.
     const QString path = pathOf(identity);
     for (const auto& [recorded, entry] : m_open) {
-        if (!entry.vanished && pathOf(recorded) == path) {
+        if (!entry.vanished && pathOf(recorded) == path && (!sameFile || sameFile(entry))) {
             Unfinished found = entry;
             found.changed = true;
             found.found = Found::ByPath;
@@ -347,6 +385,16 @@ int BatchJournal::unfinishedByDigest(const QString& identity) const
     return count;
 }
 
+std::vector<BatchJournal::Unfinished> BatchJournal::begunAt(const QString& path) const
+{
+    std::vector<Unfinished> entries;
+    for (const auto& [identity, entry] : m_open) {
+        if (!entry.vanished && pathOf(identity) == path)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
 {
     std::vector<Unfinished> entries;
@@ -357,12 +405,13 @@ std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
     return entries;
 }
 
-void BatchJournal::begin(const QString& identity, const QString& source, const QString& fileId)
+void BatchJournal::begin(const QString& identity, const QString& source, qint64 length, const QString& fileId)
 {
     Unfinished entry;
     entry.identity = identity;
     entry.source = source;
     entry.fileId = fileId;
+    entry.length = length;
     append(linesOf(entry), true);
     m_open[identity] = entry;
 }
@@ -455,6 +504,7 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
         return;
     const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_APPEND | O_CREAT);
     const int fd = file.fd();
+    catchUp(fd);
     struct stat st
     {
     };
@@ -477,6 +527,51 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
         cutBack(QStringLiteral("written"));
     if (flush && ::fdatasync(fd) != 0)
         cutBack(QStringLiteral("flushed"));
+    m_readTo = int64_t(st.st_size) + bytes.size();
+}
+
+void BatchJournal::refresh()
+{
+    const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
+    catchUp(file.fd());
+}
+
+// With the journal open and locked: the records added after what this one read or
+// wrote, in order; the whole journal again when another program's rewrite took
+// its place (that rewrite kept every unfinished file, this one's included).
+void BatchJournal::catchUp(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        fail(QStringLiteral("read"), m_path);
+    const bool same = uint64_t(st.st_dev) == m_device && uint64_t(st.st_ino) == m_inode;
+    const int64_t from = same ? m_readTo : 0;
+    if (int64_t(st.st_size) > from) {
+        QByteArray bytes(qsizetype(int64_t(st.st_size) - from), Qt::Uninitialized);
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n =
+                ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(QStringLiteral("read"), m_path);
+            if (n == 0) {
+                bytes.truncate(done);
+                break;
+            }
+            done += n;
+        }
+        if (!same)
+            m_open.clear();
+        read(bytes);
+    } else if (!same) {
+        m_open.clear();
+    }
+    m_device = uint64_t(st.st_dev);
+    m_inode = uint64_t(st.st_ino);
+    m_readTo = int64_t(st.st_size);
 }
 
 void BatchJournal::rewrite()
@@ -504,6 +599,14 @@ void BatchJournal::rewrite()
         failAndRemove(QStringLiteral("written"));
     if (::fsync(file.fd()) != 0)
         failAndRemove(QStringLiteral("flushed"));
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd(), &st) == 0) { // what takes the journal's place, read to its end
+        m_device = uint64_t(st.st_dev);
+        m_inode = uint64_t(st.st_ino);
+        m_readTo = bytes.size();
+    }
     try {
         shell::replaceFile(temporary, m_path);
     } catch (const basic::RuntimeError& e) {

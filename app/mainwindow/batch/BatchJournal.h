@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -60,7 +61,8 @@ public:
         bool changed = false;         // the file changed after the interruption
         bool vanished = false;        // the file went away while it was imported
         QString filingFailed;         // why its move failed, when it failed without a kill
-        QString fileId;               // "device:inode" of the file taken, when recorded
+        qint64 length = -1;           // how many bytes the digest covers (-1: not recorded)
+        QString fileId;               // the file taken (BatchUpload::fileIdOf), when recorded
         Found found = Found::ByIdentity;
 
         QStringList posted() const; // the committed documents
@@ -83,12 +85,21 @@ public:
     // "<configuration folder>/quillar/batch.journal", beside the user hive.
     static QString defaultPath();
 
-    // What identifies a file: its resolved path and the SHA-256 of its bytes.
-    // Raises basic::RuntimeError when the file cannot be read.
-    static QString identify(const QString& path);
+    // What identifies a file: its resolved path and the SHA-256 of the bytes the
+    // import takes of it (importer::ImportFileBounds, the rule of its snapshot:
+    // basic::hashWithinBounds): of a file past the import's bounds (a line longer
+    // than it takes, more lines than it takes), the bytes up to the first one past
+    // them, and its size. Raises basic::RuntimeError when the file cannot be read.
+    // `length`, when given, is set to the number of bytes hashed.
+    static QString identify(const QString& path, qint64* length = nullptr);
     // The identity of the file at `path` whose bytes have the SHA-256 `digestHex`
-    // (a snapshot's, taken once for its import).
+    // (a snapshot's, taken once for its import: the same digest identify gives).
     static QString identityOf(const QString& path, const QString& digestHex);
+    // Whether the file at `path` begins with the bytes `entry` journalled (the
+    // same file, perhaps grown since). True when the record cannot tell (no digest
+    // or length: a file that may not be read, an older version's record); false
+    // when the file cannot be read.
+    static bool beginsWith(const QString& path, const Unfinished& entry);
     // The identity of a file that may not be read: its resolved path alone.
     static QString pathIdentity(const QString& path);
     // The parts of an identity: the path, and the bytes' digest ("" for a path alone).
@@ -96,11 +107,16 @@ public:
     static QString digestOf(const QString& identity);
 
     // The unfinished import of this file: recorded with the same identity, or
-    // else begun at the same path and not gone away since (whatever its bytes are
-    // now: `changed` is then set), or else one of the same bytes under another
-    // name (renamed, or sent again). A file that went away keeps its record only
-    // for the same bytes coming back.
-    std::optional<Unfinished> unfinished(const QString& identity) const;
+    // else begun at the same path and not gone away since, when `sameFile` says the
+    // file there is that import's (grown since: `changed` is then set; without
+    // `sameFile`, whatever its bytes are now), or else one of the same bytes under
+    // another name (renamed, or sent again). A file that went away keeps its record
+    // only for the same bytes coming back.
+    using SameFile = std::function<bool(const Unfinished& entry)>;
+    std::optional<Unfinished> unfinished(const QString& identity, const SameFile& sameFile = {}) const;
+
+    // The unfinished imports begun at `path` that did not go away.
+    std::vector<Unfinished> begunAt(const QString& path) const;
 
     // Makes `identity` (a file of the same bytes as the unfinished `original`) that
     // import: its record moves to the new identity, or, with `keepOriginal` (the
@@ -119,9 +135,11 @@ public:
     // from naming fewer documents than may have been posted. The other records
     // are written at once too (a killed program keeps them) but reach the disk
     // with the next flush: a power cut may lose them.
-    // `fileId` ("device:inode" of the file taken) is recorded with it, so that a
-    // file renamed over the name is told from the one taken, changed in place.
-    void begin(const QString& identity, const QString& source, const QString& fileId = {});
+    // `length`: the bytes the identity's digest covers (identify), when known;
+    // `fileId` (the file taken: BatchUpload::fileIdOf) is recorded with it, so that
+    // a file renamed over the name is told from the one taken, changed in place.
+    void begin(const QString& identity, const QString& source, qint64 length = -1,
+               const QString& fileId = {});
     void planned(const QString& identity, const std::vector<Planned>& documents);
     // `document` is the committed document's number, empty when it was not committed.
     void done(const QString& identity, const QString& document);
@@ -135,15 +153,26 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Reads the records another program of the same user added since this one
+    // last read or wrote the journal (a second batch mode that took up a source
+    // folder made again, while the first still finished a file of it), so that
+    // what unfinished() and moving() say includes them. Every write catches up
+    // first too. Raises basic::RuntimeError when the journal cannot be read.
+    void refresh();
+
 private:
     BatchJournal() = default; // a reading in memory alone (compacted)
     void read(const QByteArray& bytes);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
     void rewrite();
+    void catchUp(int fd);
 
     QString m_path;
     std::map<QString, Unfinished> m_open;
+    // The journal file as this one last read or wrote it, and how far.
+    uint64_t m_device = 0, m_inode = 0;
+    int64_t m_readTo = 0;
 };
 
 } // namespace batch

@@ -5,21 +5,26 @@
 
 #include "app/import/ErrorEntries.h"
 #include "app/import/ImportContext.h"
+#include "app/import/ImportLine.h"
 #include "app/import/MainWindowView.h"
 
 #include "platform/basic/Conversions.h"
 #include "platform/basic/Dates.h"
+#include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/MessageService.h"
 #include "platform/shell/FileSystem.h"
 #include "platform/shell/FolderLock.h"
 #include "platform/shell/FolderWatch.h"
+#include "platform/shell/TakingChecks.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace batch {
 
@@ -28,6 +33,11 @@ namespace {
 constexpr int32_t Tick = 60000; // Timer2 counts longer intervals in ticks of this
 
 const char* const Running = "&Running";
+
+// How long a file the watch saw nothing of (there before the start) must have
+// kept its size and time, where no writer of it can be ruled out, before it is
+// taken: longer than a writer's pause that a watch running all along would see.
+constexpr int64_t UncheckedQuietMs = 60000;
 
 } // namespace
 
@@ -114,8 +124,8 @@ void BatchMode::start()
         return;
     batch.BatchRunning = true;
     m_stopRequested = false;
-    // From now on every file made, written or closed in the source folder is seen.
-    m_watch = std::make_unique<shell::FolderWatch>(batch.SourceFolder);
+    m_sourceLost = false;
+    watchSource();
     m_timers.Timer2.setEnabled(true);
     m_timers.Timer1.setEnabled(true);
     m_timers.Timer3.setEnabled(true);
@@ -205,7 +215,11 @@ void BatchMode::stopNow()
     m_refused.clear();
     m_failedInPass.clear();
     m_takenUnchecked.clear();
+    m_otherNames.clear();
+    m_refusedFiles.clear();
     m_watch.reset();
+    m_writers.reset();
+    m_sourceLost = false;
     m_elapsedMs = 0;
     m_list.clear();
     m_context.state.batch.BatchRunning = false;
@@ -221,7 +235,8 @@ void BatchMode::scanTick()
     const shell::FolderListing source = m_files.listFolder(batch.SourceFolder);
     if (m_watch)
         m_watch->update(); // read often, so that the system's queue of events never runs over
-    queueFrom(source);
+    if (sourceStillHeld())
+        queueFrom(source);
     m_status.refresh(m_list, m_files, batch.SuccessFolder, batch.ErrorFolder, batch.SourceFolder, &source.files);
 }
 
@@ -242,6 +257,8 @@ void BatchMode::unqueue(const QString& name)
         m_queue.removeOne(name);
     m_failedInPass.remove(name); // a file that comes back is a file anew
     m_takenUnchecked.remove(name);
+    m_otherNames.remove(name);
+    m_refusedFiles.remove(name);
 }
 
 void BatchMode::QueueSourceFiles()
@@ -255,16 +272,19 @@ void BatchMode::queueFrom(const shell::FolderListing& source)
     // to date in place: a scan costs in proportion to the files waiting, however
     // many there are.
     ++m_scans;
+    const int64_t now = basic::Clock::now().toMSecsSinceEpoch();
     for (const shell::FileEntry& f : source.files) {
         if (!queued(f.name))
             enqueue(f.name);
         const auto before = m_seen.find(f.name);
         if (before == m_seen.end()) {
-            m_seen.insert(f.name, Seen{f.size, f.modified, false, m_scans});
+            m_seen.insert(f.name, Seen{f.size, f.modified, false, m_scans, now});
             continue;
         }
         // Seen by the last scan too (a name it did not list is gone from m_seen).
         before->steady = before->size == f.size && before->modified == f.modified;
+        if (!before->steady)
+            before->unchangedSinceMs = now;
         before->size = f.size;
         before->modified = f.modified;
         before->scan = m_scans;
@@ -339,6 +359,7 @@ void BatchMode::passTick()
 void BatchMode::runPass()
 {
     m_inPass = true;
+    m_writers.reset(); // looked for again by the first file that needs them
     QSet<QString> dealt;
     // Every name before `next` has been dealt with; names the pass takes out of
     // the queue move `next` back by as many, names a scan appends come after it.
@@ -388,6 +409,8 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
 {
     const auto& batch = m_context.state.batch;
     m_context.mainWindow.setTxtImportFile(joinPath(batch.SourceFolder, name));
+    if (!sourceStillHeld())
+        return;
     if (!m_files.fileExists(path)) {
         unqueue(name);
         return;
@@ -395,7 +418,7 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
     // The setting may end in a separator or differ in case from the file system.
     if (!shell::sameFolder(path.chopped(name.size()), batch.SourceFolder))
         return;
-    if (!takeNow(name, path))
+    if (!takeNow(name, path) || refusedBeforeImport(name, path))
         return;
     // Taken without following a link (one swapped in since the scan is refused)
     // and held while no one has it open for writing, until it is filed.
@@ -404,8 +427,10 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         refuseLink(name);
         return;
     }
-    if (!taken.taken() || !writerDone(name, taken))
-        return; // still open for writing somewhere: the next pass
+    if (!taken.taken() || hasOtherNames(name, path) || !writerDone(name, taken))
+        return; // a second name, or still open for writing somewhere: the next pass
+    if (!sourceStillHeld())
+        return; // the folder was replaced while the file was taken
     m_fileInProgress = true;
     const bool imported = m_upload(name);
     m_fileInProgress = false;
@@ -415,24 +440,171 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
         unqueue(name);
 }
 
+// A file with a second name (a hard link, in the source folder or in a sender's
+// outbox) would be imported once for each name that comes here: it waits until it
+// has one, usually moments. The error log says so once when it keeps a second
+// name past a pass.
+bool BatchMode::hasOtherNames(const QString& name, const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(basic::fileNameBytes(shell::nativeFilePath(path)).constData(), &st) != 0 ||
+        st.st_nlink <= 1) {
+        m_otherNames.remove(name);
+        return false;
+    }
+    const auto seen = m_otherNames.find(name);
+    if (seen == m_otherNames.end()) {
+        m_otherNames.insert(name, false); // a name is tried once a pass: the next pass is later
+        return true;
+    }
+    if (!*seen && errorLog) {
+        *seen = true;
+        errorLog(QStringLiteral("A file with more than one name waits until it has one: ") +
+                 joinPath(m_context.state.batch.SourceFolder, name));
+    }
+    return true;
+}
+
 // Where no lease is to be had (a file of another user, a file system without
 // leases) the folder's watch tells whether the file's last write was followed by
-// its close; one it saw nothing of (there before the mode started, or the system
-// lost track) is taken on the two steady scans alone, and the error log says so
-// once.
+// its close. One it saw nothing of (there before the mode started, written from
+// another machine, or the system lost track) waits while a process that can be
+// looked at holds it open for writing; where not every writer can be looked at,
+// it is taken only once its size and time have stayed as they are for longer
+// than a writer's pause, and the error log says once that it was taken unchecked.
 bool BatchMode::writerDone(const QString& name, const shell::TakenFile& taken)
 {
     if (taken.outcome() != shell::TakenFile::Outcome::Unleased)
         return true;
     const auto writing = m_watch ? m_watch->writing(name) : shell::FolderWatch::Writing::Unknown;
-    if (writing == shell::FolderWatch::Writing::Open)
+    if (writing != shell::FolderWatch::Writing::Unknown)
+        return writing == shell::FolderWatch::Writing::Closed;
+    const QString& source = m_context.state.batch.SourceFolder;
+    bool complete = false;
+    if (writerSeen(filePath(source, name), complete))
         return false;
-    if (writing == shell::FolderWatch::Writing::Unknown && !m_takenUnchecked.contains(name)) {
+    if (complete)
+        return true;
+    if (!quietLongEnough(name))
+        return false;
+    if (!m_takenUnchecked.contains(name)) {
         m_takenUnchecked.insert(name);
         if (errorLog)
             errorLog(QStringLiteral("Taken without knowing that its writer had finished (no lease: ") +
                      QString::fromLocal8Bit(std::strerror(taken.leaseError())) +
-                     QStringLiteral("; no close after its last write seen): ") +
+                     QStringLiteral("; no close after its last write seen; no writer seen among the "
+                                    "processes that can be looked at, not all can; unchanged for %1 s): ")
+                         .arg(UncheckedQuietMs / 1000) +
+                     joinPath(source, name));
+    }
+    return true;
+}
+
+// Whether a process holds the file open for writing, among those this program
+// may look at (`complete`: every writer the file can have), looked for once a pass.
+bool BatchMode::writerSeen(const QString& path, bool& complete)
+{
+    if (!m_writers)
+        m_writers = std::make_unique<shell::OpenWriters>();
+    complete = m_writers->complete() && shell::writersAllLocal(path);
+    return m_writers->holds(path);
+}
+
+// Whether the scans have found the file's size and time unchanged for longer
+// than a writer's pause.
+bool BatchMode::quietLongEnough(const QString& name) const
+{
+    const auto seen = m_seen.constFind(name);
+    return seen != m_seen.constEnd() &&
+           basic::Clock::now().toMSecsSinceEpoch() - seen->unchangedSinceMs >= UncheckedQuietMs;
+}
+
+// From now on every file made, written or closed in the source folder is seen.
+void BatchMode::watchSource()
+{
+    m_watch = std::make_unique<shell::FolderWatch>(m_context.state.batch.SourceFolder);
+}
+
+// The folder at the source path must be the one this mode holds. One removed and
+// made again, or replaced by a link, is another folder, which a second batch mode
+// may hold by now: no file is taken from it, the error log and the window say so,
+// and it is taken up only once this mode holds it as a start would.
+bool BatchMode::sourceStillHeld()
+{
+    if (m_sourceLost)
+        return holdSourceAgain();
+    if (!m_sourceLock || m_sourceLock->isAt(m_context.state.batch.SourceFolder))
+        return true;
+    m_sourceLost = true;
+    m_sourceLock.reset();
+    m_watch.reset();
+    forgetSourceFiles();
+    m_window.setStatusBarPanel1(QStringLiteral("Source folder removed or replaced: no file is taken"));
+    if (errorLog)
+        errorLog(QStringLiteral("The source folder was removed or replaced while batch mode ran; no file is "
+                                "taken from the folder at its path until this batch upload holds it: ") +
+                 m_context.state.batch.SourceFolder);
+    return holdSourceAgain();
+}
+
+// What was known of the source folder's files belongs to the folder that was.
+void BatchMode::forgetSourceFiles()
+{
+    m_queue.clear();
+    m_queued.clear();
+    m_seen.clear();
+    m_refused.clear();
+    m_failedInPass.clear();
+    m_takenUnchecked.clear();
+    m_refusedFiles.clear();
+}
+
+bool BatchMode::holdSourceAgain()
+{
+    const QString& source = m_context.state.batch.SourceFolder;
+    auto lock = std::make_unique<shell::FolderLock>(source);
+    if (!lock->opened())
+        return false; // held by another batch mode, or no folder there yet: tried again at the next scan
+    const bool held = lock->held();
+    const QString reason = lock->reason();
+    m_sourceLock = std::move(lock);
+    m_sourceLost = false;
+    watchSource();
+    m_window.setStatusBarPanel1(QString());
+    if (errorLog)
+        errorLog((held
+                      ? QStringLiteral("This batch upload holds the folder now at the source path; its files "
+                                       "are taken from now on: ")
+                      : QStringLiteral("The folder now at the source path could not be held for this batch "
+                                       "upload alone (") +
+                            reason + QStringLiteral("); its files are taken from now on: ")) +
+                 source);
+    return true;
+}
+
+// A file larger than an import file can be is never read (the import would
+// refuse it unread), and one this program may not remove from the source folder
+// could never be filed (a filing onto another disk would leave a copy of it each
+// pass): neither is imported; the error log says why once while it stays.
+bool BatchMode::refusedBeforeImport(const QString& name, const QString& path)
+{
+    QString why;
+    const auto seen = m_seen.constFind(name);
+    if (seen != m_seen.constEnd() && seen->size > importer::MaxImportFileBytes)
+        why = QStringLiteral("larger than an import file can be (%1 bytes; at most %2)")
+                  .arg(seen->size)
+                  .arg(importer::MaxImportFileBytes);
+    else if (const QString refused = shell::removalRefused(path); !refused.isEmpty())
+        why = QStringLiteral("it cannot be removed from the source folder, so it could not be filed (") +
+              refused + QLatin1Char(')');
+    if (why.isEmpty())
+        return false;
+    if (!m_refusedFiles.contains(name)) {
+        m_refusedFiles.insert(name);
+        if (errorLog)
+            errorLog(QStringLiteral("Not imported, ") + why + QStringLiteral(": ") +
                      joinPath(m_context.state.batch.SourceFolder, name));
     }
     return true;

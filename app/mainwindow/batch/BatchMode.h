@@ -20,6 +20,7 @@ namespace shell {
 struct FolderListing;
 class FolderLock;
 class FolderWatch;
+class OpenWriters;
 class TakenFile;
 } // namespace shell
 
@@ -63,7 +64,9 @@ public:
     // error folder first), then the mode started when BatchModeEnabled is exactly 1.
     // Only one batch mode works a source folder at a time, in this program or
     // another, of this user or another: while one holds it, Start says so and
-    // nothing starts. The hold ends with the mode.
+    // nothing starts. The hold ends with the mode. A folder removed and made
+    // again at the source path, or replaced by a link, while the mode runs is not
+    // the one held: no file is taken from it until this mode holds it too.
     void start();
     // Called by a start once the source folder is held, before anything changes;
     // false: nothing starts (the window opens the journal here).
@@ -104,6 +107,7 @@ private:
         QDateTime modified;
         bool steady = false; // the same at the last two scans
         uint64_t scan = 0;   // the last scan that listed it
+        int64_t unchangedSinceMs = 0; // the scan that first saw its size and time as they are
     };
 
     void queueFrom(const shell::FolderListing& source);
@@ -115,6 +119,14 @@ private:
     void setNextBatchTime();
     bool takeNow(const QString& name, const QString& path);
     bool writerDone(const QString& name, const shell::TakenFile& taken);
+    bool hasOtherNames(const QString& name, const QString& path);
+    bool writerSeen(const QString& path, bool& complete);
+    bool quietLongEnough(const QString& name) const;
+    void watchSource();
+    bool sourceStillHeld();
+    void forgetSourceFiles();
+    bool holdSourceAgain();
+    bool refusedBeforeImport(const QString& name, const QString& path);
     void runPass();
     void uploadQueued(const QString& name, const QString& path);
     void stopNow();
@@ -132,12 +144,16 @@ private:
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
     std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
+    std::unique_ptr<shell::OpenWriters> m_writers;    // the writers seen, looked for once a pass
+    bool m_sourceLost = false;                        // the folder at the source path is not the one held
 
     QStringList m_queue;          // BatchQueue: names, compared exactly
     QSet<QString> m_queued;       // the same names, looked up once a scan for each file
     QSet<QString> m_refused;      // links of the source folder written to the error log
     QSet<QString> m_failedInPass; // files whose pass failure the error log has
     QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
+    QHash<QString, bool> m_otherNames; // files found with a second name: whether the error log has them
+    QSet<QString> m_refusedFiles;      // files the error log has as refused before their import
     QHash<QString, Seen> m_seen;  // by the name as listed, the files the last scan listed
     uint64_t m_scans = 0;         // scans made
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it

@@ -1,6 +1,6 @@
 #include "app/mainwindow/batch/BatchServices.h"
 
-#include "utilities/keelbox/DoSecurity.h"
+#include "utilities/keelbox/DoSecurityIds.h"
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/shell/FileOrFolderExists.h"

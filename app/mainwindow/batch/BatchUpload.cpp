@@ -22,11 +22,13 @@
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/FileSystem.h"
+#include "platform/shell/Paths.h"
 
 #include <QDir>
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace batch {
@@ -34,6 +36,24 @@ namespace batch {
 namespace {
 
 const char* const True = "true";
+
+// Whether two folders lie on one mount, where a move is a rename; across mounts
+// it is a copy. Unknown counts as apart.
+bool oneMount(const QString& a, const QString& b)
+{
+    const auto stat = [](const QString& folder, struct statx& sx) {
+        return ::statx(AT_FDCWD, basic::fileNameBytes(shell::nativePath(folder)).constData(), 0, STATX_MNT_ID,
+                       &sx) == 0;
+    };
+    struct statx sa
+    {
+    }, sb{};
+    if (!stat(a, sa) || !stat(b, sb))
+        return false;
+    if (sa.stx_mask & sb.stx_mask & STATX_MNT_ID)
+        return sa.stx_mnt_id == sb.stx_mnt_id;
+    return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor;
+}
 
 // The version codes whose engine the batch upload creates afresh.
 // Puts the journal's hooks back however the import ends.
@@ -151,16 +171,18 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         window.setNoErrorFoundIMG(true, true);
         window.setAnimation1Visible(false);
 
-        const QString source = filePath(basic::Trim(batch.SourceFolder), fileName);
+        const QString source = filePath(batch.SourceFolder, fileName);
+        m.journal.refresh(); // what another batch mode recorded meanwhile counts too
         if (repairFilings() && !m.files.fileExists(source)) {
             finishFile(); // this file's move was finished: it is filed
             return false;
         }
         QString identity;
         std::shared_ptr<const basic::FileSnapshot> taken;
+        qint64 length = -1;
         if (m.files.fileExists(source)) {
             try {
-                taken = takeFile(source, identity);
+                taken = takeFile(source, identity, length);
             } catch (const basic::RuntimeError& e) {
                 // A file that may not be read goes the way of one the import cannot
                 // open: its import fails and it is filed as failed. Known by its path.
@@ -169,16 +191,26 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 unreadable = true;
                 identity = BatchJournal::pathIdentity(source);
             }
-            auto unfinished = m.journal.unfinished(identity);
+            closeGoneRecords(fileName, source, identity);
+            // A record of this path is this file's only when the file is the one
+            // taken (written to in place since) or begins with the bytes it
+            // journalled (a writer added to it after the interruption); a file
+            // that may not be read cannot tell, and counts by its path.
+            const auto sameFile = [this, &source, &identity](const BatchJournal::Unfinished& entry) {
+                return BatchJournal::digestOf(identity).isEmpty() || isTheFileTaken(source, entry) ||
+                       BatchJournal::beginsWith(source, entry);
+            };
+            auto unfinished = m.journal.unfinished(identity, sameFile);
             if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
                 // The bytes of an unfinished import under another name: that import.
                 // Its record stays for a file still at its own path (sent again).
                 m.journal.adopt(identity, unfinished->identity,
                                 m.files.fileExists(BatchJournal::pathOf(unfinished->identity)));
-                unfinished = m.journal.unfinished(identity);
+                unfinished = m.journal.unfinished(identity, sameFile);
             }
             // A record found by the path alone whose file was moved away (its filing
-            // is repaired at the next try) belongs to a file that is gone.
+            // is repaired at the next try) belongs to a file that is gone; a target
+            // another file took holds no move of it.
             // Changed in place after an import that was stopped before anything of
             // it could be posted: a new version, imported as any file.
             if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
@@ -187,10 +219,11 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 dropKeptCopy(unfinished->identity);
                 unfinished.reset();
             }
-            // Another file than the one taken stands at the path: the one taken was
-            // renamed away (another file of the folder holds its bytes and carries
-            // the import on) or a new file renamed over it (its bytes are filed from
-            // the copy kept beside the journal). This one is new, imported below.
+            // Another file than the one taken stands at the path, beginning with its
+            // bytes: the one taken was renamed away (another file of the folder
+            // holds its bytes and carries the import on) or a new file renamed over
+            // it (its bytes are filed from the copy kept beside the journal). This
+            // one is new, imported below.
             if (unfinished && unfinished->found == BatchJournal::Found::ByPath && replacedSinceTaken(*unfinished)) {
                 if (adoptCopies(*unfinished, source)) {
                     m.journal.filed(unfinished->identity, QString());
@@ -200,15 +233,15 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                     unfinished.reset();
                 }
             }
-            if (unfinished && !(unfinished->changed && !unfinished->target.isEmpty() &&
-                                m.files.fileExists(unfinished->target))) {
+            if (unfinished &&
+                !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
                 adoptCopies(*unfinished, source);
                 fileInterrupted(fileName, *unfinished);
                 return false;
             }
             // A file that could be posted but never filed is not imported.
-            const int nameMax = std::min(shell::nameMax(basic::Trim(batch.SuccessFolder)),
-                                         shell::nameMax(basic::Trim(batch.ErrorFolder)));
+            const int nameMax =
+                std::min(shell::nameMax(batch.SuccessFolder), shell::nameMax(batch.ErrorFolder));
             if (!filedNamesFit(fileName, nameMax)) {
                 fileTooLong(fileName, source, nameMax);
                 return false;
@@ -219,7 +252,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         // is replaced.
         importer::disconnectAfterError(context);
         const QString code = window.lblCorvelVersion();
-        if (importer::versionCodeIn(code, 10, 23))
+        if (importer::hasEngine(code))
             package.VdoEngine = context.createEngine(importer::engineClassFor(code));
         if (!package.VdoEngine)
             throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
@@ -237,7 +270,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         QString result;
         {
             if (!identity.isEmpty()) {
-                m.journal.begin(identity, source, taken ? fileIdOf(taken->identity()) : QString());
+                m.journal.begin(identity, source, length, taken ? fileIdOf(taken->identity()) : QString());
                 if (taken)
                     keepCopy(*taken, identity);
             }
@@ -269,7 +302,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             imported = false;
 
         batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-        const QString target = basic::Trim(imported ? batch.SuccessFolder : batch.ErrorFolder);
+        const QString target = imported ? batch.SuccessFolder : batch.ErrorFolder;
         const bool atItsPath =
             onDisk == basic::FileSnapshot::OnDisk::Same || onDisk == basic::FileSnapshot::OnDisk::Changed;
         if (atItsPath || (taken && !identity.isEmpty())) {
@@ -292,8 +325,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                                            : fileTaken(*taken, fileName, target, identity, !imported);
             // An error file that could not be written is written from the journal
             // before the next file (repairFilings).
-            const bool written =
-                imported || WriteBatchErrorCsv(context, name, basic::Trim(batch.ErrorFolder));
+            const bool written = imported || WriteBatchErrorCsv(context, name, batch.ErrorFolder);
             if (!identity.isEmpty() && written) {
                 m.journal.filed(identity, joinPath(target, name));
                 dropKeptCopy(identity);
@@ -311,7 +343,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         finishFile();
         return imported;
     } catch (const basic::RuntimeError& e) {
-        const QString source = joinPath(basic::Trim(batch.SourceFolder), fileName);
+        const QString source = joinPath(batch.SourceFolder, fileName);
         // An unreadable file that cannot be moved either is logged once and left,
         // without a box while nobody watches.
         const bool quiet = unreadable && batch.BatchRunning;
@@ -418,9 +450,11 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
 }
 
 // The file taken once for its import (the snapshot the import reads) and its
-// identity in the journal: its path and the digest of the bytes taken. A file the
-// import refuses while it is taken (past a bound) is known by all its bytes.
-std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& source, QString& identity)
+// identity in the journal: its path and the digest of the bytes taken, with how
+// many bytes that is. A file the import refuses while it is taken (past a bound)
+// is known as identify knows it: the bytes within the bounds and its size.
+std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& source, QString& identity,
+                                                                 qint64& length)
 {
     std::shared_ptr<const basic::FileSnapshot> taken;
     try {
@@ -431,11 +465,12 @@ std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& 
     }
     if (taken && !taken->pastLineCount()) {
         identity = BatchJournal::identityOf(source, taken->identity().digestHex());
+        length = taken->takenBytes();
         return taken;
     }
     // Only a part of it was taken: the import refuses it (taking it again), and
     // the file is filed by what stands at its path.
-    identity = BatchJournal::identify(source);
+    identity = BatchJournal::identify(source, &length);
     return nullptr;
 }
 
@@ -484,7 +519,20 @@ QString BatchUpload::keptCopyPath(const QString& journalPath, const QString& ide
 
 QString BatchUpload::fileIdOf(const basic::FileIdentity& identity)
 {
-    return QStringLiteral("%1:%2").arg(identity.device).arg(identity.inode);
+    QString id = QStringLiteral("%1:%2").arg(identity.device).arg(identity.inode);
+    if (identity.bornNs != 0)
+        id += QLatin1Char(':') + QString::number(identity.bornNs);
+    return id;
+}
+
+// Whether the file at `path` is the one the unfinished import took (its record
+// names it). False when it cannot tell: no such record, or nothing there.
+bool BatchUpload::isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const
+{
+    if (entry.fileId.isEmpty())
+        return false;
+    const std::optional<basic::FileIdentity> now = basic::statIdentity(path, basic::Links::Refuse);
+    return now && fileIdOf(*now) == entry.fileId;
 }
 
 // The bytes taken, kept beside the journal until the file is filed: a run killed
@@ -517,12 +565,7 @@ bool BatchUpload::replacedSinceTaken(const BatchJournal::Unfinished& entry)
         (!entry.target.isEmpty() && m.files.fileExists(entry.target)))
         return false;
     const QString path = BatchJournal::pathOf(entry.identity);
-    struct stat st
-    {
-    };
-    if (::lstat(basic::fileNameBytes(shell::nativeFilePath(path)).constData(), &st) != 0)
-        return false;
-    return QStringLiteral("%1:%2").arg(uint64_t(st.st_dev)).arg(uint64_t(st.st_ino)) != entry.fileId;
+    return m.files.fileExists(path) && !isTheFileTaken(path, entry);
 }
 
 // An interrupted import whose file was renamed over before the restart: the bytes
@@ -532,7 +575,7 @@ void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal:
 {
     auto& batch = m.context.state.batch;
     batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-    const QString errorFolder = basic::Trim(batch.ErrorFolder);
+    const QString& errorFolder = batch.ErrorFolder;
     m.journal.interrupted(entry.identity, false);
     entry.interrupted = true;
     entry.changed = false; // what is filed is what was taken
@@ -564,9 +607,9 @@ QString BatchUpload::freeFiledName(const QString& fileName, const QString& targe
 void BatchUpload::fileInterrupted(const QString& fileName, BatchJournal::Unfinished entry)
 {
     auto& batch = m.context.state.batch;
-    batch.CurrentFilePath = filePath(basic::Trim(batch.SourceFolder), fileName);
+    batch.CurrentFilePath = filePath(batch.SourceFolder, fileName);
     batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-    const QString errorFolder = basic::Trim(batch.ErrorFolder);
+    const QString& errorFolder = batch.ErrorFolder;
     m.journal.interrupted(entry.identity, entry.changed);
     entry.interrupted = true;
     const QString name = fileInto(fileName, errorFolder, entry.identity, true);
@@ -585,7 +628,7 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
     auto& batch = m.context.state.batch;
     batch.CurrentFilePath = source;
     batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-    const QString errorFolder = basic::Trim(batch.ErrorFolder);
+    const QString& errorFolder = batch.ErrorFolder;
     const QString name = fileInto(shortenedFileName(fileName, nameMax), errorFolder, QString(), true);
     writeErrorFile(m.context, name, errorFolder,
                    {QStringLiteral("The file name is too long to be filed; the file was not imported"),
@@ -603,14 +646,17 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
 bool BatchUpload::repairFilings()
 {
     bool removedSources = false;
-    const QString sourceFolder = basic::Trim(m.context.state.batch.SourceFolder);
+    const QString& sourceFolder = m.context.state.batch.SourceFolder;
     for (const BatchJournal::Unfinished& entry : m.journal.moving()) {
         // Only the files of the folder this mode holds: another program of the
         // same user may be moving the files of its own folder right now.
         if (!shell::sameFolder(shell::parentFolder(BatchJournal::pathOf(entry.identity)), sourceFolder))
             continue;
         try {
-            if (!m.files.fileExists(entry.target)) {
+            if (!targetHoldsTheFile(entry)) {
+                // The move never finished (another file may have taken the name
+                // since): the file is found again in the source folder and filed
+                // under a name not yet taken.
                 m.files.removeFile(shell::partFilePath(entry.target));
                 continue;
             }
@@ -620,11 +666,13 @@ bool BatchUpload::repairFilings()
                 removedSources = true;
             }
             const QString folder = shell::parentFolder(entry.target);
-            const QString errorFile =
-                errorFileName(m.context.state.batch.ErrorFolder, folder, shell::fileName(entry.target));
-            if (entry.failing && !m.files.fileExists(errorFile))
-                writeErrorFile(m.context, shell::fileName(entry.target), folder,
-                               entry.interrupted ? interruptedLines(entry) : entry.errors);
+            const QStringList lines = entry.interrupted ? interruptedLines(entry) : entry.errors;
+            if (entry.failing) {
+                if (!errorFileWritten(entry.target, lines))
+                    writeErrorFile(m.context, shell::fileName(entry.target), folder, lines);
+                // A part file a kill left behind goes (writing anew removes it too).
+                m.files.removeFile(shell::partFilePath(filePath(folder, errorFileLeaf(entry.target))));
+            }
             m.journal.filed(entry.identity, entry.target);
             dropKeptCopy(entry.identity);
         } catch (const basic::RuntimeError&) {
@@ -644,7 +692,7 @@ bool BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
     const auto self = m.files.fileEntry(source);
     if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
         return adopted;
-    for (const shell::FileEntry& f : m.files.listFiles(basic::Trim(m.context.state.batch.SourceFolder))) {
+    for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
         // Only a file of the same size can hold the import's bytes, while `source`
         // holds them; one that changed since leaves every other file to be read.
         if (f.path == self->path || (!entry.changed && f.size != self->size))
@@ -662,6 +710,101 @@ bool BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
         }
     }
     return adopted;
+}
+
+// Whether the target of a recorded move holds the file: it exists with the
+// journalled bytes, and is not another file of those bytes that took the name
+// while the file itself still lies at its source (a rename leaves no source
+// behind; only a copy onto another mount does). A file that may not be read has
+// no digest: its target counts by its name.
+bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
+{
+    if (!m.files.fileExists(entry.target))
+        return false;
+    // The file taken itself, renamed there (written to in place after documents
+    // of it were posted, it no longer holds the journalled bytes).
+    if (isTheFileTaken(entry.target, entry))
+        return true;
+    const QString digest = BatchJournal::digestOf(entry.identity);
+    if (digest.isEmpty())
+        return true;
+    if (BatchJournal::digestOf(BatchJournal::identify(entry.target)) != digest)
+        return false;
+    return !(sourceLeftBehind(entry) && oneMount(shell::parentFolder(BatchJournal::pathOf(entry.identity)),
+                                                 shell::parentFolder(entry.target)));
+}
+
+// Records begun at this file's path whose file is gone (removed, renamed over, or
+// filed and taken away downstream) and which this file is not: they never capture
+// it. One whose bytes are still kept beside the journal (killed before its move
+// began) is filed from them as an interrupted import, naming what was posted;
+// any other is closed, with a line in the error log.
+void BatchUpload::closeGoneRecords(const QString& fileName, const QString& source, const QString& identity)
+{
+    auto& batch = m.context.state.batch;
+    if (BatchJournal::digestOf(identity).isEmpty())
+        return; // a file that may not be read cannot tell whose it is
+    for (const BatchJournal::Unfinished& entry : m.journal.begunAt(BatchJournal::pathOf(identity))) {
+        if (entry.identity == identity || isTheFileTaken(source, entry) ||
+            BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
+            continue;
+        if (entry.target.isEmpty() && m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
+            fileReplacedInterrupted(fileName, entry);
+            continue;
+        }
+        m.journal.filed(entry.identity, QString());
+        dropKeptCopy(entry.identity);
+        QStringList lines = documentLines(entry);
+        if (!entry.mayHavePosted())
+            lines.prepend(QStringLiteral("No document of this file was recorded as posted"));
+        WriteErrorLog(m.security, m.context.programFolder,
+                      QStringLiteral("Unfinished import closed, its file is gone: ") + entry.source +
+                          QStringLiteral(" (") + lines.join(QStringLiteral("; ")) + QLatin1Char(')'),
+                      batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
+    }
+}
+
+// Whether no file holds the bytes an unfinished import journalled: not its
+// target, and no file of the source folder (renamed there). A record that
+// cannot tell (no digest or length) is never taken for gone.
+bool BatchUpload::recordedFileGone(const BatchJournal::Unfinished& entry)
+{
+    const QString digest = BatchJournal::digestOf(entry.identity);
+    if (digest.isEmpty() || entry.length < 0)
+        return false;
+    const auto holds = [&](const QString& path) {
+        try {
+            return BatchJournal::digestOf(BatchJournal::identify(path)) == digest;
+        } catch (const basic::RuntimeError&) {
+            return false; // not readable: not known to hold them
+        }
+    };
+    if (!entry.target.isEmpty() && m.files.fileExists(entry.target) && holds(entry.target))
+        return false;
+    for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
+        if (f.size == entry.length && holds(f.path))
+            return false;
+    }
+    return true;
+}
+
+// Whether the error file of the file filed as `target` was written: one of its
+// names (the first choice, or a stamped one) holds exactly these lines. An empty
+// or cut file, or an older one of another file, is not it.
+bool BatchUpload::errorFileWritten(const QString& target, const QStringList& lines)
+{
+    const QString folder = shell::parentFolder(target);
+    const QString leaf = errorFileLeaf(shell::fileName(target));
+    const QString stem = leaf.chopped(4); // before ".CSV"
+    for (const shell::FileEntry& f : m.files.listFiles(folder)) {
+        if (!f.name.startsWith(stem) || !f.name.endsWith(QLatin1String(".CSV")))
+            continue;
+        const QStringView stamp = QStringView(f.name).sliced(stem.size(), f.name.size() - stem.size() - 4);
+        if (std::all_of(stamp.begin(), stamp.end(), [](QChar c) { return c.isDigit(); }) &&
+            errorFileHolds(f.path, lines))
+            return true;
+    }
+    return false;
 }
 
 // Whether the file being moved is still at its source with the bytes the target

@@ -76,10 +76,14 @@ public:
     // Where the bytes an import took are kept until its file is filed: beside
     // the journal, named by their digest.
     static QString keptCopyPath(const QString& journalPath, const QString& identity);
+    // What tells the file taken from another under its name: device, inode and,
+    // where the file system keeps one, birth time (an inode number a removed file
+    // freed may be given to the next file made).
     static QString fileIdOf(const basic::FileIdentity& identity);
 
 private:
-    std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity);
+    std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity,
+                                                        qint64& length);
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
     void keepCopy(const basic::FileSnapshot& taken, const QString& identity);
     void dropKeptCopy(const QString& identity);
@@ -95,7 +99,12 @@ private:
     void fileTooLong(const QString& fileName, const QString& source, int nameMax);
     void finishFile();
     bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
+    bool targetHoldsTheFile(const BatchJournal::Unfinished& entry);
+    void closeGoneRecords(const QString& fileName, const QString& source, const QString& identity);
+    bool recordedFileGone(const BatchJournal::Unfinished& entry);
+    bool errorFileWritten(const QString& target, const QStringList& lines);
     bool adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
+    bool isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const;
 
     BatchSession m;
     std::set<QString> m_loggedUnreadable; // unreadable files already written to the error log

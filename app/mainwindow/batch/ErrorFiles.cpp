@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -45,15 +46,23 @@ QString quoted(const QString& text)
                               QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path);
 }
 
-// Writes the lines, each quoted and ended by CR LF, and closes the file. A file
-// made for them (`made`) that could not be written whole is removed, so that no
-// empty or cut error file is taken for the file's errors.
-void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, bool made = false)
+// The lines as the files hold them: each quoted and ended by CR LF.
+QByteArray linesBytes(const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += basic::toWindows1252(quoted(basic::readableFileName(line))) + "\r\n";
-    const bool written = shell::writeAll(fd, bytes);
+    return bytes;
+}
+
+// Writes the lines and closes the file. A file made for them (`made`) that could
+// not be written whole is removed, so that no empty or cut error file is taken
+// for the file's errors. A failure names `shown` (by default the path).
+void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, bool made = false,
+                        const QString& shown = {})
+{
+    const QByteArray bytes = linesBytes(lines);
+    const bool written = shell::writeAll(fd, bytes) && (!made || ::fdatasync(fd) == 0);
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
@@ -61,39 +70,58 @@ void writeLinesAndClose(int fd, const QStringList& lines, const QString& path, b
         return;
     if (made)
         shell::removeFile(path);
-    fail(written ? closeError : writeError, path);
+    fail(written ? closeError : writeError, shown.isEmpty() ? path : shown);
 }
 
-// Creates the error file afresh: never through a link and never over anything
-// already there, also one put there after the name was chosen. A taken name
-// moves on to the stamped one; within one second the stamp comes out the same,
-// so a taken stamped name waits for the clock, for a few seconds at most. A
+// Creates the error file's part file (".<first name>.moving", the program's own:
+// never listed, and a kill's leftover is removed here), never through a link. A
 // missing error folder is made once (one level).
-int createErrorFile(const importer::ImportContext& context, const QString& fileName, const QString& folder,
-                    QString& name)
+int createPartFile(const importer::ImportContext& context, const QString& part, const QString& shown)
 {
-    const QString& errorFolder = context.state.batch.ErrorFolder;
-    if (fileName.isEmpty())
-        throw basic::RuntimeError(basic::err::BadFileNameOrNumber);
-    const QString first = errorFileLeaf(fileName);
-    QString leaf = first;
-    QElapsedTimer waited;
-    waited.start();
     bool folderMade = false;
     for (;;) {
-        name = filePath(folder, leaf);
-        const int fd =
-            ::open(basic::fileNameBytes(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (!shell::removeFile(part))
+            fail(errno, shown);
+        const int fd = ::open(basic::fileNameBytes(part).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
         const int error = errno;
         if (error == ENOENT && !folderMade) {
             folderMade = true;
-            QDir().mkdir(shell::nativePath(errorFolder));
+            QDir().mkdir(shell::nativePath(context.state.batch.ErrorFolder));
             continue;
         }
-        if (error != EEXIST)
-            fail(error, name);
+        fail(error, shown);
+    }
+}
+
+// Gives the written part file its name, never over anything already there, also
+// one put there after the name was chosen (a planted link included). A taken name
+// moves on to the stamped one; within one second the stamp comes out the same, so
+// a taken stamped name waits for the clock, for a few seconds at most.
+void nameErrorFile(const QString& part, const QString& folder, const QString& first)
+{
+    QString leaf = first;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QString name = filePath(folder, leaf);
+        const QByteArray from = basic::fileNameBytes(part), to = basic::fileNameBytes(name);
+        int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            // A file system that cannot rename without replacing: a second name, then
+            // the part's goes.
+            rc = ::link(from.constData(), to.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
+        }
+        if (rc == 0) {
+            shell::syncFolderOf(name);
+            return;
+        }
+        if (errno != EEXIST)
+            fail(errno, name);
         const QString stamped = stampedErrorFileName(first, basic::Clock::now());
         if (stamped == leaf) {
             if (waited.elapsed() > 3000)
@@ -104,14 +132,29 @@ int createErrorFile(const importer::ImportContext& context, const QString& fileN
     }
 }
 
+QStringList withHeading(const QStringList& lines)
+{
+    return QStringList{QStringLiteral("Error Description ") + basic::formatDate(basic::Today())} + lines;
+}
+
+// Written whole under the part name, flushed, and only then given its own name:
+// a kill at any moment leaves no empty or cut error file to be taken for the
+// file's errors.
 void writeErrorFileLines(importer::ImportContext& context, const QString& fileName, const QString& folder,
                          const QStringList& lines)
 {
-    QString name;
-    const int fd = createErrorFile(context, fileName, folder, name);
-    writeLinesAndClose(
-        fd, QStringList{QStringLiteral("Error Description ") + basic::formatDate(basic::Today())} + lines,
-        name, true);
+    if (fileName.isEmpty())
+        throw basic::RuntimeError(basic::err::BadFileNameOrNumber);
+    const QString first = errorFileLeaf(fileName);
+    const QString name = filePath(folder, first);
+    const QString part = shell::partFilePath(name);
+    writeLinesAndClose(createPartFile(context, part, name), withHeading(lines), part, true, name);
+    try {
+        nameErrorFile(part, folder, first);
+    } catch (...) {
+        shell::removeFile(part);
+        throw;
+    }
 }
 
 } // namespace
@@ -141,6 +184,29 @@ void writeErrorFile(importer::ImportContext& context, const QString& fileName, c
                     const QStringList& lines)
 {
     writeErrorFileLines(context, fileName, folder, lines);
+}
+
+bool errorFileHolds(const QString& path, const QStringList& lines)
+{
+    shell::FileHandle file;
+    try {
+        file = shell::openOwnFile(shell::nativeFilePath(path), O_RDONLY);
+    } catch (const basic::RuntimeError&) {
+        return false;
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    const qsizetype headingEnd = bytes.indexOf("\r\n");
+    return bytes.startsWith("\"Error Description ") && headingEnd > 0 &&
+           QByteArrayView(bytes).sliced(headingEnd + 2) == linesBytes(lines);
 }
 
 bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message,

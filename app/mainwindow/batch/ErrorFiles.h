@@ -15,13 +15,14 @@ namespace batch {
 class DoSecurityProvider;
 
 // Writes the error file of a failed batch file into `folder` (the error folder,
-// trimmed), named from the base name of `fileName` and "_ERRORLOG.CSV", never over
+// as set), named from the base name of `fileName` and "_ERRORLOG.CSV", never over
 // an existing file (a time stamp goes before ".CSV" while the name is taken): the
 // heading "Error Description <date>", then each non-empty entry of the batch error
 // list; then the list is emptied and mnuFilenew disabled. A missing error folder
 // is created (one level). Any other failure shows "Create Error File -Error" and
 // leaves the list as it was; an error file that could not be written whole is
-// removed. True when it was written.
+// removed. Every error file is written whole under a part name and then renamed
+// into place. True when it was written.
 bool WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileName, const QString& folder);
 
 // The same file with lines of the caller's own after the heading, for a file whose
@@ -29,6 +30,10 @@ bool WriteBatchErrorCsv(importer::ImportContext& context, const QString& fileNam
 // leaving no part of the file.
 void writeErrorFile(importer::ImportContext& context, const QString& fileName, const QString& folder,
                     const QStringList& lines);
+
+// Whether the error file at `path` holds its heading and exactly `lines`: an
+// empty or cut file, or another file's, does not.
+bool errorFileHolds(const QString& path, const QStringList& lines);
 
 // What a log that cannot be written does: a box titled "Writing Error Log" with the
 // failure's description, or (while batch mode runs, when nobody may be there to

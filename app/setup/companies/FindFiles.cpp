@@ -1,6 +1,6 @@
 #include "app/setup/companies/FindFiles.h"
 
-#include "utilities/drivewalk/filesech.h"
+#include "utilities/drivewalk/FilesechIds.h"
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/basic/Conversions.h"

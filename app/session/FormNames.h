@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's forms by name, as the system names them: the names the form
+// libraries install their forms under (ProgramForms), the forwarding views resolve
+// and the forms take as their object names.
+namespace session::formnames {
+
+// app/mainwindow
+inline constexpr char frmmain[] = "frmmain";
+inline constexpr char frmErrors[] = "frmErrors";
+inline constexpr char FrmErrlog[] = "FrmErrlog";
+// app/setup
+inline constexpr char frmLogin[] = "frmLogin";
+inline constexpr char frmSettings[] = "frmSettings";
+inline constexpr char frmSplash[] = "frmSplash";
+inline constexpr char frmAbout[] = "frmAbout";
+inline constexpr char frmDirPath[] = "frmDirPath";
+inline constexpr char FrmFileStructure[] = "FrmFileStructure";
+
+} // namespace session::formnames
