@@ -1184,6 +1184,55 @@ private Q_SLOTS:
         QVERIFY(readFile(rig.journal->path()).isEmpty());
     }
 
+    // The source folder moved aside and made again at its path while a file of it
+    // is imported, its files moved into the new one only after the import ended
+    // (another batch mode takes the new folder up meanwhile): the file taken is
+    // not gone but elsewhere, and comes back. It is not filed from the bytes
+    // taken, so that when it comes back it is known as the import it was, filed
+    // as interrupted naming what was posted, and never posted again.
+    void sourceFolderMadeAgainWhileAFileIsImported()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString folder = rig.folder("source");
+        const QString aside = folder + QStringLiteral(".old");
+        const QString path = folder + QStringLiteral("/orders.csv");
+        writeFile(path, BatchCompany::importFile(2, 2));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool moved = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (moved || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            moved = QDir().rename(folder, aside) && QDir().mkdir(folder);
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+        QVERIFY(moved);
+        const QJsonArray ledger = BatchCompany::posted(f->company);
+        QCOMPARE(ledger.size(), 2);
+        QVERIFY(QFile::rename(aside + QStringLiteral("/orders.csv"), path));
+
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(folder), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")), QStringList());
+        const QStringList filed = filesOf(rig.folder("error"));
+        QCOMPARE(filed.size(), 2);
+        const QStringList lines =
+            QString::fromLatin1(readFile(rig.folder("error") + QLatin1Char('/') + filed[1]))
+                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        QCOMPARE(lines.mid(1),
+                 (QStringList{QStringLiteral("\"The import of this file was interrupted before the file was "
+                                             "filed; it was not imported again\""),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(first),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(first + 1)}));
+    }
+
     // A file written to in place after documents of it were posted, whose move into
     // the error folder happened but was not recorded as filed (the move's end
     // failed; a kill there is the same): the next pass takes the target for the

@@ -55,7 +55,17 @@ bool oneMount(const QString& a, const QString& b)
     return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor;
 }
 
-// The version codes whose engine the batch upload creates afresh.
+// The folder at `path` (device and inode), empty when there is none.
+QString folderAt(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(basic::fileNameBytes(shell::nativePath(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QString();
+    return QStringLiteral("%1:%2").arg(uint64_t(st.st_dev)).arg(uint64_t(st.st_ino));
+}
+
 // Puts the journal's hooks back however the import ends.
 class JournalHooks
 {
@@ -172,6 +182,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         window.setAnimation1Visible(false);
 
         const QString source = filePath(batch.SourceFolder, fileName);
+        const QString folderTaken = folderAt(batch.SourceFolder);
         m.journal.refresh(); // what another batch mode recorded meanwhile counts too
         if (repairFilings() && !m.files.fileExists(source)) {
             finishFile(); // this file's move was finished: it is filed
@@ -305,7 +316,12 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         const QString target = imported ? batch.SuccessFolder : batch.ErrorFolder;
         const bool atItsPath =
             onDisk == basic::FileSnapshot::OnDisk::Same || onDisk == basic::FileSnapshot::OnDisk::Changed;
-        if (atItsPath || (taken && !identity.isEmpty())) {
+        // A file no longer at its path is filed from the bytes taken only while its
+        // folder is the one it was taken from: a source folder moved aside and made
+        // again takes its files with it, so the file is elsewhere and may come back
+        // (then known by its bytes, as a file that went away during its import).
+        const bool folderKept = !folderTaken.isEmpty() && folderAt(batch.SourceFolder) == folderTaken;
+        if (atItsPath || (taken && !identity.isEmpty() && folderKept)) {
             // Kept first, so that a move that fails or a kill after it loses no error.
             // A pass that failed after some commits names them, lest the file be
             // imported again whole.
