@@ -1184,6 +1184,64 @@ private Q_SLOTS:
         QVERIFY(readFile(rig.journal->path()).isEmpty());
     }
 
+    // A sender renames a new file over the one being imported after its documents
+    // were posted, and the filing of the bytes taken stops before they reach the
+    // success folder (a failure here; a kill is the same): those bytes are then
+    // only in the copy kept beside the journal. The next pass files them into the
+    // error folder as the interrupted import, naming what was posted, and imports
+    // the new file; nothing is lost or posted twice.
+    void bytesTakenWhoseFilingStoppedAreFiledFromTheKeptCopy()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        logIntoProgramFolder(*f);
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray original = BatchCompany::importFile(2, 2);
+        const QByteArray other = "I,CED03,05/11/2026,BOLT,3,7.00\r\nI,ALD01,05/11/2026,SAW,4,8.00\r\n";
+        writeFile(path, original);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool renamed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (renamed || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            renamed = true;
+            renameOver(path, other);
+        };
+        rig.files.beforeMove = [](const QString&, const QString&) {
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+        rig.files.beforeMove = nullptr;
+        QVERIFY(renamed);
+        const QJsonArray ledger = BatchCompany::posted(f->company);
+        QCOMPARE(ledger.size(), 2);
+        // Only the part copy the stopped filing left, which the next pass removes.
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{QStringLiteral(".orders202612101.csv.moving")});
+
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        QCOMPARE(BatchCompany::posted(f->company).size(), 4);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        const QStringList loaded = filesOf(rig.folder("success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(rig.folder("success") + QLatin1Char('/') + loaded[0]), other);
+        const QStringList filed = filesOf(rig.folder("error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(rig.folder("error") + QLatin1Char('/') + filed[0]), original);
+        const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        const QByteArray errors = readFile(rig.folder("error") + QLatin1Char('/') + filed[1]);
+        QVERIFY(errors.contains(QStringLiteral("\"Already posted: Invoice No %1\"").arg(first).toLatin1()));
+        QVERIFY(
+            errors.contains(QStringLiteral("\"Already posted: Invoice No %1\"").arg(first + 1).toLatin1()));
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
     // The source folder moved aside and made again at its path while a file of it
     // is imported, its files moved into the new one only after the import ended
     // (another batch mode takes the new folder up meanwhile): the file taken is

@@ -190,12 +190,15 @@ void BatchJournal::read(const QByteArray& bytes)
         } else if (kind == "moving" || kind == "failing") {
             entry.target = value;
             entry.failing = kind == "failing";
+            entry.fromKeptBytes = false;
         } else if (kind == "length") {
             entry.length = value.toLongLong();
         } else if (kind == "unfiled") {
             entry.filingFailed = value;
         } else if (kind == "vanished") {
             entry.vanished = true;
+        } else if (kind == "fromtaken") {
+            entry.fromKeptBytes = true;
         } else if (kind == "inode") {
             entry.fileId = value;
         } else if (kind == "filed") {
@@ -321,6 +324,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
         bytes += interruptedLine(identity, entry.changed);
     if (!entry.target.isEmpty())
         bytes += movingLine(identity, entry.target, entry.failing);
+    if (!entry.target.isEmpty() && entry.fromKeptBytes)
+        bytes += line("fromtaken", identity, QString());
     if (!entry.filingFailed.isEmpty())
         bytes += line("unfiled", identity, entry.filingFailed);
     if (entry.vanished)
@@ -449,12 +454,16 @@ void BatchJournal::interrupted(const QString& identity, bool changed)
     entry.changed = changed;
 }
 
-void BatchJournal::moving(const QString& identity, const QString& target, bool failing)
+void BatchJournal::moving(const QString& identity, const QString& target, bool failing, bool fromKeptBytes)
 {
-    append(movingLine(identity, target, failing), false);
+    QByteArray lines = movingLine(identity, target, failing);
+    if (fromKeptBytes)
+        lines += line("fromtaken", identity, QString());
+    append(lines, false);
     auto& entry = m_open[identity];
     entry.target = target;
     entry.failing = failing;
+    entry.fromKeptBytes = fromKeptBytes;
 }
 
 void BatchJournal::adopt(const QString& identity, const QString& original, bool keepOriginal)

@@ -63,6 +63,7 @@ public:
         QString filingFailed;         // why its move failed, when it failed without a kill
         qint64 length = -1;           // how many bytes the digest covers (-1: not recorded)
         QString fileId;               // the file taken (BatchUpload::fileIdOf), when recorded
+        bool fromKeptBytes = false;   // the move writes the bytes taken, not the file itself
         Found found = Found::ByIdentity;
 
         QStringList posted() const; // the committed documents
@@ -145,7 +146,10 @@ public:
     void done(const QString& identity, const QString& document);
     void errors(const QString& identity, const QStringList& entries);
     void interrupted(const QString& identity, bool changed);
-    void moving(const QString& identity, const QString& target, bool failing);
+    // `fromKeptBytes`: the target is written from the bytes taken (the file is no
+    // longer at its path), so until it is filed those bytes are the file's only
+    // copy (`fromtaken`, with the move's record).
+    void moving(const QString& identity, const QString& target, bool failing, bool fromKeptBytes = false);
     // The move failed (no kill): `reason` says why.
     void unfiled(const QString& identity, const QString& reason);
     void vanished(const QString& identity);

@@ -519,7 +519,7 @@ QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& 
 {
     const QString name = freeFiledName(fileName, target);
     if (!identity.isEmpty())
-        m.journal.moving(identity, joinPath(target, name), failing);
+        m.journal.moving(identity, joinPath(target, name), failing, true);
     const QString filed = filePath(target, name);
     const QString part = shell::partFilePath(filed);
     m.files.removeFile(part);
@@ -596,7 +596,7 @@ void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal:
     entry.interrupted = true;
     entry.changed = false; // what is filed is what was taken
     const QString name = freeFiledName(fileName, errorFolder);
-    m.journal.moving(entry.identity, joinPath(errorFolder, name), true);
+    m.journal.moving(entry.identity, joinPath(errorFolder, name), true, true);
     m.files.moveFile(keptCopyPath(m.journal.path(), entry.identity), filePath(errorFolder, name));
     writeErrorFile(m.context, name, errorFolder,
                    interruptedLines(entry) << QStringLiteral("Another file put under its name since was "
@@ -752,9 +752,11 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
 
 // Records begun at this file's path whose file is gone (removed, renamed over, or
 // filed and taken away downstream) and which this file is not: they never capture
-// it. One whose bytes are still kept beside the journal (killed before its move
-// began) is filed from them as an interrupted import, naming what was posted;
-// any other is closed, with a line in the error log.
+// it. One whose bytes are still kept beside the journal and whose file was not
+// being moved (killed before its move began, or while its bytes were written
+// from the kept copy, its file no longer at its path) is filed from them as an
+// interrupted import, naming what was posted; any other is closed, with a line in
+// the error log.
 void BatchUpload::closeGoneRecords(const QString& fileName, const QString& source, const QString& identity)
 {
     auto& batch = m.context.state.batch;
@@ -764,7 +766,8 @@ void BatchUpload::closeGoneRecords(const QString& fileName, const QString& sourc
         if (entry.identity == identity || isTheFileTaken(source, entry) ||
             BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
             continue;
-        if (entry.target.isEmpty() && m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
+        if ((entry.target.isEmpty() || entry.fromKeptBytes) &&
+            m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
             fileReplacedInterrupted(fileName, entry);
             continue;
         }
