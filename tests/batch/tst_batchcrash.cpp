@@ -271,8 +271,14 @@ private Q_SLOTS:
         QTest::newRow("killed inside a commit, removed before the restart, no copy kept")
             << "kill_at=commit:2"
             << "" << 1 << false;
+        // Killed right after the move's rename, before its copy was let go: the
+        // copy cannot tell this from a move killed before its rename whose file was
+        // then renamed over, so it is filed too, rather than lose those bytes.
         QTest::newRow("killed after the move, taken away downstream") << ""
-                                                                      << "--kill-after-move" << 2 << false;
+                                                                      << "--kill-after-move" << 2 << true;
+        QTest::newRow("killed after the move, taken away downstream, no copy kept")
+            << ""
+            << "--kill-after-move" << 2 << false;
     }
     void recordWhoseFileIsGone()
     {
@@ -734,6 +740,41 @@ private Q_SLOTS:
                               QStringLiteral("\"Another file put under its name since was left to be "
                                              "imported\"")}));
         QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList()); // the kept copy went
+    }
+
+    // Killed just before the rename that files the file itself (every document
+    // posted), then a sender renames a new file over the name before the next run:
+    // the file taken is gone from the source folder and never reached its target,
+    // so its bytes, kept beside the journal, are filed as the interrupted import;
+    // the new file is imported. Nothing is lost or posted twice.
+    void killedBeforeTheMoveThenRenamedOver()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QByteArray bytes = BatchCompany::importFile(2, 2);
+        writeFile(source, bytes);
+        const ChildRun killed = runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/success/"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 2);
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        writeFile(work + QStringLiteral("/sender.tmp"), next);
+        QVERIFY(::rename(QFile::encodeName(work + QStringLiteral("/sender.tmp")).constData(),
+                         QFile::encodeName(source).constData()) == 0);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 4);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList());
     }
 
     // ---- a file under another name

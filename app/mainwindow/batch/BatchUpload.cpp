@@ -451,7 +451,10 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
         m.journal.moving(identity, joinPath(target, name), failing);
     try {
         m.files.moveFile(batch.CurrentFilePath, filePath(target, name));
+        dropKeptCopyNow(identity); // the target holds the file now
     } catch (const basic::RuntimeError& e) {
+        // Not a kill: the program goes on with the file where the move left it.
+        dropKeptCopyNow(identity);
         // Not a kill: the file is later filed saying that its filing failed.
         if (!identity.isEmpty()) {
             try {
@@ -525,6 +528,7 @@ QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& 
     m.files.removeFile(part);
     taken.writeTo(part);
     m.files.moveFile(part, filed);
+    dropKeptCopyNow(identity); // the target holds the bytes now
     return name;
 }
 
@@ -564,6 +568,16 @@ void BatchUpload::keepCopy(const basic::FileSnapshot& taken, const QString& iden
     } catch (const basic::RuntimeError&) {
         m.files.removeFile(path);
     }
+}
+
+// Once the bytes are filed (or the file is where a move that failed left it, the
+// program still at work), though the record is still open: unless another
+// unfinished import holds the same bytes.
+void BatchUpload::dropKeptCopyNow(const QString& identity)
+{
+    if (!identity.isEmpty() && !BatchJournal::digestOf(identity).isEmpty() &&
+        m.journal.unfinishedByDigest(identity) <= 1)
+        m.files.removeFile(keptCopyPath(m.journal.path(), identity));
 }
 
 void BatchUpload::dropKeptCopy(const QString& identity)
@@ -752,11 +766,10 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
 
 // Records begun at this file's path whose file is gone (removed, renamed over, or
 // filed and taken away downstream) and which this file is not: they never capture
-// it. One whose bytes are still kept beside the journal and whose file was not
-// being moved (killed before its move began, or while its bytes were written
-// from the kept copy, its file no longer at its path) is filed from them as an
-// interrupted import, naming what was posted; any other is closed, with a line in
-// the error log.
+// it. One whose bytes are still kept beside the journal (its filing never
+// reached their target: killed before or inside its move, the file renamed over
+// since) is filed from them as an interrupted import, naming what was posted; any
+// other is closed, with a line in the error log.
 void BatchUpload::closeGoneRecords(const QString& fileName, const QString& source, const QString& identity)
 {
     auto& batch = m.context.state.batch;
@@ -766,8 +779,7 @@ void BatchUpload::closeGoneRecords(const QString& fileName, const QString& sourc
         if (entry.identity == identity || isTheFileTaken(source, entry) ||
             BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
             continue;
-        if ((entry.target.isEmpty() || entry.fromKeptBytes) &&
-            m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
+        if (m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
             fileReplacedInterrupted(fileName, entry);
             continue;
         }

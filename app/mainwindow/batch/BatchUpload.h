@@ -87,6 +87,7 @@ private:
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
     void keepCopy(const basic::FileSnapshot& taken, const QString& identity);
     void dropKeptCopy(const QString& identity);
+    void dropKeptCopyNow(const QString& identity);
     bool replacedSinceTaken(const BatchJournal::Unfinished& entry);
     void fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
     QString freeFiledName(const QString& fileName, const QString& target);
