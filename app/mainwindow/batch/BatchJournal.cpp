@@ -163,6 +163,7 @@ void BatchJournal::read(const QByteArray& bytes)
                 continue;
             Unfinished entry = original->second;
             entry.identity = identity;
+            entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
             if (kind == "renamed")
                 m_open.erase(original);
             m_open[identity] = std::move(entry);
@@ -474,6 +475,7 @@ void BatchJournal::adopt(const QString& identity, const QString& original, bool 
     append(line(keepOriginal ? "copied" : "renamed", identity, original), true);
     Unfinished entry = it->second;
     entry.identity = identity;
+    entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
     if (!keepOriginal)
         m_open.erase(it);
     m_open[identity] = std::move(entry);

@@ -449,6 +449,18 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
     }
     if (!identity.isEmpty())
         m.journal.moving(identity, joinPath(target, name), failing);
+    // The move goes by the path: a file renamed over it since it was judged (a
+    // sender's) would be moved in its place, and the one taken lost. Looked at
+    // again just before the move, the records written; then it stays for the
+    // next pass, which files the bytes kept beside the journal.
+    if (!identity.isEmpty()) {
+        const auto entry = m.journal.unfinished(identity);
+        if (entry && !entry->fileId.isEmpty() && !isTheFileTaken(batch.CurrentFilePath, *entry))
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Another file was put at ") + batch.CurrentFilePath +
+                                          QStringLiteral(" while it was being filed; it is filed at the next "
+                                                         "pass"));
+    }
     try {
         m.files.moveFile(batch.CurrentFilePath, filePath(target, name));
         dropKeptCopyNow(identity); // the target holds the file now
