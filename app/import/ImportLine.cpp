@@ -184,6 +184,20 @@ std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, 
     return boundAndDecoded(std::move(file));
 }
 
+std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks)
+{
+    (void)basic::FileLen(path); // 53 when missing or a folder, as before
+    return basic::FileSnapshot::take(path, refuseLinks ? basic::Links::Refuse : basic::Links::Follow,
+                                     ImportFileBounds);
+}
+
+std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnapshot& snapshot)
+{
+    auto file = snapshot.open();
+    file->setLineLimit(MaxImportLineLength);
+    return file;
+}
+
 bool importFileIsEmpty(const QString& path, bool refuseLinks)
 {
     constexpr int64_t ByteOrderMarkSize = 3;

@@ -3,6 +3,7 @@
 #include "app/import/LayoutSlots.h"
 
 #include "platform/basic/FileIO.h"
+#include "platform/basic/FileSnapshot.h"
 #include "platform/basic/Variant.h"
 
 #include <QString>
@@ -65,6 +66,21 @@ constexpr int64_t MaxImportFileBytes = int64_t(MaxImportLines + 1) * (MaxImportL
 // (`refuseLinks`): batch mode never follows one. Lines are bounded by
 // MaxImportLineLength (bytes, so never more characters).
 std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool refuseLinks = false);
+// How far an import reads its file: MaxImportLines lines, none longer than
+// MaxImportLineLength. The snapshot is taken this far and batch mode knows a
+// file by the digest of these bytes (BatchJournal::identify), so both agree.
+constexpr basic::SnapshotBounds ImportFileBounds{MaxImportLines, MaxImportLineLength};
+
+// Takes the import file once, for the whole import (basic::FileSnapshot): no
+// further than its readers read it (MaxImportLines lines: a longer file is taken
+// that far and marked pastLineCount; a line past MaxImportLineLength is 14 at
+// once), its encoding judged on the bytes taken. Every check and both passes of
+// stage two read what was taken, never the file again. A batch import refuses a
+// link (`refuseLinks`).
+std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks = false);
+// A reading of the bytes taken, as openImportFile reads a file: decoded as judged,
+// the mark passed over, lines bounded by MaxImportLineLength.
+std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnapshot& snapshot);
 // The same reading of an import file's bytes held in memory (the fuzzing harness).
 std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, const QString& name);
 // No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing,

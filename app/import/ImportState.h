@@ -3,6 +3,7 @@
 #include "app/import/LayoutFiles.h"
 
 #include "platform/basic/FileIO.h"
+#include "platform/basic/FileSnapshot.h"
 #include "platform/basic/Variant.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,8 +38,12 @@ struct LineState
     // LineFields[k] is import-file column k; element 0 is never written.
     std::array<QString, MaxColumns + 1> LineFields;
     // The open import file; stage one leaves it open for stage two when called
-    // from the main window.
+    // from the main window. Every reading is a reading of Snapshot.
     std::unique_ptr<basic::SequentialFile> ImportFile;
+    // The import file as stage one took it, once per import: what every check and
+    // both passes of stage two read. It stays after the import for batch mode's
+    // filing (the driver lets it go at the end of an interactive import).
+    std::shared_ptr<const basic::FileSnapshot> Snapshot;
     int32_t Row = 0;
     int32_t TotalRows = 0;
     // Document keys: the field values joined as shown to the user ("Unique No.").
@@ -123,6 +129,9 @@ struct BatchState
     // ("Invoice No 12") when committed, empty when it was not; batch mode records it
     // before the next commit.
     std::function<void(const QString& document)> DocumentDone;
+    // The file as batch mode took it before its journal's record: stage one takes
+    // this instead of reading the file again (and clears it).
+    std::shared_ptr<const basic::FileSnapshot> GivenSnapshot;
 
     int32_t BatchErrorCount() const { return int32_t(BatchErrors.size()); }
 };
@@ -138,6 +147,28 @@ struct DriverState
     // The date of the first document on or before LockDownDate, as the lock-down
     // entry names it.
     QString LockDownValue;
+    // The import file was found changed (or gone) just before the pass that
+    // commits, which then never began: nothing of it was posted.
+    bool FileChangedBeforeImport = false;
+};
+
+// The settings an import uses, read once at its start (stage one's), so that
+// nothing saved meanwhile makes the pass that commits differ from the validation.
+struct ImportSettings
+{
+    bool Held = false; // read for the import under way
+    int16_t ImportToSop = 0;
+    int16_t TransNoFromFile = 0;
+    bool EveryLineCommaCount = false; // "CheckFileFormat" "1"
+    bool HeadingLineSkipped = false;  // "ImportHeaders"
+    // The texts of the "1"-or-not settings stage two reads, by key as the program
+    // spells it.
+    std::map<QString, QString> Switches;
+    // The settings form's boxes stage two reads.
+    int CustomerPricingBox = 0;
+    int OverrideDescriptionBox = 0;
+    int TakePriceIfZeroBox = 0;
+    QString UserName;
 };
 
 struct ImportState
@@ -148,6 +179,7 @@ struct ImportState
     PackageState package;
     BatchState batch;
     DriverState driver;
+    ImportSettings settings;
 };
 
 } // namespace importer

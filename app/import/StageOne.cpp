@@ -6,6 +6,7 @@
 #include "app/import/ImportLine.h"
 #include "app/import/ImportLogView.h"
 #include "app/import/ImportMessages.h"
+#include "app/import/ImportSettings.h"
 #include "app/import/LayoutFiles.h"
 #include "app/import/LineChecks.h"
 #include "app/import/MainWindowView.h"
@@ -80,6 +81,19 @@ private:
 
     void closeImportFile() { m_state.line.ImportFile.reset(); }
 
+    // The one reading of the file for the whole import: the one batch mode took
+    // before its journal's record, or taken now.
+    const basic::FileSnapshot& takeFile(const QString& path)
+    {
+        auto& given = m_state.batch.GivenSnapshot;
+        if (given)
+            m_state.line.Snapshot = std::move(given);
+        else
+            m_state.line.Snapshot = takeImportFile(path, batch());
+        given.reset();
+        return *m_state.line.Snapshot;
+    }
+
     // Steps up to the connection; false when the stage stopped.
     bool checkFile()
     {
@@ -99,9 +113,12 @@ private:
         m_window.setNoErrorFoundIMG(false, true);
         m_window.setImgRedVisible(true);
 
-        pass.ImportToSop = basic::CInt(settings::readSetting(QStringLiteral("iors"), QStringLiteral("0")));
-        pass.TransNoFromFile =
-            basic::CInt(settings::readSetting(QStringLiteral("importtransno"), QStringLiteral("0")));
+        // One import, one reading of its settings and of its file: nothing saved or
+        // written meanwhile changes what the passes after this one see.
+        m_state.line.Snapshot.reset();
+        readImportSettings(m_context);
+        pass.ImportToSop = m_state.settings.ImportToSop;
+        pass.TransNoFromFile = m_state.settings.TransNoFromFile;
         layout.ColPos.fill(0);
         const QString folder = LayoutFiles::configFolder();
 
@@ -131,7 +148,8 @@ private:
             stageOneStop();
             return false;
         }
-        if (importFileIsEmpty(path, batch())) {
+        const basic::FileSnapshot& snapshot = takeFile(path);
+        if (snapshot.empty()) {
             importMessage(m_context, QStringLiteral("This File is Empty"), forms::OKOnly,
                           QStringLiteral("Quillar"));
             stageOneStop();
@@ -152,7 +170,7 @@ private:
         bool firstLineBroken = false;
         int32_t counter = 1;
         {
-            const auto file = openImportFile(path, batch());
+            const auto file = openImportSnapshot(snapshot);
             const QString first = file->lineInput();
             firstLineCommas = countCommas(first);
             firstLineBroken = quotedCellLeftOpen(first, false).has_value();
@@ -166,7 +184,7 @@ private:
             file->close();
         }
         pass.CurrentStep = QStringLiteral("LineCountChk");
-        if (counter > MaxImportLines) {
+        if (counter > MaxImportLines || snapshot.pastLineCount()) {
             importMessage(
                 m_context,
                 QStringLiteral("Quillar will not import files greater than 32,000 lines, please split "
@@ -200,9 +218,7 @@ private:
             return false;
         }
 
-        const bool everyCount =
-            settings::readSetting(QStringLiteral("CheckFileFormat"), QStringLiteral("0")) == QLatin1String("1");
-        return checkEveryLine(path, everyCount);
+        return checkEveryLine(snapshot, m_state.settings.EveryLineCommaCount);
     }
 
     // The per-line check; false when a line failed and the stage stopped. It runs
@@ -211,12 +227,12 @@ private:
     // field and shift a value into the wrong column, and a line break inside a
     // quoted cell would split the record. Fewer commas are refused only with
     // `everyCount` (the setting "1"): such a line leaves trailing fields empty.
-    bool checkEveryLine(const QString& path, bool everyCount)
+    bool checkEveryLine(const basic::FileSnapshot& snapshot, bool everyCount)
     {
         const int32_t expected = m_state.layout.ExpectedCommas;
         bool allGood = true;
         bool insideCell = false;
-        const auto file = openImportFile(path, batch());
+        const auto file = openImportSnapshot(snapshot);
         int32_t& row = m_state.line.Row;
         row = 0;
         while (!file->eof()) {
@@ -285,11 +301,11 @@ private:
         auto& line = m_state.line;
         auto& package = m_state.package;
 
-        line.ImportFile = openImportFile(m_window.txtImportFile(), batch());
+        line.ImportFile = openImportSnapshot(*line.Snapshot);
         m_context.errorList.clearListView1();
         pass.ErrCount = 0;
         line.Row = 1;
-        if (headingLineSkipped()) {
+        if (m_state.settings.HeadingLineSkipped) {
             ReadImportLine(m_context);
             m_window.setTxtLineNo(num(line.Row));
         }
@@ -373,8 +389,10 @@ private:
         package.CurrentPost.reset();
         package.BankRec.reset();
         package.CurrencyRec.reset();
-        if (m_callerForm == CallerErrorList)
+        if (m_callerForm == CallerErrorList) {
             closeImportFile();
+            m_state.line.Snapshot.reset(); // no pass of stage two follows
+        }
         line.TotalRows = line.Row;
         if (batch())
             m_window.setMnuFilenewEnabled(false);

@@ -5,6 +5,7 @@
 #include "app/import/ImportLine.h"
 #include "app/import/ImportLogView.h"
 #include "app/import/ImportMessages.h"
+#include "app/import/ImportSettings.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/PackageNames.h"
 #include "app/import/SettingsFormView.h"
@@ -88,14 +89,19 @@ void StageTwoRun::openFile()
 {
     auto& line = m_state.line;
     line.ImportFile.reset();
-    line.ImportFile = openImportFile(m_window.txtImportFile(), m_state.batch.BatchRunning);
+    // Both passes read what stage one took; a pass run by itself takes the file.
+    if (!line.Snapshot)
+        line.Snapshot = takeImportFile(m_window.txtImportFile(), m_state.batch.BatchRunning);
+    if (!m_state.settings.Held)
+        readImportSettings(m_context);
+    line.ImportFile = openImportSnapshot(*line.Snapshot);
     line.Row = 1;
 }
 
 bool StageTwoRun::readFirstLine()
 {
     auto& line = m_state.line;
-    if (headingLineSkipped() && !line.ImportFile->eof())
+    if (m_state.settings.HeadingLineSkipped && !line.ImportFile->eof())
         ReadImportLine(m_context);
     m_window.setValidationProgressBarValue(0);
     if (line.ImportFile->eof())
@@ -130,7 +136,7 @@ void StageTwoRun::createPassObjects()
         if (driver.LockDownEnabled)
             driver.LockDownDate = basic::CDate(field(setup, "CLOSED_LEDGER_CHECK_DATE"));
     }
-    if (m_customerPricingVersion && m_context.settingsForm.cbxCustomerPricing() == 1)
+    if (m_customerPricingVersion && m_state.settings.CustomerPricingBox == 1)
         m_pricing = create("Pricing");
 }
 
@@ -314,7 +320,7 @@ void StageTwoRun::setHeaderFields()
             setHeader(notes[i], value(slot::Notes1 + i));
     }
     // 19 to 25 (18 is the document key, taken with the document's first line).
-    setHeader("Taken_By", m_context.settingsForm.txtUserName());
+    setHeader("Taken_By", m_state.settings.UserName);
     if (!sop)
         setHeader("Order_Number", QString());
     setHeader("Payment_Ref",
@@ -577,14 +583,13 @@ Variant StageTwoRun::numberText(int s) const
     return Variant(text);
 }
 
-// Nothing changes a setting while a pass runs: each is read once per pass.
+// Nothing saved while an import runs changes it: each setting is read once per
+// import (ImportSettings), and once per pass from there.
 bool StageTwoRun::settingIsOne(const char* key)
 {
     auto it = m_settings.find(key);
-    if (it == m_settings.end()) {
-        const QString text = settings::readSetting(QLatin1String(key), QStringLiteral("0"));
-        it = m_settings.emplace(key, basic::CDbl(Variant(text)) == 1).first;
-    }
+    if (it == m_settings.end())
+        it = m_settings.emplace(key, importSwitch(m_context, key)).first;
     return it->second;
 }
 

@@ -92,8 +92,7 @@ void StageTwoRun::setItemProduct(const QString& code)
                                          : product("NOMINAL_CODE"));
         setItemField("Description", product("DESCRIPTION"));
         // The price follows in priceItemLine, which every line with a product runs.
-        if (mapped(slot::ProductDescription) &&
-            m_context.settingsForm.cbxoverridevorlenproductdescription() != 0 &&
+        if (mapped(slot::ProductDescription) && m_state.settings.OverrideDescriptionBox != 0 &&
             !isEmpty(slot::ProductDescription))
             setItemField("Description", value(slot::ProductDescription));
         return;
@@ -123,7 +122,7 @@ void StageTwoRun::priceItemLine(const QString& code, bool special)
     if (customerPricing() && !special)
         applyCustomerPricing(code, quantity);
 
-    if (m_context.settingsForm.cbxtakevorlenpriceifpricezero() != 0 && num(itemField("Unit_Price")) == 0) {
+    if (m_state.settings.TakePriceIfZeroBox != 0 && num(itemField("Unit_Price")) == 0) {
         // The line takes the product's price, in the document's currency like any
         // other price of it, and its amounts follow that price.
         m_linePrice = documentPrice(num(product("SALES_PRICE")));

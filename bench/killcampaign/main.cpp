@@ -4,7 +4,7 @@
 // (inside it, or just after it is durable), or at a system call of the child (the
 // kill shim): the move's rename, unlink or fsync, a journal write torn in half, or
 // an error file's first write (after its creation, before its bytes). Then passes
-// run until the source folders are empty, and one more. It does so in each of seven
+// run until the source folders are empty, and one more. It does so in each of eight
 // modes, each in a world of its own:
 //
 //   one     every folder on one file system
@@ -19,6 +19,12 @@
 //   again   each run, the source folder removed and made again (its files moved
 //           into the new one) while a program works it, and a second program
 //           started on the new folder
+//   writer  every folder on one file system, and a writer at work in the source
+//           folder during each killed run: at a random moment it renames a new
+//           version of a file over it (a sender's temporary file) or edits a file
+//           in place (a quantity, or a price given a decimal comma, which the
+//           validation refuses), waiting as any writer does while the file is
+//           leased
 //
 // Then it counts, from the ledger and the three folders, what must never happen:
 //
@@ -34,10 +40,13 @@
 //   error files that claim a  an error file's "Already posted" names an invoice the
 //   document the ledger lacks ledger does not hold for that file
 //
-// and, beside them, loaded files whose documents are not all in the ledger.
+// and, beside them, loaded files whose documents are not all in the ledger, and
+// documents posted that no validate pass saw: a document in the ledger that no
+// whole, valid version of its file holds, or documents of one file posted from
+// different versions of it (one import posts one version).
 // Exits 1 when any count is not 0.
 //
-//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,shared,errors,again]
+//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,shared,errors,again,writer]
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -59,10 +68,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -72,10 +84,59 @@ const QString BinDir = QStringLiteral(QUILLAR_BIN_DIR);
 struct Source
 {
     QString name; // "f0012.csv"
-    QString tag;  // "f0012" (the second source folder's: "g0012"), in every document's Notes 1
+    QString tag;  // "f0012" (the second source folder's: "g0012"; "f0012r1": a new version renamed
+                  // over it), in every document's Notes 1
     int documents = 0;
     bool failing = false;
+    bool superseded = false; // a new version was renamed over it: it may be gone unimported
 };
+
+// Each document of a file's version as the ledger would hold it when that version
+// is imported: "tag dN|account|product:quantity:price;...". Documents with a
+// value the validation refuses (a decimal comma) have none.
+std::vector<QString> documentPrints(const QByteArray& bytes)
+{
+    std::map<QString, QString> documents;
+    std::set<QString> refused;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        if (f.size() != 7)
+            continue; // a decimal comma: one field too many
+        const QString notes = QString::fromLatin1(f[6]);
+        QString& print = documents[notes];
+        if (print.isEmpty())
+            print = notes + QLatin1Char('|') + QString::fromLatin1(f[1]) + QLatin1Char('|');
+        print += QStringLiteral("%1:%2:%3;")
+                     .arg(QString::fromLatin1(f[3]))
+                     .arg(f[4].toInt())
+                     .arg(f[5].toDouble(), 0, 'f', 2);
+    }
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        if (f.size() > 7)
+            refused.insert(QString::fromLatin1(f.last()));
+    }
+    std::vector<QString> prints;
+    for (const auto& [notes, print] : documents) {
+        if (!refused.count(notes))
+            prints.push_back(print);
+    }
+    return prints;
+}
+
+QString ledgerPrint(const QJsonObject& document)
+{
+    QString print = document.value(QStringLiteral("NOTES_1")).toString() + QLatin1Char('|') +
+                    document.value(QStringLiteral("ACCOUNT_REF")).toString() + QLatin1Char('|');
+    for (const QJsonValue& i : document.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = i.toObject();
+        print += QStringLiteral("%1:%2:%3;")
+                     .arg(item.value(QStringLiteral("STOCK_CODE")).toString())
+                     .arg(int(item.value(QStringLiteral("QTY_ORDER")).toDouble()))
+                     .arg(item.value(QStringLiteral("UNIT_PRICE")).toDouble(), 0, 'f', 2);
+    }
+    return print;
+}
 
 // The test layout with Notes 1 as a seventh column: each document carries its
 // file's tag and its own number there, so the ledger tells whose it is.
@@ -254,13 +315,68 @@ void makeSourceAgain(const World& world, int round)
 struct Counts
 {
     int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, partCopies = 0, claimsLacking = 0,
-        loadedShort = 0, strangers = 0, emptyErrorFiles = 0;
+        loadedShort = 0, strangers = 0, emptyErrorFiles = 0, unvalidated = 0;
     bool any() const
     {
         return postedTwice || lost || twoFolders || underReported || partCopies || claimsLacking ||
-               loadedShort || strangers || emptyErrorFiles;
+               loadedShort || strangers || emptyErrorFiles || unvalidated;
     }
 };
+
+// What the files were: each version written, known by its digest, and the
+// documents each version holds.
+struct Versions
+{
+    std::mutex mutex;
+    std::vector<Source> sources;
+    std::map<QByteArray, size_t> byDigest;         // every version's digest -> its file
+    std::map<QString, std::set<int>> printVersion; // document print -> the versions holding it
+    int versions = 0;
+
+    void add(size_t source, const QByteArray& bytes)
+    {
+        byDigest[digest(bytes)] = source;
+        const int version = versions++;
+        for (const QString& print : documentPrints(bytes))
+            printVersion[print].insert(version);
+    }
+};
+
+// Documents in the ledger that no validate pass saw: held by no whole valid
+// version of their file, or posted beside documents of another version of it.
+int unvalidatedDocuments(const World& world, const Versions& versions)
+{
+    std::map<QString, std::vector<QString>> byFile;
+    for (const QJsonValue& document : batchtest::BatchCompany::posted(world.company)) {
+        const QJsonObject object = document.toObject();
+        const QString notes = object.value(QStringLiteral("NOTES_1")).toString();
+        byFile[notes.left(notes.indexOf(QLatin1Char(' ')))].push_back(ledgerPrint(object));
+    }
+    int unvalidated = 0;
+    for (const auto& [tag, prints] : byFile) {
+        std::map<int, int> perVersion;
+        int matched = 0;
+        for (const QString& print : prints) {
+            const auto it = versions.printVersion.find(print);
+            if (it == versions.printVersion.end()) {
+                ++unvalidated;
+                std::printf("  posted, no validate pass saw it: %s\n", qPrintable(print));
+                continue;
+            }
+            ++matched;
+            for (const int v : it->second)
+                ++perVersion[v];
+        }
+        int best = 0;
+        for (const auto& [v, n] : perVersion)
+            best = std::max(best, n);
+        if (best < matched) {
+            unvalidated += matched - best;
+            std::printf("  %s: documents posted from different versions of it\n", qPrintable(tag));
+        }
+    }
+    return unvalidated;
+}
 
 Counts count(const World& world, const std::vector<Source>& sources,
              const std::map<QByteArray, size_t>& byDigest)
@@ -319,7 +435,7 @@ Counts count(const World& world, const std::vector<Source>& sources,
             ++c.postedTwice;
             std::printf("  posted twice: %s\n", qPrintable(s.name));
         }
-        if (places[i].empty()) {
+        if (places[i].empty() && !(s.superseded && docs.empty())) {
             ++c.lost;
             std::printf("  lost: %s\n", qPrintable(s.name));
         }
@@ -382,6 +498,124 @@ const Mode Modes[] = {
     {"shared", "two programs at once on two source folders of the same file names, one success folder"},
     {"errors", "one file in two failing, killed mostly between an error file's creation and its write"},
     {"again", "the source folder removed and made again during passes, a second program started on it"},
+    {"writer", "every folder on one file system, files renamed over and edited in place during the passes"},
+};
+
+// A new version of a file in the source folder, at a random moment of a run:
+// renamed over it, or written into it in place (waiting while it is leased, as
+// any writer's open does, until the lease is let go or broken).
+class Writer
+{
+public:
+    Writer(const World& world, Versions& versions, QRandomGenerator& random, int withinMs)
+        : m_world(world), m_versions(versions), m_delayMs(int(random.bounded(std::max(1, withinMs)))),
+          m_rename(random.bounded(2) == 0), m_pick(random.generate()), m_seed(random.generate())
+    {
+        m_thread = std::thread([this] { work(); });
+    }
+    ~Writer() { m_thread.join(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    static inline int renamed = 0;
+
+private:
+    void work()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs));
+        const QStringList names = batchtest::filesOf(m_world.source);
+        if (names.isEmpty())
+            return;
+        // Mostly the file the pass is likely at (the first by name), else any.
+        const quint32 within =
+            m_pick % 4 == 0 ? quint32(names.size()) : quint32(std::min<qsizetype>(2, names.size()));
+        const QString name = names.at(int((m_pick / 4) % within));
+        const QString path = m_world.source + QLatin1Char('/') + name;
+        const QByteArray bytes = batchtest::readFile(path);
+        std::lock_guard lock(m_versions.mutex);
+        const auto known = m_versions.byDigest.find(digest(bytes));
+        if (known == m_versions.byDigest.end())
+            return; // moved away meanwhile
+        if (m_rename)
+            renameOver(path, known->second);
+        else
+            editInPlace(path, bytes, known->second);
+    }
+
+    void renameOver(const QString& path, size_t old)
+    {
+        QRandomGenerator random(m_seed);
+        Source next = m_versions.sources[old];
+        next.tag = next.tag + QStringLiteral("r") + QString::number(m_versions.versions);
+        next.documents = 1 + int(random.bounded(5));
+        next.failing = random.bounded(8) == 0;
+        next.superseded = false;
+        const QByteArray bytes = fileBytes(next, random);
+        // Written beside the folder, on its disk, and renamed in whole.
+        const QString part = m_world.work + QStringLiteral("/sender.tmp");
+        batchtest::writeFile(part, bytes);
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+            return;
+        m_versions.sources[old].superseded = true;
+        m_versions.sources.push_back(next);
+        m_versions.add(m_versions.sources.size() - 1, bytes);
+        ++renamed;
+    }
+
+    void editInPlace(const QString& path, const QByteArray& bytes, size_t source)
+    {
+        QRandomGenerator random(m_seed);
+        // A line's quantity (a digit after the fourth comma) made another digit,
+        // or its price's point made a comma.
+        const QList<QByteArray> lines = bytes.split('\n');
+        const int lineNo = int(random.bounded(std::max<qsizetype>(1, lines.size() - 1)));
+        qsizetype offset = 0;
+        for (int i = 0; i < lineNo; ++i)
+            offset += lines[i].size() + 1;
+        const QByteArray& line = lines[lineNo];
+        qsizetype comma = -1;
+        for (int k = 0; k < 4; ++k)
+            comma = line.indexOf(',', comma + 1);
+        if (comma < 0)
+            return;
+        QByteArray edited = bytes;
+        if (random.bounded(2) == 0) {
+            const qsizetype point = line.indexOf('.', comma);
+            if (point < 0)
+                return;
+            edited[offset + point] = ',';
+        } else {
+            edited[offset + comma + 1] = char('1' + random.bounded(9));
+        }
+        const qsizetype at = edited.size() == bytes.size() ? [&] {
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                if (bytes[i] != edited[i])
+                    return i;
+            return qsizetype(-1);
+        }()
+                                                           : -1;
+        if (at < 0)
+            return;
+        // Registered before the write lands, as a reader may see it at once.
+        m_versions.add(source, edited);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (::pwrite(fd, edited.constData() + at, 1, off_t(at)) == 1)
+            ++edited_;
+        ::close(fd);
+    }
+
+    const World& m_world;
+    Versions& m_versions;
+    int m_delayMs;
+    bool m_rename;
+    quint32 m_pick, m_seed;
+    std::thread m_thread;
+    static inline int edited_ = 0;
+
+public:
+    static int editedCount() { return edited_; }
 };
 
 // Runs one mode from a fresh world; false when it cannot be run here (said why).
@@ -428,8 +662,7 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     batchtest::BatchCompany::create(world.company);
     writeLayout(world.config);
 
-    std::vector<Source> sources;
-    std::map<QByteArray, size_t> byDigest;
+    Versions versions;
     for (int i = 0; i < (shared ? 2 * files : files); ++i) {
         // The shared mode's second source folder holds as many files again, under
         // the same names.
@@ -442,9 +675,12 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
         s.failing = random.bounded(errorFiles ? 2 : 8) == 0;
         const QByteArray bytes = fileBytes(s, random);
         batchtest::writeFile((second ? world.source2 : world.source) + QLatin1Char('/') + s.name, bytes);
-        byDigest[digest(bytes)] = sources.size();
-        sources.push_back(s);
+        versions.sources.push_back(s);
+        versions.add(versions.sources.size() - 1, bytes);
     }
+    const bool writing = name == QLatin1String("writer");
+    Writer::renamed = 0;
+    const int editedBefore = Writer::editedCount();
 
     // Every killed run dies at its chosen point, or at the latest when the kill
     // from outside comes, so that each run is killed inside its pass.
@@ -472,6 +708,9 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
             limits.push_back(again ? 50 + int(random.bounded(200)) : 100 + int(random.bounded(400)));
             kinds.push_back(kill.kind);
         }
+        std::optional<Writer> writer;
+        if (writing)
+            writer.emplace(world, versions, random, limits.front());
         bool any = false;
         for (size_t i = 0; i < children.size(); ++i) {
             const bool died = children[i]->finish(limits[i]);
@@ -494,7 +733,8 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     for (const QString& source : world.sources())
         Child(world, {}, {}, source).finish(0);
 
-    const Counts c = count(world, sources, byDigest);
+    Counts c = count(world, versions.sources, versions.byDigest);
+    c.unvalidated = unvalidatedDocuments(world, versions);
     std::printf("runs: %d killed (%d runs), then %d to the end\n", killed, runs, endRuns + 1);
     std::printf("children that died at their own kill point:");
     for (size_t k = 1; k < std::size(KillKinds); ++k)
@@ -508,6 +748,10 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     std::printf("error files that claim a document the ledger lacks: %d\n", c.claimsLacking);
     std::printf("loaded files short of documents in the ledger: %d\n", c.loadedShort);
     std::printf("error files empty or cut: %d\n", c.emptyErrorFiles);
+    std::printf("documents posted that no validate pass saw: %d\n", c.unvalidated);
+    if (writing)
+        std::printf("the writer: %d files renamed over, %d edited in place\n", Writer::renamed,
+                    Writer::editedCount() - editedBefore);
     if (c.strangers)
         std::printf("files of unknown contents: %d\n", c.strangers);
     if (killed < kills)
@@ -527,11 +771,12 @@ int main(int argc, char** argv)
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 800;
     const int kills = argc > 2 ? QByteArray(argv[2]).toInt() : 60;
     const quint32 seed = argc > 3 ? QByteArray(argv[3]).toUInt() : QRandomGenerator::system()->generate();
-    const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
-                                        : QStringList{"one", "other", "full", "two", "shared", "errors", "again"};
+    const QStringList wanted =
+        argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
+                 : QStringList{"one", "other", "full", "two", "shared", "errors", "again", "writer"};
     if (files <= 0 || kills < 0 || argc > 5) {
         std::fprintf(stderr, "usage: batch_kill_campaign [files=800] [kills=60] [seed] "
-                             "[modes=one,other,full,two,shared,errors,again]\n");
+                             "[modes=one,other,full,two,shared,errors,again,writer]\n");
         return 2;
     }
     for (const QString& w : wanted) {

@@ -102,6 +102,19 @@ int openDescriptor(const QString& resolved, int access, Links links, const QStri
 
 } // namespace
 
+RuntimeError lineTooLong(qsizetype limit, const QString& path)
+{
+    return RuntimeError(err::OutOfStringSpace,
+                        errorDescription(err::OutOfStringSpace) +
+                            QStringLiteral(" (a line longer than %1 characters): %2").arg(limit).arg(path),
+                        path);
+}
+
+void failOpenForReading(const QString& resolved)
+{
+    failOpen(resolved, true);
+}
+
 // A FIFO put in a file's place would block the open, and every read, until
 // someone writes to it.
 int openForReading(const QString& resolved, Links links, const QString& path)
@@ -361,6 +374,25 @@ void SequentialFile::openBytes(const QByteArray& bytes, OpenMode mode, const QSt
     m->startAt(mode, QString());
 }
 
+void SequentialFile::openHeld(int fd, TextEncoding encoding, const QString& name)
+{
+    if (isOpen())
+        throw RuntimeError(err::FileAlreadyOpen, {}, name);
+    // Opened again by the descriptor's entry, not duplicated: a duplicate would
+    // share its position with every other reading of the same bytes.
+    const QByteArray entry = "/proc/self/fd/" + QByteArray::number(fd);
+    const int own = ::open(entry.constData(), O_RDONLY | O_CLOEXEC);
+    if (own < 0 || !m->file.open(own, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (own >= 0)
+            ::close(own);
+        fail(err::PathFileAccessError, name);
+    }
+    m->heldName = name;
+    m->startAt(OpenMode::Input, QString());
+    m->encoding = encoding;
+    skipByteOrderMark();
+}
+
 void SequentialFile::close()
 {
     if (!m->file.isOpen())
@@ -391,10 +423,7 @@ namespace {
 
 [[noreturn]] void failTooLong(qsizetype limit, const QString& path)
 {
-    throw RuntimeError(err::OutOfStringSpace,
-                       errorDescription(err::OutOfStringSpace) +
-                           QStringLiteral(" (a line longer than %1 characters): %2").arg(limit).arg(path),
-                       path);
+    throw lineTooLong(limit, path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/TextEncoding.h"
 
 #include <QByteArray>
@@ -27,6 +28,11 @@ enum class Links { Follow, Refuse };
 // is the native path opened, `path` the one named in errors. The descriptor
 // (blocking again) or -1 with errno set when the open itself fails.
 int openForReading(const QString& resolved, Links links, const QString& path);
+// Why `resolved` could not be opened for reading, as every opening says it: 76
+// when its folder is missing, 53 when the file is, 75 otherwise.
+[[noreturn]] void failOpenForReading(const QString& resolved);
+// The error of a line longer than `limit` (14, naming the limit and the file).
+RuntimeError lineTooLong(qsizetype limit, const QString& path);
 
 class SequentialFile
 {
@@ -46,6 +52,10 @@ public:
     // that content (`name` is the file named in errors): the bytes are put into an
     // anonymous memory file, so every read goes through the same code as a file's.
     void openBytes(const QByteArray& bytes, OpenMode mode, const QString& name);
+    // Input reading of the file an open descriptor holds (a snapshot's private
+    // copy), from its start and with a position of its own, decoded as `encoding`
+    // with a UTF-8 byte-order mark passed over; `name` is the file named in errors.
+    void openHeld(int fd, TextEncoding encoding, const QString& name);
     void close();
     bool isOpen() const;
 

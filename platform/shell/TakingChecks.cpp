@@ -65,8 +65,8 @@ bool markedUnremovable(const QByteArray& path, int flags)
     if (fd < 0)
         return false;
     int attributes = 0;
-    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &attributes) == 0 &&
-                        (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+    const bool marked =
+        ::ioctl(fd, FS_IOC_GETFLAGS, &attributes) == 0 && (attributes & (FS_IMMUTABLE_FL | FS_APPEND_FL));
     ::close(fd);
     return marked;
 }
@@ -184,7 +184,8 @@ QString removalRefused(const QString& path)
     const uid_t self = ::geteuid();
     if ((folderStat.st_mode & S_ISVTX) && fileStat.st_uid != self && folderStat.st_uid != self &&
         !hasCapability(CAP_FOWNER))
-        return QStringLiteral("the folder lets only a file's owner remove it, and the file is another user's");
+        return QStringLiteral(
+            "the folder lets only a file's owner remove it, and the file is another user's");
     if (markedUnremovable(file, 0) || markedUnremovable(folder, O_DIRECTORY))
         return QStringLiteral("the file or its folder is marked immutable or append-only");
     return QString();

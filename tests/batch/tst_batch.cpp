@@ -21,6 +21,9 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,6 +71,43 @@ struct ListedFileSystem : batch::RealFileSystem
 StatusRow row(const char* name, const char* state, const char* path, const char* date = "05/03/2024 14:07:09")
 {
     return StatusRow{QLatin1String(name), QLatin1String(state), QLatin1String(date), QLatin1String(path)};
+}
+
+// Each posted document as "ACCOUNT:price x quantity;..." in the order posted.
+QStringList postedSummary(const QJsonArray& documents)
+{
+    QStringList out;
+    for (const QJsonValue& d : documents) {
+        const QJsonObject doc = d.toObject();
+        QStringList items;
+        for (const QJsonValue& i : doc.value(QStringLiteral("items")).toArray()) {
+            const QJsonObject item = i.toObject();
+            items << QString::number(item.value(QStringLiteral("UNIT_PRICE")).toDouble(), 'f', 2) +
+                         QStringLiteral(" x ") +
+                         QString::number(item.value(QStringLiteral("QTY_ORDER")).toDouble(), 'g', 6);
+        }
+        out << doc.value(QStringLiteral("ACCOUNT_REF")).toString() + QLatin1Char(':') +
+                   items.join(QLatin1Char(';'));
+    }
+    return out;
+}
+
+// Writes into the file where it stands (the same inode): a writer let in once the
+// lease broke, or one that rewrites a file it wrote earlier.
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot rewrite %s", qPrintable(path));
+}
+
+// A sender's way: a temporary file renamed over the name.
+void renameOver(const QString& path, const QByteArray& bytes)
+{
+    const QString part = path + QStringLiteral(".tmp");
+    writeFile(part, bytes);
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+        qFatal("cannot rename over %s", qPrintable(path));
 }
 
 } // namespace
@@ -1025,6 +1065,395 @@ private Q_SLOTS:
         // Nothing is left open: reopened, the journal keeps nothing.
         batch::BatchJournal reopened(rig.journal->path());
         QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
+    // The file written to, renamed over or deleted while it is imported (between
+    // its validation and its filing; in place without the lease, as a writer the
+    // kernel lets in once the lease-break time has passed): the ledger holds
+    // exactly the documents validated, the file filed is the one imported, a new
+    // file under the name stays for a later pass, and a file changed in place
+    // after documents of it were posted goes to the error folder naming them.
+    void fileChangedDuringABatchImport_data()
+    {
+        QTest::addColumn<QString>("when"); // the status text the change follows
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QStringList>("folders"); // after the first pass
+        QTest::addColumn<QString>("left");  // what the source file holds then: "original", "edited", "other"
+        QTest::addColumn<QString>("filed"); // what the success file holds: "original" or ""
+        QTest::addColumn<QStringList>("postedLater");
+
+        const QString validate = QStringLiteral("Stage One - Validating Fields. Record 1");
+        const QString afterFirstCommit = QStringLiteral("Stage Two - Importing Data. Record 3");
+        const QStringList original = {"ALD01:1.25 x 1;2.50 x 2", "BIR02:2.25 x 1;3.50 x 2"};
+        const QStringList other = {"CED03:7.00 x 3", "ALD01:8.00 x 4"};
+        const QStringList edited = {"ALD01:1.25 x 9;2.50 x 2", "BIR02:2.25 x 1;3.50 x 2"};
+
+        QTest::addRow("renamed over during the validate pass")
+            << validate << "rename" << QStringList() << QStringList{"source\torders.csv"} << "other"
+            << "" << other;
+        QTest::addRow("renamed over after the first commit")
+            << afterFirstCommit << "rename" << original
+            << QStringList{"source\torders.csv", "success\torders202612101.csv"} << "other"
+            << "original" << original + other;
+        QTest::addRow("edited in place during the validate pass")
+            << validate << "edit" << QStringList() << QStringList{"source\torders.csv"} << "edited"
+            << "" << edited;
+        QTest::addRow("edited in place after the first commit (the lease broken)")
+            << afterFirstCommit << "edit" << original
+            << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"} << ""
+            << "" << original;
+        QTest::addRow("deleted after the first commit")
+            << afterFirstCommit << "delete" << original << QStringList{"success\torders202612101.csv"} << ""
+            << "original" << original;
+    }
+
+    void fileChangedDuringABatchImport()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, when);
+        QFETCH(QString, change);
+        QFETCH(QStringList, posted);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, left);
+        QFETCH(QString, filed);
+        QFETCH(QStringList, postedLater);
+
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray original = BatchCompany::importFile(2, 2);
+        const QByteArray edited = QByteArray(original).replace(",1,1.25", ",9,1.25");
+        const QByteArray other = "I,CED03,05/11/2026,BOLT,3,7.00\r\nI,ALD01,05/11/2026,SAW,4,8.00\r\n";
+        writeFile(path, original);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool changed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (changed || status != when)
+                return;
+            changed = true;
+            if (change == QLatin1String("rename"))
+                renameOver(path, other);
+            else if (change == QLatin1String("edit"))
+                rewriteInPlace(path, edited);
+            else
+                QFile::remove(path);
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+
+        QVERIFY(changed);
+        QCOMPARE(postedSummary(BatchCompany::posted(f->company)), posted);
+        QCOMPARE(folderListing({{"source", rig.folder("source")},
+                                {"success", rig.folder("success")},
+                                {"error", rig.folder("error")}}),
+                 folders);
+        const QMap<QString, QByteArray> contents = {
+            {"original", original}, {"edited", edited}, {"other", other}};
+        if (!left.isEmpty())
+            QCOMPARE(readFile(path), contents.value(left));
+        if (!filed.isEmpty())
+            QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")),
+                     contents.value(filed));
+        if (folders.contains(QStringLiteral("error\torders202612101_ERRORLOG.CSV"))) {
+            const QJsonArray ledger = BatchCompany::posted(f->company);
+            const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+            QCOMPARE(
+                readFile(rig.folder("error") + QStringLiteral("/orders202612101_ERRORLOG.CSV")),
+                QStringLiteral("\"Error Description 10/12/2026\"\r\n"
+                               "\"The file changed while it was imported; what it holds now was not "
+                               "imported\"\r\n"
+                               "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
+                    .arg(first)
+                    .arg(first + 1)
+                    .toLatin1());
+        }
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+
+        // A later pass: what was left is a new file, imported as such; nothing of
+        // the first is posted again.
+        if (QFile::exists(path)) {
+            rig.window.importFile = path; // as the pass names it before each file
+            rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        }
+        QCOMPARE(postedSummary(BatchCompany::posted(f->company)), postedLater);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
+    // A sender renames a new file over the one being imported after its documents
+    // were posted, and the filing of the bytes taken stops before they reach the
+    // success folder (a failure here; a kill is the same): those bytes are then
+    // only in the copy kept beside the journal. The next pass files them into the
+    // error folder as the interrupted import, naming what was posted, and imports
+    // the new file; nothing is lost or posted twice.
+    void bytesTakenWhoseFilingStoppedAreFiledFromTheKeptCopy()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        logIntoProgramFolder(*f);
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray original = BatchCompany::importFile(2, 2);
+        const QByteArray other = "I,CED03,05/11/2026,BOLT,3,7.00\r\nI,ALD01,05/11/2026,SAW,4,8.00\r\n";
+        writeFile(path, original);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool renamed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (renamed || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            renamed = true;
+            renameOver(path, other);
+        };
+        rig.files.beforeMove = [](const QString&, const QString&) {
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+        rig.files.beforeMove = nullptr;
+        QVERIFY(renamed);
+        const QJsonArray ledger = BatchCompany::posted(f->company);
+        QCOMPARE(ledger.size(), 2);
+        // Only the part copy the stopped filing left, which the next pass removes.
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{QStringLiteral(".orders202612101.csv.moving")});
+
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        QCOMPARE(BatchCompany::posted(f->company).size(), 4);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        const QStringList loaded = filesOf(rig.folder("success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(rig.folder("success") + QLatin1Char('/') + loaded[0]), other);
+        const QStringList filed = filesOf(rig.folder("error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(rig.folder("error") + QLatin1Char('/') + filed[0]), original);
+        const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        const QByteArray errors = readFile(rig.folder("error") + QLatin1Char('/') + filed[1]);
+        QVERIFY(errors.contains(QStringLiteral("\"Already posted: Invoice No %1\"").arg(first).toLatin1()));
+        QVERIFY(
+            errors.contains(QStringLiteral("\"Already posted: Invoice No %1\"").arg(first + 1).toLatin1()));
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
+    // The source folder moved aside and made again at its path while a file of it
+    // is imported, its files moved into the new one only after the import ended
+    // (another batch mode takes the new folder up meanwhile): the file taken is
+    // not gone but elsewhere, and comes back. It is not filed from the bytes
+    // taken, so that when it comes back it is known as the import it was, filed
+    // as interrupted naming what was posted, and never posted again.
+    void sourceFolderMadeAgainWhileAFileIsImported()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString folder = rig.folder("source");
+        const QString aside = folder + QStringLiteral(".old");
+        const QString path = folder + QStringLiteral("/orders.csv");
+        writeFile(path, BatchCompany::importFile(2, 2));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool moved = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (moved || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            moved = QDir().rename(folder, aside) && QDir().mkdir(folder);
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+        QVERIFY(moved);
+        const QJsonArray ledger = BatchCompany::posted(f->company);
+        QCOMPARE(ledger.size(), 2);
+        QVERIFY(QFile::rename(aside + QStringLiteral("/orders.csv"), path));
+
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(folder), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")), QStringList());
+        const QStringList filed = filesOf(rig.folder("error"));
+        QCOMPARE(filed.size(), 2);
+        const QStringList lines =
+            QString::fromLatin1(readFile(rig.folder("error") + QLatin1Char('/') + filed[1]))
+                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        QCOMPARE(lines.mid(1),
+                 (QStringList{QStringLiteral("\"The import of this file was interrupted before the file was "
+                                             "filed; it was not imported again\""),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(first),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(first + 1)}));
+    }
+
+    // A file written to in place after documents of it were posted, whose move into
+    // the error folder happened but was not recorded as filed (the move's end
+    // failed; a kill there is the same): the next pass takes the target for the
+    // file taken, though it no longer holds the bytes journalled, and writes its
+    // error file from the journal, naming what was posted.
+    void fileChangedAfterPostingWhoseFilingWasNotRecorded()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        logIntoProgramFolder(*f);
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray original = BatchCompany::importFile(2, 2);
+        writeFile(path, original);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool changed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (changed || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            changed = true;
+            rewriteInPlace(path, QByteArray(original).replace(",1,1.25", ",9,1.25"));
+        };
+        rig.files.afterMove = [](const QString&, const QString&) {
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Path/File access error"));
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+        rig.files.afterMove = nullptr;
+        QVERIFY(changed);
+        const QJsonArray ledger = BatchCompany::posted(f->company);
+        QCOMPARE(ledger.size(), 2);
+        QCOMPARE(filesOf(rig.folder("error")), QStringList{QStringLiteral("orders202612101.csv")});
+
+        rig.upload->repairFilings();
+        QCOMPARE(filesOf(rig.folder("error")), (QStringList{QStringLiteral("orders202612101.csv"),
+                                                            QStringLiteral("orders202612101_ERRORLOG.CSV")}));
+        const int first = ledger.at(0).toObject().value(QStringLiteral("INVOICE_NUMBER")).toInt();
+        QCOMPARE(readFile(rig.folder("error") + QStringLiteral("/orders202612101_ERRORLOG.CSV")),
+                 QStringLiteral("\"Error Description 10/12/2026\"\r\n"
+                                "\"The file changed while it was imported; what it holds now was not "
+                                "imported\"\r\n"
+                                "\"Already posted: Invoice No %1\"\r\n\"Already posted: Invoice No %2\"\r\n")
+                     .arg(first)
+                     .arg(first + 1)
+                     .toLatin1());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
+    // A sender that renames a new "orders.csv" over the one in the source folder
+    // while the batch pass imports it (taken, leased, between its two scans and
+    // its filing): the new file is never filed unread; it stays and is imported by
+    // the next pass.
+    void senderRenamesOverTheFileBeingImported()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        writeFile(path, BatchCompany::importFile(2, 2));
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool renamed = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (!renamed && status == QLatin1String("Stage Two - Importing Data. Record 3")) {
+                renamed = true;
+                renameOver(path, next);
+            }
+        };
+        rig.scanTwiceAndPass();
+        rig.window.onStatus = nullptr;
+        QVERIFY(renamed);
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList{"orders.csv"});
+        QCOMPARE(readFile(path), next);
+        QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")),
+                 BatchCompany::importFile(2, 2));
+        f->clock.advance(5);
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 4);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")).size(), 2);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+    }
+
+    // A run killed while the file was being validated (its journal record begun,
+    // no document planned), then the file edited in place: nothing of it can have
+    // been posted, so the new version is imported as any file, as it would have
+    // been had the change come without the kill.
+    void fileChangedAfterAnImportStoppedBeforePosting_data()
+    {
+        QTest::addColumn<bool>("planned");
+        QTest::addColumn<int>("posted");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addRow("killed in the validation")
+            << false << 1 << QStringList{"success\torders202612101.csv"};
+        QTest::addRow("killed once the pass that commits began")
+            << true << 0 << QStringList{"error\torders202612101.csv", "error\torders202612101_ERRORLOG.CSV"};
+    }
+
+    void fileChangedAfterAnImportStoppedBeforePosting()
+    {
+        NEEDS_ENGINE();
+        QFETCH(bool, planned);
+        QFETCH(int, posted);
+        QFETCH(QStringList, folders);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        writeFile(path, BatchCompany::importFile(2, 2));
+        const QString identity = batch::BatchJournal::identify(path);
+        rig.journal->begin(identity, path);
+        if (planned)
+            rig.journal->planned(identity, {batch::BatchJournal::Planned{1, 2, QStringLiteral("ALD01")}});
+        writeFile(path, BatchCompany::importFile(1, 1, 5));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), posted);
+        QCOMPARE(folderListing({{"source", rig.folder("source")},
+                                {"success", rig.folder("success")},
+                                {"error", rig.folder("error")}}),
+                 folders);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+    }
+
+    // A file past the import's bounds (32,001 lines, a line past 1 MiB) is taken
+    // only in part and refused: filed as failed, not left for a later pass as if
+    // it had changed.
+    void fileRefusedWhileTakenIsFiledAsFailed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("32,001 lines") << BatchCompany::importFile(1, 1).repeated(32001)
+                                      << "Quillar will not import files greater than 32,000 lines";
+        QTest::addRow("a line past 1 MiB")
+            << BatchCompany::importFile(1, 1) + QByteArray(1024 * 1024 + 1, 'x')
+            << "An error has occurred , error number 14";
+    }
+
+    void fileRefusedWhileTakenIsFiledAsFailed()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        writeFile(rig.folder("source") + QStringLiteral("/big.csv"), bytes);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("error")),
+                 (QStringList{"big202612101.csv", "big202612101_ERRORLOG.CSV"}));
+        const QByteArray errorFile =
+            readFile(rig.folder("error") + QStringLiteral("/big202612101_ERRORLOG.CSV"));
+        QVERIFY2(errorFile.contains(error.toLatin1()), errorFile.left(400).constData());
     }
 
     void loginFailsOrNoDataPath_data()

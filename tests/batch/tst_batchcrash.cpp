@@ -265,27 +265,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("faults");
         QTest::addColumn<QString>("kill");
         QTest::addColumn<int>("postedBefore");
+        QTest::addColumn<bool>("copyKept"); // the bytes taken still beside the journal
         QTest::newRow("killed inside a commit, removed before the restart") << "kill_at=commit:2"
-                                                                            << "" << 1;
+                                                                            << "" << 1 << true;
+        QTest::newRow("killed inside a commit, removed before the restart, no copy kept")
+            << "kill_at=commit:2"
+            << "" << 1 << false;
+        // Killed right after the move's rename, before its copy was let go: the
+        // copy cannot tell this from a move killed before its rename whose file was
+        // then renamed over, so it is filed too, rather than lose those bytes.
         QTest::newRow("killed after the move, taken away downstream") << ""
-                                                                      << "--kill-after-move" << 2;
+                                                                      << "--kill-after-move" << 2 << true;
+        QTest::newRow("killed after the move, taken away downstream, no copy kept")
+            << ""
+            << "--kill-after-move" << 2 << false;
     }
     void recordWhoseFileIsGone()
     {
         QFETCH(QString, faults);
         QFETCH(QString, kill);
         QFETCH(int, postedBefore);
+        QFETCH(bool, copyKept);
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
         const QString source = work + QStringLiteral("/source/orders.csv");
-        writeFile(source, BatchCompany::importFile(2, 2));
+        const QByteArray bytes = BatchCompany::importFile(2, 2);
+        writeFile(source, bytes);
         const ChildRun killed = runChild(work, company, faults, kill);
         QVERIFY2(killed.killed(), qPrintable(killed.output));
-        QCOMPARE(BatchCompany::posted(company).size(), postedBefore);
+        const QJsonArray posted = BatchCompany::posted(company);
+        QCOMPARE(posted.size(), postedBefore);
         for (const QString& folder : {QStringLiteral("/source/"), QStringLiteral("/success/")}) {
             for (const QString& name : filesOf(work + folder))
                 QVERIFY(QFile::remove(work + folder + name));
+        }
+        if (!copyKept) {
+            for (const QString& name : filesOf(work + QStringLiteral("/taken")))
+                QVERIFY(QFile::remove(work + QStringLiteral("/taken/") + name));
         }
 
         const QByteArray next = BatchCompany::importFile(3, 1, 10);
@@ -295,10 +312,20 @@ private Q_SLOTS:
         QCOMPARE(again.output, QString());
         QCOMPARE(BatchCompany::posted(company).size(), postedBefore + 3);
         QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
-        QCOMPARE(filesOf(work + QStringLiteral("/error")), QStringList());
         const QStringList loaded = filesOf(work + QStringLiteral("/success"));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        // The bytes a killed run posted from, still kept, are filed as its
+        // interrupted import; without them the record is closed.
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), copyKept ? 2 : 0);
+        if (copyKept) {
+            QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+            QVERIFY(
+                errorFileLines(work + QStringLiteral("/error/") + filed[1])
+                    .contains(QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0)))));
+        }
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList());
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
@@ -670,12 +697,93 @@ private Q_SLOTS:
                               QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2))}));
     }
 
+    // Killed after a commit, then a sender renames a new file over the name before
+    // the next run: the bytes the run posted from, kept beside the journal, are
+    // filed as the interrupted import, naming what was posted; the new file is a
+    // new one and is imported. Nothing is posted twice or lost.
+    void killedThenRenamedOver()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        writeFile(source, bytes);
+        const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QJsonArray posted = BatchCompany::posted(company);
+        QCOMPARE(posted.size(), 1);
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        writeFile(work + QStringLiteral("/sender.tmp"), next);
+        QVERIFY(::rename(QFile::encodeName(work + QStringLiteral("/sender.tmp")).constData(),
+                         QFile::encodeName(source).constData()) == 0);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+        QVERIFY(!lines.isEmpty());
+        lines.removeFirst();
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("\"The import of this file was interrupted before the file "
+                                             "was filed; it was not imported again\""),
+                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0))),
+                              QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1)),
+                              QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2)),
+                              QStringLiteral("\"Another file put under its name since was left to be "
+                                             "imported\"")}));
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList()); // the kept copy went
+    }
+
+    // Killed just before the rename that files the file itself (every document
+    // posted), then a sender renames a new file over the name before the next run:
+    // the file taken is gone from the source folder and never reached its target,
+    // so its bytes, kept beside the journal, are filed as the interrupted import;
+    // the new file is imported. Nothing is lost or posted twice.
+    void killedBeforeTheMoveThenRenamedOver()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QByteArray bytes = BatchCompany::importFile(2, 2);
+        writeFile(source, bytes);
+        const ChildRun killed = runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/success/"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 2);
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        writeFile(work + QStringLiteral("/sender.tmp"), next);
+        QVERIFY(::rename(QFile::encodeName(work + QStringLiteral("/sender.tmp")).constData(),
+                         QFile::encodeName(source).constData()) == 0);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 4);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList());
+    }
+
     // ---- a file under another name
 
     // An interrupted file renamed before the next run, or sent again under another
     // name while it stays: the same bytes are the same import, filed as interrupted
     // and not posted again. Also when a file of other bytes has come under its old
-    // name and is dealt with first: that one is a file of its own, imported, and the
+    // name and is dealt with first: that one is a file of its own (neither the file
+    // taken, by its inode, nor one beginning with its bytes), imported, and the
     // renamed one is still filed as the interrupted import.
     void interruptedFileUnderAnotherName_data()
     {

@@ -487,8 +487,8 @@ private Q_SLOTS:
         // ordinary user may lease only their own files and look only at their own
         // processes.
         testsupport::LoweredCapabilities lowered =
-            outOfSight ? testsupport::LoweredCapabilities({CAP_LEASE, CAP_SYS_PTRACE, CAP_DAC_OVERRIDE,
-                                                           CAP_DAC_READ_SEARCH})
+            outOfSight ? testsupport::LoweredCapabilities(
+                             {CAP_LEASE, CAP_SYS_PTRACE, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
                        : testsupport::LoweredCapabilities({CAP_LEASE});
         QVERIFY(lowered.lowered());
         rig.mode->start();
@@ -507,13 +507,14 @@ private Q_SLOTS:
         const QString whole = QStringLiteral("a.csv %1").arg(first.size() + second.size());
         QCOMPARE(attempts, (QStringList{whole, whole}));
         const bool unchecked = atStart == QLatin1String("closed") && outOfSight;
-        QCOMPARE(log, unchecked ? QStringList{QStringLiteral("Taken without knowing that its writer had "
-                                                             "finished (no lease: Permission denied; no close "
-                                                             "after its last write seen; no writer seen among "
-                                                             "the processes that can be looked at, not all "
-                                                             "can; unchanged for 60 s): ") +
-                                              file}
-                                : QStringList());
+        QCOMPARE(log, unchecked
+                          ? QStringList{QStringLiteral("Taken without knowing that its writer had "
+                                                       "finished (no lease: Permission denied; no close "
+                                                       "after its last write seen; no writer seen among "
+                                                       "the processes that can be looked at, not all "
+                                                       "can; unchanged for 60 s): ") +
+                                        file}
+                          : QStringList());
         rig.mode->stop();
         writer.write("go\n");
         writer.waitForFinished(30000);
@@ -555,7 +556,8 @@ private Q_SLOTS:
         }
         for (const char* name : {"success", "error"})
             QVERIFY(QDir(filing.path()).mkpath(QLatin1String(name)));
-        rig.setFolders(source, filing.filePath(QStringLiteral("success")), filing.filePath(QStringLiteral("error")));
+        rig.setFolders(source, filing.filePath(QStringLiteral("success")),
+                       filing.filePath(QStringLiteral("error")));
         const QString file = source + QStringLiteral("/orders.csv");
         if (sticky) { // the drop folder is neither this program's nor the file's owner's alone
             for (const QString& folder : {f->dir.path(), QFileInfo(rig.folder("source")).path()})
@@ -591,12 +593,14 @@ private Q_SLOTS:
         QCOMPARE(filesOf(filing.filePath(QStringLiteral("success"))), QStringList());
         QCOMPARE(filesOf(filing.filePath(QStringLiteral("error"))), QStringList());
         QCOMPARE(filesOf(source), QStringList{"orders.csv"});
-        const QString why = sticky ? QStringLiteral("the folder lets only a file's owner remove it, and the file "
-                                                    "is another user's")
-                                   : QStringLiteral("Read-only file system");
-        QCOMPARE(log, QStringList{QStringLiteral("Not imported, it cannot be removed from the source folder, so "
-                                                 "it could not be filed (") +
-                                  why + QStringLiteral("): ") + file});
+        const QString why =
+            sticky ? QStringLiteral("the folder lets only a file's owner remove it, and the file "
+                                    "is another user's")
+                   : QStringLiteral("Read-only file system");
+        QCOMPARE(log,
+                 QStringList{QStringLiteral("Not imported, it cannot be removed from the source folder, so "
+                                            "it could not be filed (") +
+                             why + QStringLiteral("): ") + file});
     }
 
     // Nothing is read past what the import reads. A file larger than an import
@@ -638,11 +642,12 @@ private Q_SLOTS:
         if (size > importer::MaxImportFileBytes) {
             QCOMPARE(filesOf(rig.folder("source")), QStringList{"backup.csv"});
             QCOMPARE(filesOf(rig.folder("error")), QStringList());
-            QCOMPARE(log, QStringList{QStringLiteral("Not imported, larger than an import file can be (%1 bytes; "
-                                                     "at most %2): ")
-                                              .arg(size)
-                                              .arg(importer::MaxImportFileBytes) +
-                                      file});
+            QCOMPARE(log,
+                     QStringList{QStringLiteral("Not imported, larger than an import file can be (%1 bytes; "
+                                                "at most %2): ")
+                                     .arg(size)
+                                     .arg(importer::MaxImportFileBytes) +
+                                 file});
         } else {
             QCOMPARE(filesOf(rig.folder("source")), QStringList());
             QCOMPARE(filesOf(rig.folder("error")),

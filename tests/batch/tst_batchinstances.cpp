@@ -216,8 +216,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("replaced"); // "made again", "link"
         QTest::addColumn<bool>("secondFirst"); // a second batch mode holds the new folder first
-        QTest::newRow("made again, a second batch mode on it first: no file posted twice") << "made again"
-                                                                                            << true;
+        QTest::newRow("made again, a second batch mode on it first: no file posted twice")
+            << "made again" << true;
         QTest::newRow("made again, taken up by the first: a second one refused") << "made again" << false;
         QTest::newRow("replaced by a link to another folder, taken up by the first") << "link" << false;
         QTest::newRow("replaced by a link, a second batch mode on it first") << "link" << true;
@@ -280,16 +280,18 @@ private Q_SLOTS:
         QCOMPARE(filed.size(), 1);
         QCOMPARE(shownBoxes(boxes.service()), secondFirst ? QStringList() : QStringList{InUse.arg(source)});
 
-        const QString lost = QStringLiteral("The source folder was removed or replaced while batch mode ran; no "
-                                            "file is taken from the folder at its path until this batch upload "
-                                            "holds it: ") +
-                             source;
+        const QString lost =
+            QStringLiteral("The source folder was removed or replaced while batch mode ran; no "
+                           "file is taken from the folder at its path until this batch upload "
+                           "holds it: ") +
+            source;
         const QString held = QStringLiteral("This batch upload holds the folder now at the source path; its "
                                             "files are taken from now on: ") +
                              source;
         QCOMPARE(log, secondFirst ? QStringList{lost} : (QStringList{lost, held}));
         QCOMPARE(first.batchWindow.statusPanel1,
-                 secondFirst ? QStringLiteral("Source folder removed or replaced: no file is taken") : QString());
+                 secondFirst ? QStringLiteral("Source folder removed or replaced: no file is taken")
+                             : QString());
         QVERIFY(running(first));
         // Once the second lets the folder go, the first takes it up.
         if (secondFirst) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // Windows of the import recorded in memory.
@@ -43,7 +44,11 @@ struct FakeMainWindow : importer::MainWindowView
         status = caption;
         if (recordStatus)
             statusHistory << caption;
+        if (onStatus)
+            onStatus(caption);
     }
+    // Called with each status text: a test's hook between the stages' steps.
+    std::function<void(const QString& caption)> onStatus;
     void setValidationProgressBarValue(int value) override { progressValue = value; }
     void setValidationProgressBarMax(int maximum) override { progressMax = maximum; }
     void setValidationProgressBarVisible(bool visible) override { progressVisible = visible; }

@@ -24,7 +24,13 @@
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
+#include <map>
+
 #include <sqlite3.h>
+#include <stdio.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +200,71 @@ void compareFields(const QJsonObject& document, const QStringList& expected)
                                               want));
         }
     }
+}
+
+// Answers the boxes as scripted, and runs the test's action inside the answer to
+// the box of the given text: what a user does while that box is open.
+class ActingMessages : public forms::ScriptedMessageService
+{
+public:
+    forms::Answer messageBox(const QString& text, int32_t style, const QString& title) override
+    {
+        if (text == actionAt && action) {
+            const auto act = std::move(action);
+            action = nullptr;
+            act();
+        }
+        return forms::ScriptedMessageService::messageBox(text, style, title);
+    }
+    QString actionAt = QStringLiteral("Proceed with invoice import?");
+    std::function<void()> action;
+};
+using ScopedActingMessages = basic::ScopedService<ActingMessages, &forms::setMessageService>;
+
+// Writes into the file where it stands (the same inode), as an editor that saves
+// in place does.
+void rewriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void appendTo(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::Append));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Saves through a new file renamed over the old one, as most editors and senders do.
+void replaceByRename(const QString& path, const QByteArray& bytes)
+{
+    const QString part = path + QStringLiteral(".part");
+    QFile f(part);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+    QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0);
+}
+
+// Each posted document as "ACCOUNT:price x quantity;..." in the order posted.
+QStringList postedSummary(const QJsonArray& documents)
+{
+    QStringList out;
+    for (const QJsonValue& d : documents) {
+        const QJsonObject doc = d.toObject();
+        QStringList items;
+        for (const QJsonValue& i : doc.value(QStringLiteral("items")).toArray()) {
+            const QJsonObject item = i.toObject();
+            items << QString::number(item.value(QStringLiteral("UNIT_PRICE")).toDouble(), 'f', 2) +
+                         QStringLiteral(" x ") +
+                         QString::number(item.value(QStringLiteral("QTY_ORDER")).toDouble(), 'g', 6);
+        }
+        out << doc.value(QStringLiteral("ACCOUNT_REF")).toString() + QLatin1Char(':') +
+                   items.join(QLatin1Char(';'));
+    }
+    return out;
 }
 
 } // namespace
@@ -636,6 +707,220 @@ private Q_SLOTS:
                     QCOMPARE(list[list.size() - 1 - size_t(i)], want);
             }
         }
+    }
+
+    // The file edited while "Proceed with invoice import?" is open, then Yes:
+    // nothing is posted, the box, the import log and the error list say why, and
+    // the window shows the failed state. Unchanged, or saved again as it was, the
+    // validated documents are posted.
+    void fileChangedWhileTheQuestionIsOpen_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("posted");
+        QTest::addColumn<QString>("why"); // in the entry; "" when nothing changed
+
+        const QStringList validated = {"C001:39.50 x 1;10.00 x 2", "C002:4.00 x 3"};
+        QTest::addRow("untouched") << "none" << validated << "";
+        QTest::addRow("saved again as it was, through a new file")
+            << "same bytes renamed over" << validated << "";
+        QTest::addRow("saved again as it was, in place") << "same bytes in place" << validated << "";
+        QTest::addRow("a price edited (39.50 to 395.00)")
+            << "price" << QStringList() << "its contents changed";
+        QTest::addRow("a price with a decimal comma")
+            << "decimal comma" << QStringList() << "its contents changed";
+        QTest::addRow("a line inserted into the first document")
+            << "insert" << QStringList() << "its contents changed";
+        QTest::addRow("cut short after the first document")
+            << "cut" << QStringList() << "its contents changed";
+        QTest::addRow("cut inside a line") << "cut in line" << QStringList() << "its contents changed";
+        QTest::addRow("emptied") << "empty" << QStringList() << "its contents changed";
+        QTest::addRow("a value made invalid") << "bad value" << QStringList() << "its contents changed";
+        QTest::addRow("extended by a document") << "extend" << QStringList() << "its contents changed";
+        QTest::addRow("replaced by another file (saved by rename)")
+            << "replace" << QStringList() << "another file was put in its place";
+        QTest::addRow("deleted") << "delete" << QStringList() << "it is no longer there";
+    }
+
+    void fileChangedWhileTheQuestionIsOpen()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, posted);
+        QFETCH(QString, why);
+
+        ScopedActingMessages boxes;
+        PostingFixture f;
+        f.h.writeLayout(ItemLayout, {"Account Reference"});
+        const QByteArray file = "I,C001,01/12/2026,P1,1,39.50\r\nI,C001,01/12/2026,P2,2,10\r\n"
+                                "I,C002,01/12/2026,P1,3,4\r\n";
+        const QString path = f.h.writeImport(file);
+        const std::map<QString, std::function<void()>> edits = {
+            {"none", [] {}},
+            {"same bytes renamed over", [&] { replaceByRename(path, file); }},
+            {"same bytes in place", [&] { rewriteInPlace(path, file); }},
+            {"price", [&] { rewriteInPlace(path, QByteArray(file).replace("39.50", "395.00")); }},
+            {"decimal comma", [&] { rewriteInPlace(path, QByteArray(file).replace("39.50", "64,99")); }},
+            {"insert",
+             [&] {
+                 rewriteInPlace(path,
+                                QByteArray(file).replace("I,C001,01/12/2026,P2",
+                                                         "I,C001,01/12/2026,P1,7,1\r\nI,C001,01/12/2026,P2"));
+             }},
+            {"cut", [&] { rewriteInPlace(path, file.left(file.indexOf("I,C002"))); }},
+            {"cut in line", [&] { rewriteInPlace(path, file.left(file.indexOf("I,C002") + 12)); }},
+            {"empty", [&] { rewriteInPlace(path, QByteArray()); }},
+            {"bad value", [&] { rewriteInPlace(path, QByteArray(file).replace("P2,2,10", "P2,2,1O")); }},
+            {"extend", [&] { appendTo(path, "I,C002,01/12/2026,P2,9,9\r\n"); }},
+            {"replace",
+             [&] { replaceByRename(path, "I,E001,01/12/2026,P1,5,5\r\nI,T001,01/12/2026,P2,6,6\r\n"); }},
+            {"delete", [&] { QVERIFY(QFile::remove(path)); }},
+        };
+        boxes.service().action = edits.at(edit);
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        QCOMPARE(postedSummary(f.posted()), posted);
+        QCOMPARE(f.h.context.state.pass.ImportOK, !posted.isEmpty());
+        QVERIFY(!f.h.context.state.line.Snapshot); // the import's copy went with it
+        QStringList shown;
+        for (const auto& box : boxes.service().shown())
+            shown << box.title + QLatin1Char('\t') + box.text;
+        if (why.isEmpty()) {
+            QCOMPARE(shown, QStringList{QStringLiteral("Confirm\tProceed with invoice import?")});
+            return;
+        }
+        const QString entry = QStringLiteral("The import file changed after it was validated (") + why +
+                              QStringLiteral("); nothing was imported.");
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("Confirm\tProceed with invoice import?"),
+                              QStringLiteral("Quillar Validation\tUnable to import the invoice file as the "
+                                             "file has changed since it was validated. Please validate "
+                                             "the file again before importing it.")}));
+        QCOMPARE(f.h.log.text, entry + QStringLiteral("\r\n"));
+        QCOMPARE(f.h.errors.rows.size(), size_t(1));
+        QCOMPARE(f.h.errors.rows.front().description, entry);
+        QCOMPARE(f.h.errors.modalShown, 1);
+        QVERIFY(f.h.window.errorsFoundVisible); // the failed state
+        QVERIFY(!f.h.context.state.package.VdoConnected);
+    }
+
+    // A setting saved (by a second instance of the program) while the question is
+    // open changes nothing of what is posted: the import read its settings once.
+    void settingSavedWhileTheQuestionIsOpen_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::addRow("Column Headings ticked") << "ImportHeaders"
+                                                << "1" << QStringList{"ACCOUNT_REF=C001"};
+        QTest::addRow("settlement terms from the customer") << "CheckSettlementDiscount"
+                                                            << "1" << QStringList{"SETTLEMENT_DISC_RATE=0"};
+        QTest::addRow("delivery address from the customer") << "CheckDeliveryAddress"
+                                                            << "1" << QStringList{"DELIVERY_NAME="};
+    }
+
+    void settingSavedWhileTheQuestionIsOpen()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QStringList, expected);
+
+        ScopedActingMessages boxes;
+        PostingFixture f;
+        f.h.writeLayout(ItemLayout, {"Account Reference"});
+        f.h.writeImport("I,C001,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,2,10\r\n");
+        boxes.service().action = [&] { settings::writeSetting(key, value); };
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        const QJsonArray docs = f.posted();
+        QCOMPARE(postedSummary(docs), (QStringList{"C001:10.00 x 1", "C002:10.00 x 2"}));
+        compareFields(docs.at(0).toObject(), expected);
+        QVERIFY(f.h.context.state.pass.ImportOK);
+    }
+
+    // The file written to by someone else while stage one reads it, between its
+    // line count, its comma check and its field checks: every check reads what
+    // was taken first, and the changed file is not posted.
+    void fileChangedBetweenTheChecks_data()
+    {
+        QTest::addColumn<QString>("when"); // the status text the edit follows
+        QTest::addColumn<QByteArray>("appended");
+
+        QTest::addRow("a decimal comma after the comma check")
+            << "Stage One - Validating File. Record 1" << QByteArray("I,C002,01/12/2026,P1,1,4,99\r\n");
+        QTest::addRow("40,000 lines after the line count")
+            << "Stage One - Validating File Structure. Record 1"
+            << QByteArray("I,C002,01/12/2026,P1,1,4\r\nI,C001,01/12/2026,P1,1,4\r\n").repeated(20000);
+        QTest::addRow("a bad value after the line count") << "Stage One - Validating File Structure. Record 1"
+                                                          << QByteArray("I,C002,01/12/2026,P1,1,x\r\n");
+    }
+
+    void fileChangedBetweenTheChecks()
+    {
+        QFETCH(QString, when);
+        QFETCH(QByteArray, appended);
+
+        ScopedActingMessages boxes;
+        PostingFixture f;
+        f.h.writeLayout(ItemLayout, {"Account Reference"});
+        const QString path = f.h.writeImport("I,C001,01/12/2026,P1,1,10\r\n");
+        bool edited = false;
+        f.h.window.onStatus = [&](const QString& status) {
+            if (!edited && status == when) {
+                edited = true;
+                appendTo(path, appended);
+            }
+        };
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        QVERIFY(edited);
+        QCOMPARE(postedSummary(f.posted()), QStringList());
+        QVERIFY(!f.h.context.state.pass.ImportOK);
+        QVERIFY2(f.h.log.text.startsWith(QStringLiteral("The import file changed after it was validated")),
+                 qPrintable(f.h.log.text.left(300)));
+    }
+
+    // Stage one and the validate pass read the file once: one opening of it
+    // before "Proceed with invoice import?", wherever the checks and passes read.
+    void theFileIsOpenedOnceBeforeTheQuestion()
+    {
+        ScopedActingMessages boxes;
+        PostingFixture f;
+        f.h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
+        f.h.writeLayout(ItemLayout, {"Account Reference"});
+        const QString path =
+            f.h.writeImport("Type,Account,Date,Product,Qty,Price\r\nI,C001,01/12/2026,P1,1,10\r\n"
+                            "I,C002,01/12/2026,P1,2,10\r\n");
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        // Closes too: the queue merges an event into an identical one before it.
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >=
+                0);
+        int opens = -1;
+        boxes.service().action = [&] {
+            opens = 0;
+            alignas(inotify_event) char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+                for (ssize_t at = 0; at < n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    opens += (event->mask & IN_OPEN) ? 1 : 0;
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                }
+            }
+        };
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+        ::close(watch);
+
+        QCOMPARE(opens, 1);
+        QCOMPARE(postedSummary(f.posted()), (QStringList{"C001:10.00 x 1", "C002:10.00 x 2"}));
     }
 
     // The workspace gone between the stages while the flag still says connected:

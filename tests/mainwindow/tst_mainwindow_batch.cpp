@@ -318,7 +318,8 @@ private Q_SLOTS:
             QVERIFY(other.held());
             f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
             w.Timer1.tick();
-            QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("Source folder removed or replaced: no file is taken"));
+            QCOMPARE(w.statusPanel(1)->text(),
+                     QStringLiteral("Source folder removed or replaced: no file is taken"));
             w.Timer1.tick();
             f.advanceClock(60);
             QVERIFY(w.Timer2.tick());
@@ -328,13 +329,14 @@ private Q_SLOTS:
         w.Timer1.tick();
         QCOMPARE(w.statusPanel(1)->text(), QString());
         QCOMPARE(shownTexts(f.boxes.service()), QStringList());
-        QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
-                 "\"The source folder was removed or replaced while batch mode ran; no file is taken from the "
-                 "folder at its path until this batch upload holds it: " +
-                     source.toUtf8() +
-                     "\"\r\n\"This batch upload holds the folder now at the source path; its files are taken "
-                     "from now on: " +
-                     source.toUtf8() + "\"\r\n");
+        QCOMPARE(
+            readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
+            "\"The source folder was removed or replaced while batch mode ran; no file is taken from the "
+            "folder at its path until this batch upload holds it: " +
+                source.toUtf8() +
+                "\"\r\n\"This batch upload holds the folder now at the source path; its files are taken "
+                "from now on: " +
+                source.toUtf8() + "\"\r\n");
         control<QPushButton>(w, "CommandStop")->click();
     }
 

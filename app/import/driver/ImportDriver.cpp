@@ -23,6 +23,8 @@ namespace importer {
 namespace {
 
 const char* const FailedValidation = "Unable to import the invoice file as the file has failed validation";
+const char* const FileChanged =
+    "Unable to import the invoice file as the file has changed since it was validated";
 
 class ImportDriverRun
 {
@@ -81,6 +83,7 @@ private:
     {
         auto& pass = m_state.pass;
         auto& driver = m_state.driver;
+        driver.FileChangedBeforeImport = false;
         pass.StageOneCompleted = true;
         m_context.importLog.setTxtImportText(QString());
         lockToolbarInBatch();
@@ -135,6 +138,12 @@ private:
             return;
         }
 
+        // What is posted is what was validated: the bytes stage one took. A file
+        // that changed on disk since was meant to be something else; nothing of
+        // it is posted until it has been validated again.
+        if (fileChangedSinceValidated())
+            return;
+
         m_context.importLog.setTxtImportText(QString());
         m_window.setLblStatus(QString());
         m_window.setAnimation1Visible(true);
@@ -143,6 +152,50 @@ private:
         if (m_state.batch.ImportPassStarting)
             m_state.batch.ImportPassStarting(m_state.batch.PassDocuments);
         PostImportFile(m_context, importer::CallerMainWindow, QStringLiteral("import"));
+    }
+
+    // The file on disk set against the snapshot the passes read. When it is no
+    // longer the file validated, the import stops before the pass that commits:
+    // the box (or batch mode's list), the import log and the error list say so.
+    bool fileChangedSinceValidated()
+    {
+        const auto& snapshot = m_state.line.Snapshot;
+        if (!snapshot)
+            return false;
+        basic::FileSnapshot::OnDisk now = snapshot->compareWithDisk();
+        // Saved again unchanged by a program that saves through a new file: the
+        // user's file is still what was validated. (Batch mode takes any new file
+        // under the name for a new one.)
+        if (now == basic::FileSnapshot::OnDisk::Replaced && !batch()) {
+            const auto onDisk = basic::identityOnDisk(snapshot->path(), basic::Links::Follow);
+            if (onDisk && onDisk->sha256 == snapshot->identity().sha256)
+                now = basic::FileSnapshot::OnDisk::Same;
+        }
+        if (now == basic::FileSnapshot::OnDisk::Same)
+            return false;
+        m_state.driver.FileChangedBeforeImport = true;
+        m_state.pass.ValidateOK = false;
+        m_state.pass.ImportOK = false;
+        recordError(m_context, fileChangedEntry(now), 0, 0);
+        if (batch())
+            addBatchError(m_state.batch, QLatin1String(FileChanged));
+        else
+            forms::MsgBox(QLatin1String(FileChanged) +
+                              QStringLiteral(". Please validate the file again before importing it."),
+                          forms::Exclamation, QStringLiteral("Quillar Validation"));
+        stopFailed(true);
+        return true;
+    }
+
+    static QString fileChangedEntry(basic::FileSnapshot::OnDisk now)
+    {
+        QString how = QStringLiteral("its contents changed");
+        if (now == basic::FileSnapshot::OnDisk::Replaced)
+            how = QStringLiteral("another file was put in its place");
+        else if (now == basic::FileSnapshot::OnDisk::Gone)
+            how = QStringLiteral("it is no longer there");
+        return QStringLiteral("The import file changed after it was validated (") + how +
+               QStringLiteral("); nothing was imported.");
     }
 
     // The closed-ledger date of the package versions that have one.
@@ -231,6 +284,11 @@ void RunImport(ImportContext& context)
         context.lineChecks = context.ownedLineChecks.get();
     }
     ImportDriverRun(context).run();
+    // Batch mode files what was taken once the import is over; an interactive
+    // import's copy of the file goes with it.
+    if (!context.state.batch.BatchRunning)
+        context.state.line.Snapshot.reset();
+    context.state.settings.Held = false; // the next import reads them again
 }
 
 } // namespace importer

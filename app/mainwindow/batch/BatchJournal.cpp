@@ -28,41 +28,6 @@ namespace batch {
 
 namespace {
 
-// How much of a file lies within what the import reads of it: lines of at most
-// MaxImportLineLength bytes, and one line past MaxImportLines (the import reads
-// it to refuse the file). The import stops at the first byte past either bound.
-class ImportReach
-{
-public:
-    // How many of `bytes` (the next ones of the file) lie within; fewer than all
-    // once the bound is passed, and none after that.
-    qsizetype within(const char* bytes, qsizetype size)
-    {
-        qsizetype n = 0;
-        for (; n < size && !m_past; ++n) {
-            const char c = bytes[n];
-            const bool lfOfCrLf = c == '\n' && m_afterCr;
-            m_afterCr = c == '\r';
-            if (lfOfCrLf)
-                continue;
-            if (c == '\r' || c == '\n') {
-                m_lineLength = 0;
-                m_past = ++m_lines > importer::MaxImportLines;
-            } else {
-                m_past = ++m_lineLength > importer::MaxImportLineLength;
-            }
-        }
-        return n;
-    }
-    bool past() const { return m_past; }
-
-private:
-    int64_t m_lines = 0;
-    qsizetype m_lineLength = 0;
-    bool m_afterCr = false;
-    bool m_past = false;
-};
-
 [[noreturn]] void fail(const QString& what, const QString& path)
 {
     throw basic::RuntimeError(basic::err::PathFileAccessError,
@@ -198,6 +163,7 @@ void BatchJournal::read(const QByteArray& bytes)
                 continue;
             Unfinished entry = original->second;
             entry.identity = identity;
+            entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
             if (kind == "renamed")
                 m_open.erase(original);
             m_open[identity] = std::move(entry);
@@ -225,12 +191,17 @@ void BatchJournal::read(const QByteArray& bytes)
         } else if (kind == "moving" || kind == "failing") {
             entry.target = value;
             entry.failing = kind == "failing";
+            entry.fromKeptBytes = false;
         } else if (kind == "length") {
             entry.length = value.toLongLong();
         } else if (kind == "unfiled") {
             entry.filingFailed = value;
         } else if (kind == "vanished") {
             entry.vanished = true;
+        } else if (kind == "fromtaken") {
+            entry.fromKeptBytes = true;
+        } else if (kind == "inode") {
+            entry.fileId = value;
         } else if (kind == "filed") {
             m_open.erase(it);
         }
@@ -257,40 +228,34 @@ QString BatchJournal::identify(const QString& path, qint64* length)
     const int fd = basic::openForReading(native, basic::Links::Follow, path);
     if (fd < 0)
         throw failed(errno);
+    // The bytes the import's snapshot takes, by the same rule (so that the digest
+    // of a file taken for its import and of the file read again agree), and
+    // nothing past them: a file beyond the bounds (a backup, a sparse file of a
+    // terabyte) is known by what is read of it and its size.
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    // Nothing past what the import reads: a file beyond its bounds (a backup, a
-    // sparse file of a terabyte) is known by what is read of it and its size.
-    ImportReach reach;
-    char buffer[65536];
-    qint64 hashed = 0;
-    for (;;) {
-        if (reach.past()) {
-            struct stat st
-            {
-            };
-            const int64_t size = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
-            hash.addData(QByteArray("\0size ") + QByteArray::number(qlonglong(size)));
-            break;
-        }
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw failed(error);
-        }
-        if (n == 0)
-            break;
-        const qint64 within = reach.within(buffer, n);
-        hash.addData(QByteArrayView(buffer, within));
-        hashed += within;
+    int64_t hashed = 0;
+    bool past = false;
+    if (!basic::hashWithinBounds(fd, importer::ImportFileBounds, hash, hashed, past)) {
+        const int error = errno;
+        ::close(fd);
+        throw failed(error);
+    }
+    if (past) {
+        struct stat st
+        {
+        };
+        const int64_t size = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+        hash.addData(QByteArray("\0size ", 6) + QByteArray::number(qlonglong(size)));
     }
     ::close(fd);
     if (length)
         *length = hashed;
-    return QFileInfo(native).absoluteFilePath() + QLatin1Char('|') +
-           QString::fromLatin1(hash.result().toHex());
+    return identityOf(path, QString::fromLatin1(hash.result().toHex()));
+}
+
+QString BatchJournal::identityOf(const QString& path, const QString& digestHex)
+{
+    return QFileInfo(shell::nativePath(path)).absoluteFilePath() + QLatin1Char('|') + digestHex;
 }
 
 bool BatchJournal::beginsWith(const QString& path, const Unfinished& entry)
@@ -348,6 +313,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
     QByteArray bytes = line("begin", identity, entry.source);
     if (entry.length >= 0)
         bytes += line("length", identity, QString::number(entry.length));
+    if (!entry.fileId.isEmpty())
+        bytes += line("inode", identity, entry.fileId);
     for (const auto& document : entry.planned)
         bytes += planLine(identity, document);
     for (const QString& outcome : entry.outcomes)
@@ -358,6 +325,8 @@ QByteArray linesOf(const BatchJournal::Unfinished& entry)
         bytes += interruptedLine(identity, entry.changed);
     if (!entry.target.isEmpty())
         bytes += movingLine(identity, entry.target, entry.failing);
+    if (!entry.target.isEmpty() && entry.fromKeptBytes)
+        bytes += line("fromtaken", identity, QString());
     if (!entry.filingFailed.isEmpty())
         bytes += line("unfiled", identity, entry.filingFailed);
     if (entry.vanished)
@@ -413,6 +382,15 @@ std::optional<BatchJournal::Unfinished> BatchJournal::unfinished(const QString& 
     return std::nullopt;
 }
 
+int BatchJournal::unfinishedByDigest(const QString& identity) const
+{
+    const QString digest = digestOf(identity);
+    int count = 0;
+    for (const auto& [recorded, entry] : m_open)
+        count += digestOf(recorded) == digest ? 1 : 0;
+    return count;
+}
+
 std::vector<BatchJournal::Unfinished> BatchJournal::begunAt(const QString& path) const
 {
     std::vector<Unfinished> entries;
@@ -433,11 +411,12 @@ std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
     return entries;
 }
 
-void BatchJournal::begin(const QString& identity, const QString& source, qint64 length)
+void BatchJournal::begin(const QString& identity, const QString& source, qint64 length, const QString& fileId)
 {
     Unfinished entry;
     entry.identity = identity;
     entry.source = source;
+    entry.fileId = fileId;
     entry.length = length;
     append(linesOf(entry), true);
     m_open[identity] = entry;
@@ -476,12 +455,16 @@ void BatchJournal::interrupted(const QString& identity, bool changed)
     entry.changed = changed;
 }
 
-void BatchJournal::moving(const QString& identity, const QString& target, bool failing)
+void BatchJournal::moving(const QString& identity, const QString& target, bool failing, bool fromKeptBytes)
 {
-    append(movingLine(identity, target, failing), false);
+    QByteArray lines = movingLine(identity, target, failing);
+    if (fromKeptBytes)
+        lines += line("fromtaken", identity, QString());
+    append(lines, false);
     auto& entry = m_open[identity];
     entry.target = target;
     entry.failing = failing;
+    entry.fromKeptBytes = fromKeptBytes;
 }
 
 void BatchJournal::adopt(const QString& identity, const QString& original, bool keepOriginal)
@@ -492,6 +475,7 @@ void BatchJournal::adopt(const QString& identity, const QString& original, bool 
     append(line(keepOriginal ? "copied" : "renamed", identity, original), true);
     Unfinished entry = it->second;
     entry.identity = identity;
+    entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
     if (!keepOriginal)
         m_open.erase(it);
     m_open[identity] = std::move(entry);
@@ -578,7 +562,8 @@ void BatchJournal::catchUp(int fd)
     if (int64_t(st.st_size) > from) {
         QByteArray bytes(qsizetype(int64_t(st.st_size) - from), Qt::Uninitialized);
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
+            const ssize_t n =
+                ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(from + done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)

@@ -62,6 +62,8 @@ public:
         bool vanished = false;        // the file went away while it was imported
         QString filingFailed;         // why its move failed, when it failed without a kill
         qint64 length = -1;           // how many bytes the digest covers (-1: not recorded)
+        QString fileId;               // the file taken (BatchUpload::fileIdOf), when recorded
+        bool fromKeptBytes = false;   // the move writes the bytes taken, not the file itself
         Found found = Found::ByIdentity;
 
         QStringList posted() const; // the committed documents
@@ -84,12 +86,16 @@ public:
     // "<configuration folder>/quillar/batch.journal", beside the user hive.
     static QString defaultPath();
 
-    // What identifies a file: its resolved path and the SHA-256 of its bytes. Only
-    // what the import reads is read: of a file past the import's bounds (a line
-    // longer than it takes, more lines than it takes), the bytes up to the first
-    // one past them, and its size. Raises basic::RuntimeError when the file cannot
-    // be read. `length`, when given, is set to the number of bytes hashed.
+    // What identifies a file: its resolved path and the SHA-256 of the bytes the
+    // import takes of it (importer::ImportFileBounds, the rule of its snapshot:
+    // basic::hashWithinBounds): of a file past the import's bounds (a line longer
+    // than it takes, more lines than it takes), the bytes up to the first one past
+    // them, and its size. Raises basic::RuntimeError when the file cannot be read.
+    // `length`, when given, is set to the number of bytes hashed.
     static QString identify(const QString& path, qint64* length = nullptr);
+    // The identity of the file at `path` whose bytes have the SHA-256 `digestHex`
+    // (a snapshot's, taken once for its import: the same digest identify gives).
+    static QString identityOf(const QString& path, const QString& digestHex);
     // Whether the file at `path` begins with the bytes `entry` journalled (the
     // same file, perhaps grown since). True when the record cannot tell (no digest
     // or length: a file that may not be read, an older version's record); false
@@ -118,6 +124,9 @@ public:
     // original file is still there too), is copied to it. One record: whole or absent.
     void adopt(const QString& identity, const QString& original, bool keepOriginal);
 
+    // How many unfinished imports hold the bytes of `identity` (its digest).
+    int unfinishedByDigest(const QString& identity) const;
+
     // The unfinished imports whose file was being moved.
     std::vector<Unfinished> moving() const;
 
@@ -127,14 +136,20 @@ public:
     // from naming fewer documents than may have been posted. The other records
     // are written at once too (a killed program keeps them) but reach the disk
     // with the next flush: a power cut may lose them.
-    // `length`: the bytes the identity's digest covers (identify), when known.
-    void begin(const QString& identity, const QString& source, qint64 length = -1);
+    // `length`: the bytes the identity's digest covers (identify), when known;
+    // `fileId` (the file taken: BatchUpload::fileIdOf) is recorded with it, so that
+    // a file renamed over the name is told from the one taken, changed in place.
+    void begin(const QString& identity, const QString& source, qint64 length = -1,
+               const QString& fileId = {});
     void planned(const QString& identity, const std::vector<Planned>& documents);
     // `document` is the committed document's number, empty when it was not committed.
     void done(const QString& identity, const QString& document);
     void errors(const QString& identity, const QStringList& entries);
     void interrupted(const QString& identity, bool changed);
-    void moving(const QString& identity, const QString& target, bool failing);
+    // `fromKeptBytes`: the target is written from the bytes taken (the file is no
+    // longer at its path), so until it is filed those bytes are the file's only
+    // copy (`fromtaken`, with the move's record).
+    void moving(const QString& identity, const QString& target, bool failing, bool fromKeptBytes = false);
     // The move failed (no kill): `reason` says why.
     void unfiled(const QString& identity, const QString& reason);
     void vanished(const QString& identity);

@@ -568,11 +568,12 @@ bool BatchMode::holdSourceAgain()
     watchSource();
     m_window.setStatusBarPanel1(QString());
     if (errorLog)
-        errorLog((held ? QStringLiteral("This batch upload holds the folder now at the source path; its files "
-                                        "are taken from now on: ")
-                       : QStringLiteral("The folder now at the source path could not be held for this batch "
-                                        "upload alone (") +
-                             reason + QStringLiteral("); its files are taken from now on: ")) +
+        errorLog((held
+                      ? QStringLiteral("This batch upload holds the folder now at the source path; its files "
+                                       "are taken from now on: ")
+                      : QStringLiteral("The folder now at the source path could not be held for this batch "
+                                       "upload alone (") +
+                            reason + QStringLiteral("); its files are taken from now on: ")) +
                  source);
     return true;
 }

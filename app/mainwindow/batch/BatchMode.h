@@ -144,8 +144,8 @@ private:
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
     std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
-    std::unique_ptr<shell::OpenWriters> m_writers; // the writers seen, looked for once a pass
-    bool m_sourceLost = false;  // the folder at the source path is not the one held
+    std::unique_ptr<shell::OpenWriters> m_writers;    // the writers seen, looked for once a pass
+    bool m_sourceLost = false;                        // the folder at the source path is not the one held
 
     QStringList m_queue;          // BatchQueue: names, compared exactly
     QSet<QString> m_queued;       // the same names, looked up once a scan for each file
@@ -153,7 +153,7 @@ private:
     QSet<QString> m_failedInPass; // files whose pass failure the error log has
     QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
     QHash<QString, bool> m_otherNames; // files found with a second name: whether the error log has them
-    QSet<QString> m_refusedFiles;   // files the error log has as refused before their import
+    QSet<QString> m_refusedFiles;      // files the error log has as refused before their import
     QHash<QString, Seen> m_seen;  // by the name as listed, the files the last scan listed
     uint64_t m_scans = 0;         // scans made
     int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it

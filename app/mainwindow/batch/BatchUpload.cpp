@@ -6,6 +6,7 @@
 #include "app/mainwindow/batch/FiledNames.h"
 
 #include "app/import/ErrorEntries.h"
+#include "app/import/ImportLine.h"
 #include "app/import/ImportContext.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/SettingsFormView.h"
@@ -22,6 +23,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/FileSystem.h"
 #include "platform/shell/Paths.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -52,7 +55,17 @@ bool oneMount(const QString& a, const QString& b)
     return sa.stx_dev_major == sb.stx_dev_major && sa.stx_dev_minor == sb.stx_dev_minor;
 }
 
-// The version codes whose engine the batch upload creates afresh.
+// The folder at `path` (device and inode), empty when there is none.
+QString folderAt(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(basic::fileNameBytes(shell::nativePath(path)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QString();
+    return QStringLiteral("%1:%2").arg(uint64_t(st.st_dev)).arg(uint64_t(st.st_ino));
+}
+
 // Puts the journal's hooks back however the import ends.
 class JournalHooks
 {
@@ -85,6 +98,9 @@ public:
 private:
     importer::BatchState& m_batch;
 };
+
+const char* const ChangedWhileImported =
+    "The file changed while it was imported; what it holds now was not imported";
 
 QString rowsAndAccount(const BatchJournal::Planned& document)
 {
@@ -166,16 +182,18 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         window.setAnimation1Visible(false);
 
         const QString source = filePath(batch.SourceFolder, fileName);
+        const QString folderTaken = folderAt(batch.SourceFolder);
         m.journal.refresh(); // what another batch mode recorded meanwhile counts too
         if (repairFilings() && !m.files.fileExists(source)) {
             finishFile(); // this file's move was finished: it is filed
             return false;
         }
         QString identity;
+        std::shared_ptr<const basic::FileSnapshot> taken;
         qint64 length = -1;
         if (m.files.fileExists(source)) {
             try {
-                identity = BatchJournal::identify(source, &length);
+                taken = takeFile(source, identity, length);
             } catch (const basic::RuntimeError& e) {
                 // A file that may not be read goes the way of one the import cannot
                 // open: its import fails and it is filed as failed. Known by its path.
@@ -184,12 +202,14 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                 unreadable = true;
                 identity = BatchJournal::pathIdentity(source);
             }
-            closeGoneRecords(source, identity);
-            // A record of this path is this file's only when the file begins with
-            // the bytes it journalled (a writer added to it after the interruption);
-            // a file that may not be read cannot tell, and counts by its path.
-            const auto sameFile = [&source, &identity](const BatchJournal::Unfinished& entry) {
-                return BatchJournal::digestOf(identity).isEmpty() || BatchJournal::beginsWith(source, entry);
+            closeGoneRecords(fileName, source, identity);
+            // A record of this path is this file's only when the file is the one
+            // taken (written to in place since) or begins with the bytes it
+            // journalled (a writer added to it after the interruption); a file
+            // that may not be read cannot tell, and counts by its path.
+            const auto sameFile = [this, &source, &identity](const BatchJournal::Unfinished& entry) {
+                return BatchJournal::digestOf(identity).isEmpty() || isTheFileTaken(source, entry) ||
+                       BatchJournal::beginsWith(source, entry);
             };
             auto unfinished = m.journal.unfinished(identity, sameFile);
             if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
@@ -202,6 +222,28 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             // A record found by the path alone whose file was moved away (its filing
             // is repaired at the next try) belongs to a file that is gone; a target
             // another file took holds no move of it.
+            // Changed in place after an import that was stopped before anything of
+            // it could be posted: a new version, imported as any file.
+            if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
+                unfinished->target.isEmpty() && !unfinished->mayHavePosted() && !unfinished->interrupted) {
+                m.journal.filed(unfinished->identity, QString());
+                dropKeptCopy(unfinished->identity);
+                unfinished.reset();
+            }
+            // Another file than the one taken stands at the path, beginning with its
+            // bytes: the one taken was renamed away (another file of the folder
+            // holds its bytes and carries the import on) or a new file renamed over
+            // it (its bytes are filed from the copy kept beside the journal). This
+            // one is new, imported below.
+            if (unfinished && unfinished->found == BatchJournal::Found::ByPath && replacedSinceTaken(*unfinished)) {
+                if (adoptCopies(*unfinished, source)) {
+                    m.journal.filed(unfinished->identity, QString());
+                    unfinished.reset();
+                } else if (m.files.fileExists(keptCopyPath(m.journal.path(), unfinished->identity))) {
+                    fileReplacedInterrupted(fileName, *unfinished);
+                    unfinished.reset();
+                }
+            }
             if (unfinished &&
                 !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
                 adoptCopies(*unfinished, source);
@@ -238,16 +280,48 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         batch.BatchErrors.clear();
         QString result;
         {
-            if (!identity.isEmpty())
-                m.journal.begin(identity, source, length);
+            if (!identity.isEmpty()) {
+                m.journal.begin(identity, source, length, taken ? fileIdOf(taken->identity()) : QString());
+                if (taken)
+                    keepCopy(*taken, identity);
+            }
             JournalHooks hooks(batch, m.journal, identity);
+            // The import reads the bytes just taken, those the journal names.
+            batch.GivenSnapshot = taken;
             result = ValidateAndImportBatchFile();
+            batch.GivenSnapshot.reset();
         }
-        const bool imported = result == QLatin1String(True);
+        bool imported = result == QLatin1String(True);
+        if (taken && context.state.line.Snapshot)
+            taken = context.state.line.Snapshot;
+        context.state.line.Snapshot.reset();
+
+        // The file filed is the file imported: what stands at the path now is set
+        // against what was taken.
+        const basic::FileSnapshot::OnDisk onDisk =
+            taken ? taken->compareWithDisk()
+                  : (m.files.fileExists(source) ? basic::FileSnapshot::OnDisk::Same
+                                                : basic::FileSnapshot::OnDisk::Gone);
+        if (leftForALaterPass(identity, onDisk)) {
+            finishFile();
+            return false;
+        }
+        // Changed in place after documents of it were posted: never imported
+        // again; the error file names what was posted from the version taken.
+        const bool changedAfterPosting = onDisk == basic::FileSnapshot::OnDisk::Changed;
+        if (changedAfterPosting)
+            imported = false;
 
         batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
         const QString target = imported ? batch.SuccessFolder : batch.ErrorFolder;
-        if (m.files.fileExists(batch.CurrentFilePath)) {
+        const bool atItsPath =
+            onDisk == basic::FileSnapshot::OnDisk::Same || onDisk == basic::FileSnapshot::OnDisk::Changed;
+        // A file no longer at its path is filed from the bytes taken only while its
+        // folder is the one it was taken from: a source folder moved aside and made
+        // again takes its files with it, so the file is elsewhere and may come back
+        // (then known by its bytes, as a file that went away during its import).
+        const bool folderKept = !folderTaken.isEmpty() && folderAt(batch.SourceFolder) == folderTaken;
+        if (atItsPath || (taken && !identity.isEmpty() && folderKept)) {
             // Kept first, so that a move that fails or a kill after it loses no error.
             // A pass that failed after some commits names them, lest the file be
             // imported again whole.
@@ -257,14 +331,21 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                     const QStringList documents = documentLines(*entry);
                     batch.BatchErrors.insert(batch.BatchErrors.begin(), documents.begin(), documents.end());
                 }
+                if (changedAfterPosting)
+                    batch.BatchErrors.insert(batch.BatchErrors.begin(), QLatin1String(ChangedWhileImported));
                 m.journal.errors(identity, nonEmpty(batch.BatchErrors));
             }
-            const QString name = fileInto(fileName, target, identity, !imported);
+            // Another file now under the name (a sender's rename) is a new one: it
+            // stays, and the folder gets the bytes that were imported.
+            const QString name = atItsPath ? fileInto(fileName, target, identity, !imported)
+                                           : fileTaken(*taken, fileName, target, identity, !imported);
             // An error file that could not be written is written from the journal
             // before the next file (repairFilings).
             const bool written = imported || WriteBatchErrorCsv(context, name, batch.ErrorFolder);
-            if (!identity.isEmpty() && written)
+            if (!identity.isEmpty() && written) {
                 m.journal.filed(identity, joinPath(target, name));
+                dropKeptCopy(identity);
+            }
         } else if (!identity.isEmpty()) {
             const auto entry = m.journal.unfinished(identity);
             if (!entry || entry->posted().isEmpty())
@@ -368,9 +449,24 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
     }
     if (!identity.isEmpty())
         m.journal.moving(identity, joinPath(target, name), failing);
+    // The move goes by the path: a file renamed over it since it was judged (a
+    // sender's) would be moved in its place, and the one taken lost. Looked at
+    // again just before the move, the records written; then it stays for the
+    // next pass, which files the bytes kept beside the journal.
+    if (!identity.isEmpty()) {
+        const auto entry = m.journal.unfinished(identity);
+        if (entry && !entry->fileId.isEmpty() && !isTheFileTaken(batch.CurrentFilePath, *entry))
+            throw basic::RuntimeError(basic::err::PathFileAccessError,
+                                      QStringLiteral("Another file was put at ") + batch.CurrentFilePath +
+                                          QStringLiteral(" while it was being filed; it is filed at the next "
+                                                         "pass"));
+    }
     try {
         m.files.moveFile(batch.CurrentFilePath, filePath(target, name));
+        dropKeptCopyNow(identity); // the target holds the file now
     } catch (const basic::RuntimeError& e) {
+        // Not a kill: the program goes on with the file where the move left it.
+        dropKeptCopyNow(identity);
         // Not a kill: the file is later filed saying that its filing failed.
         if (!identity.isEmpty()) {
             try {
@@ -380,6 +476,170 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
             }
         }
         throw;
+    }
+    return name;
+}
+
+// The file taken once for its import (the snapshot the import reads) and its
+// identity in the journal: its path and the digest of the bytes taken, with how
+// many bytes that is. A file the import refuses while it is taken (past a bound)
+// is known as identify knows it: the bytes within the bounds and its size.
+std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& source, QString& identity,
+                                                                 qint64& length)
+{
+    std::shared_ptr<const basic::FileSnapshot> taken;
+    try {
+        taken = importer::takeImportFile(source, true);
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() != basic::err::OutOfStringSpace)
+            throw;
+    }
+    if (taken && !taken->pastLineCount()) {
+        identity = BatchJournal::identityOf(source, taken->identity().digestHex());
+        length = taken->takenBytes();
+        return taken;
+    }
+    // Only a part of it was taken: the import refuses it (taking it again), and
+    // the file is filed by what stands at its path.
+    identity = BatchJournal::identify(source, &length);
+    return nullptr;
+}
+
+// A file that changed on disk while nothing of it was posted stays in the source
+// folder for a later pass, as a new version: the import stopped before its pass
+// that commits, or the file was written to in place and no document of it was
+// posted. Its journal record is closed (nothing to guard).
+bool BatchUpload::leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk)
+{
+    const bool stoppedBeforePosting = m.context.state.driver.FileChangedBeforeImport;
+    bool nothingPosted = stoppedBeforePosting;
+    if (!nothingPosted && onDisk == basic::FileSnapshot::OnDisk::Changed) {
+        const auto entry = identity.isEmpty() ? std::nullopt : m.journal.unfinished(identity);
+        nothingPosted = entry && !entry->mayHavePosted();
+    }
+    if (!nothingPosted)
+        return false;
+    if (!identity.isEmpty()) {
+        m.journal.filed(identity, QString());
+        dropKeptCopy(identity);
+    }
+    return true;
+}
+
+// Files the bytes taken into `target` when the file is no longer at its path (a
+// new file renamed over it, or gone): written to the part copy, flushed, then
+// renamed to its filed name, the target recorded first; returns the name.
+QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& fileName,
+                               const QString& target, const QString& identity, bool failing)
+{
+    const QString name = freeFiledName(fileName, target);
+    if (!identity.isEmpty())
+        m.journal.moving(identity, joinPath(target, name), failing, true);
+    const QString filed = filePath(target, name);
+    const QString part = shell::partFilePath(filed);
+    m.files.removeFile(part);
+    taken.writeTo(part);
+    m.files.moveFile(part, filed);
+    dropKeptCopyNow(identity); // the target holds the bytes now
+    return name;
+}
+
+QString BatchUpload::keptCopyPath(const QString& journalPath, const QString& identity)
+{
+    return shell::parentFolder(journalPath) + QStringLiteral("/taken/") + BatchJournal::digestOf(identity);
+}
+
+QString BatchUpload::fileIdOf(const basic::FileIdentity& identity)
+{
+    QString id = QStringLiteral("%1:%2").arg(identity.device).arg(identity.inode);
+    if (identity.bornNs != 0)
+        id += QLatin1Char(':') + QString::number(identity.bornNs);
+    return id;
+}
+
+// Whether the file at `path` is the one the unfinished import took (its record
+// names it). False when it cannot tell: no such record, or nothing there.
+bool BatchUpload::isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const
+{
+    if (entry.fileId.isEmpty())
+        return false;
+    const std::optional<basic::FileIdentity> now = basic::statIdentity(path, basic::Links::Refuse);
+    return now && fileIdOf(*now) == entry.fileId;
+}
+
+// The bytes taken, kept beside the journal until the file is filed: a run killed
+// after it posted from them takes them with it, and the file at the path may by
+// then be another. Without room for them recovery does as it did before.
+void BatchUpload::keepCopy(const basic::FileSnapshot& taken, const QString& identity)
+{
+    const QString path = keptCopyPath(m.journal.path(), identity);
+    try {
+        QDir().mkpath(shell::parentFolder(path));
+        m.files.removeFile(path);
+        taken.writeTo(path);
+    } catch (const basic::RuntimeError&) {
+        m.files.removeFile(path);
+    }
+}
+
+// Once the bytes are filed (or the file is where a move that failed left it, the
+// program still at work), though the record is still open: unless another
+// unfinished import holds the same bytes.
+void BatchUpload::dropKeptCopyNow(const QString& identity)
+{
+    if (!identity.isEmpty() && !BatchJournal::digestOf(identity).isEmpty() &&
+        m.journal.unfinishedByDigest(identity) <= 1)
+        m.files.removeFile(keptCopyPath(m.journal.path(), identity));
+}
+
+void BatchUpload::dropKeptCopy(const QString& identity)
+{
+    if (!BatchJournal::digestOf(identity).isEmpty() && m.journal.unfinishedByDigest(identity) == 0)
+        m.files.removeFile(keptCopyPath(m.journal.path(), identity));
+}
+
+// The unfinished import's file was taken as another inode than the one at its
+// path now: it was renamed away, or a new file renamed over it.
+bool BatchUpload::replacedSinceTaken(const BatchJournal::Unfinished& entry)
+{
+    // A move that happened is repaired, not taken for a replaced file.
+    if (entry.fileId.isEmpty() || entry.interrupted ||
+        (!entry.target.isEmpty() && m.files.fileExists(entry.target)))
+        return false;
+    const QString path = BatchJournal::pathOf(entry.identity);
+    return m.files.fileExists(path) && !isTheFileTaken(path, entry);
+}
+
+// An interrupted import whose file was renamed over before the restart: the bytes
+// it posted from, kept beside the journal, are filed into the error folder as an
+// interrupted file; the new file under the name is left to be imported.
+void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry)
+{
+    auto& batch = m.context.state.batch;
+    batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
+    const QString& errorFolder = batch.ErrorFolder;
+    m.journal.interrupted(entry.identity, false);
+    entry.interrupted = true;
+    entry.changed = false; // what is filed is what was taken
+    const QString name = freeFiledName(fileName, errorFolder);
+    m.journal.moving(entry.identity, joinPath(errorFolder, name), true, true);
+    m.files.moveFile(keptCopyPath(m.journal.path(), entry.identity), filePath(errorFolder, name));
+    writeErrorFile(m.context, name, errorFolder,
+                   interruptedLines(entry) << QStringLiteral("Another file put under its name since was "
+                                                             "left to be imported"));
+    m.journal.filed(entry.identity, joinPath(errorFolder, name));
+}
+
+// A filed name in `target` that no file has yet.
+QString BatchUpload::freeFiledName(const QString& fileName, const QString& target)
+{
+    auto& batch = m.context.state.batch;
+    QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
+    for (int tries = 0; m.files.fileExists(filePath(target, name)); ++tries) {
+        if (tries > 65536)
+            throw basic::RuntimeError(58, QStringLiteral("File already exists: ") + joinPath(target, name));
+        name = stampedFiledName(fileName, basic::Clock::now(), batch.FilingCounter);
+        batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
     }
     return name;
 }
@@ -397,6 +657,7 @@ void BatchUpload::fileInterrupted(const QString& fileName, BatchJournal::Unfinis
     const QString name = fileInto(fileName, errorFolder, entry.identity, true);
     writeErrorFile(m.context, name, errorFolder, interruptedLines(entry));
     m.journal.filed(entry.identity, joinPath(errorFolder, name));
+    dropKeptCopy(entry.identity);
     m.context.mainWindow.setMnuFilenewEnabled(false);
     finishFile();
 }
@@ -455,6 +716,7 @@ bool BatchUpload::repairFilings()
                 m.files.removeFile(shell::partFilePath(filePath(folder, errorFileLeaf(entry.target))));
             }
             m.journal.filed(entry.identity, entry.target);
+            dropKeptCopy(entry.identity);
         } catch (const basic::RuntimeError&) {
             // Tried again before the next file.
         }
@@ -466,11 +728,12 @@ bool BatchUpload::repairFilings()
 // filed from `source` (sent again under another name, or renamed while another
 // file came under its name) are that import too: its record is copied to each, so
 // that none of them is imported once it is filed.
-void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QString& source)
+bool BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QString& source)
 {
+    bool adopted = false;
     const auto self = m.files.fileEntry(source);
     if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
-        return;
+        return adopted;
     for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
         // Only a file of the same size can hold the import's bytes, while `source`
         // holds them; one that changed since leaves every other file to be read.
@@ -483,10 +746,12 @@ void BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
             const auto known = m.journal.unfinished(identity);
             if (!known || known->found == BatchJournal::Found::ByBytes) // no record of its own
                 m.journal.adopt(identity, entry.identity, true);
+            adopted = true;
         } catch (const basic::RuntimeError&) {
             // Not readable: not known to be a copy.
         }
     }
+    return adopted;
 }
 
 // Whether the target of a recorded move holds the file: it exists with the
@@ -498,6 +763,10 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
 {
     if (!m.files.fileExists(entry.target))
         return false;
+    // The file taken itself, renamed there (written to in place after documents
+    // of it were posted, it no longer holds the journalled bytes).
+    if (isTheFileTaken(entry.target, entry))
+        return true;
     const QString digest = BatchJournal::digestOf(entry.identity);
     if (digest.isEmpty())
         return true;
@@ -507,18 +776,27 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
                                                  shell::parentFolder(entry.target)));
 }
 
-// Records begun at this file's path whose file is gone (removed, or filed and
-// taken away downstream) and which this file is not: closed, with a line in the
-// error log, so that they never capture it.
-void BatchUpload::closeGoneRecords(const QString& source, const QString& identity)
+// Records begun at this file's path whose file is gone (removed, renamed over, or
+// filed and taken away downstream) and which this file is not: they never capture
+// it. One whose bytes are still kept beside the journal (its filing never
+// reached their target: killed before or inside its move, the file renamed over
+// since) is filed from them as an interrupted import, naming what was posted; any
+// other is closed, with a line in the error log.
+void BatchUpload::closeGoneRecords(const QString& fileName, const QString& source, const QString& identity)
 {
     auto& batch = m.context.state.batch;
     if (BatchJournal::digestOf(identity).isEmpty())
         return; // a file that may not be read cannot tell whose it is
     for (const BatchJournal::Unfinished& entry : m.journal.begunAt(BatchJournal::pathOf(identity))) {
-        if (entry.identity == identity || BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
+        if (entry.identity == identity || isTheFileTaken(source, entry) ||
+            BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
             continue;
+        if (m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
+            fileReplacedInterrupted(fileName, entry);
+            continue;
+        }
         m.journal.filed(entry.identity, QString());
+        dropKeptCopy(entry.identity);
         QStringList lines = documentLines(entry);
         if (!entry.mayHavePosted())
             lines.prepend(QStringLiteral("No document of this file was recorded as posted"));

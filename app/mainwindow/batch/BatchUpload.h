@@ -2,10 +2,13 @@
 
 #include "app/mainwindow/batch/BatchJournal.h"
 
+#include "platform/basic/FileSnapshot.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace importer {
@@ -70,7 +73,26 @@ public:
     // its part copy. True when a source was removed.
     bool repairFilings();
 
+    // Where the bytes an import took are kept until its file is filed: beside
+    // the journal, named by their digest.
+    static QString keptCopyPath(const QString& journalPath, const QString& identity);
+    // What tells the file taken from another under its name: device, inode and,
+    // where the file system keeps one, birth time (an inode number a removed file
+    // freed may be given to the next file made).
+    static QString fileIdOf(const basic::FileIdentity& identity);
+
 private:
+    std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity,
+                                                        qint64& length);
+    bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
+    void keepCopy(const basic::FileSnapshot& taken, const QString& identity);
+    void dropKeptCopy(const QString& identity);
+    void dropKeptCopyNow(const QString& identity);
+    bool replacedSinceTaken(const BatchJournal::Unfinished& entry);
+    void fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
+    QString freeFiledName(const QString& fileName, const QString& target);
+    QString fileTaken(const basic::FileSnapshot& taken, const QString& fileName, const QString& target,
+                      const QString& identity, bool failing);
     bool loginWorks();
     void readSetupAndDisconnect();
     QString fileInto(const QString& fileName, const QString& target, const QString& identity, bool failing);
@@ -79,10 +101,11 @@ private:
     void finishFile();
     bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
     bool targetHoldsTheFile(const BatchJournal::Unfinished& entry);
-    void closeGoneRecords(const QString& source, const QString& identity);
+    void closeGoneRecords(const QString& fileName, const QString& source, const QString& identity);
     bool recordedFileGone(const BatchJournal::Unfinished& entry);
     bool errorFileWritten(const QString& target, const QStringList& lines);
-    void adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
+    bool adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
+    bool isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const;
 
     BatchSession m;
     std::set<QString> m_loggedUnreadable; // unreadable files already written to the error log

@@ -1,0 +1,415 @@
+#include "platform/basic/FileSnapshot.h"
+
+#include "platform/basic/FileNames.h"
+#include "platform/basic/RuntimeError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace basic {
+
+namespace {
+
+constexpr qsizetype kPiece = 64 * 1024;
+
+int64_t modifiedNs(const struct stat& st)
+{
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+}
+
+[[noreturn]] void failWith(int error, const QString& path)
+{
+    throw RuntimeError(err::PathFileAccessError,
+                       errorDescription(err::PathFileAccessError) + QStringLiteral(" (") +
+                           QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): ") + path,
+                       path);
+}
+
+bool writeAllTo(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= qsizetype(n);
+    }
+    return true;
+}
+
+// A file with no name in the temporary folder, gone when it is closed (also when
+// the program dies); where the file system takes no such file, one named and
+// removed at once.
+int namelessTemporaryFile()
+{
+    const QByteArray folder = fileNameBytes(QDir::tempPath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    QByteArray name = folder + "/quillar-snapshot-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(name.constData());
+    return named;
+}
+
+// Line ends and line lengths of the bytes as they come, as SequentialFile splits
+// lines: CR LF, LF or CR end a line; a UTF-8 mark at the start is no part of it.
+class LineBounds
+{
+public:
+    explicit LineBounds(SnapshotBounds bounds) : m_bounds(bounds) {}
+
+    // How many bytes of `piece` belong to the snapshot: all of them, or fewer when
+    // a line past the line count begins in it (`pastLineCount` is then set). A line
+    // past the line limit is `tooLong` (the bytes up to it are counted).
+    qsizetype take(const char* data, qsizetype size, int64_t offset)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (m_afterCr && c == '\n') {
+                m_afterCr = false;
+                continue; // the LF of a CR LF
+            }
+            m_afterCr = false;
+            if (m_atLineStart) {
+                if (m_bounds.maxLines > 0 && m_lines == m_bounds.maxLines) {
+                    pastLineCount = true;
+                    return i;
+                }
+                ++m_lines;
+                m_atLineStart = false;
+                m_length = 0;
+            }
+            if (c == '\r' || c == '\n') {
+                m_atLineStart = true;
+                m_afterCr = c == '\r';
+                continue;
+            }
+            // The mark at the very start is passed over by every reader.
+            if (offset + i < Utf8ByteOrderMark.size() && m_markSoFar == offset + i &&
+                c == Utf8ByteOrderMark[offset + i]) {
+                ++m_markSoFar;
+                if (m_markSoFar == Utf8ByteOrderMark.size())
+                    m_length = 0;
+                else
+                    ++m_length;
+                continue;
+            }
+            if (m_bounds.lineLimit > 0 && ++m_length > m_bounds.lineLimit) {
+                tooLong = true;
+                return i;
+            }
+        }
+        return size;
+    }
+
+    bool pastLineCount = false;
+    bool tooLong = false;
+
+private:
+    SnapshotBounds m_bounds;
+    int64_t m_lines = 0;
+    qsizetype m_length = 0;
+    qsizetype m_markSoFar = 0;
+    bool m_atLineStart = true;
+    bool m_afterCr = false;
+};
+
+// The SHA-256 of what a descriptor reads from its position to its end.
+bool hashThrough(int fd, QCryptographicHash& hash)
+{
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), size_t(piece.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        hash.addData(QByteArrayView(piece.constData(), qsizetype(n)));
+    }
+}
+
+int64_t bornNs(int fd)
+{
+    struct statx sx
+    {
+    };
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return 0;
+    return int64_t(sx.stx_btime.tv_sec) * 1000000000 + int64_t(sx.stx_btime.tv_nsec);
+}
+
+} // namespace
+
+bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
+                      bool& pastBounds)
+{
+    LineBounds lines(bounds);
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    length = 0;
+    pastBounds = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), size_t(piece.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        const qsizetype keep = lines.take(piece.constData(), qsizetype(n), length);
+        hash.addData(QByteArrayView(piece.constData(), keep));
+        length += keep;
+        if (lines.tooLong || lines.pastLineCount) {
+            pastBounds = true;
+            return true;
+        }
+    }
+}
+
+std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Links links,
+                                                       SnapshotBounds bounds, int64_t memoryLimit)
+{
+    if (path.trimmed().isEmpty())
+        throw RuntimeError(err::BadFileNameOrNumber, {}, path);
+    std::shared_ptr<FileSnapshot> s(new FileSnapshot);
+    s->m_path = path;
+    s->m_resolved = resolvePath(path);
+    s->m_links = links;
+    const int source = openForReading(s->m_resolved, links, path);
+    if (source < 0)
+        failOpenForReading(s->m_resolved);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closeSource{source};
+
+    s->m_fd = ::memfd_create("import-file", MFD_CLOEXEC);
+    if (s->m_fd < 0)
+        failWith(errno, path);
+
+    LineBounds lines(bounds);
+    BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes taken
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    int64_t taken = 0;
+    QByteArray head; // the first bytes, for the emptiness test
+    for (;;) {
+        const ssize_t n = ::read(source, piece.data(), size_t(piece.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failWith(errno, path);
+        if (n == 0)
+            break;
+        const qsizetype keep = lines.take(piece.constData(), qsizetype(n), taken);
+        if (lines.tooLong)
+            throw lineTooLong(bounds.lineLimit, path);
+        const QByteArrayView kept(piece.constData(), keep);
+        if (s->m_inMemory && taken + keep > memoryLimit) {
+            // Past what is held in memory: the bytes so far move to a private file.
+            const int file = namelessTemporaryFile();
+            if (file < 0)
+                failWith(errno, path);
+            ::lseek(s->m_fd, 0, SEEK_SET);
+            QByteArray moved(kPiece, Qt::Uninitialized);
+            ssize_t got = 0;
+            while ((got = ::read(s->m_fd, moved.data(), size_t(moved.size()))) > 0) {
+                if (!writeAllTo(file, moved.constData(), qsizetype(got))) {
+                    const int error = errno;
+                    ::close(file);
+                    failWith(error, path);
+                }
+            }
+            ::close(s->m_fd);
+            s->m_fd = file;
+            s->m_inMemory = false;
+        }
+        if (!writeAllTo(s->m_fd, kept.data(), kept.size()))
+            failWith(errno, path);
+        hash.addData(kept);
+        encoding.feed(kept);
+        if (head.size() < 4)
+            head += kept.first(std::min<qsizetype>(4 - head.size(), kept.size())).toByteArray();
+        taken += keep;
+        if (lines.pastLineCount)
+            break;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(source, &st) != 0)
+        failWith(errno, path);
+    s->m_identity.device = uint64_t(st.st_dev);
+    s->m_identity.inode = uint64_t(st.st_ino);
+    s->m_identity.size = int64_t(st.st_size);
+    s->m_identity.modifiedNs = modifiedNs(st);
+    s->m_identity.bornNs = bornNs(source);
+    s->m_identity.sha256 = hash.result();
+    s->m_pastLineCount = lines.pastLineCount;
+    s->m_taken = taken;
+    s->m_encoding = encoding.result();
+    s->m_empty = taken == 0 || (taken == Utf8ByteOrderMark.size() && head.startsWith(Utf8ByteOrderMark));
+    return s;
+}
+
+FileSnapshot::~FileSnapshot()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::unique_ptr<SequentialFile> FileSnapshot::open() const
+{
+    auto file = std::make_unique<SequentialFile>();
+    file->openHeld(m_fd, m_encoding, m_path);
+    return file;
+}
+
+QByteArray FileSnapshot::bytes() const
+{
+    QByteArray out;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    int64_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, piece.data(), size_t(piece.size()), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failWith(errno, m_path);
+        if (n == 0)
+            return out;
+        out.append(piece.constData(), qsizetype(n));
+        at += n;
+    }
+}
+
+std::optional<FileIdentity> statIdentity(const QString& path, Links links)
+{
+    const QByteArray native = fileNameBytes(resolvePath(path));
+    struct statx sx
+    {
+    };
+    const int flags = links == Links::Refuse ? AT_SYMLINK_NOFOLLOW : 0;
+    if (::statx(AT_FDCWD, native.constData(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 ||
+        !S_ISREG(sx.stx_mode))
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = uint64_t(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    identity.inode = uint64_t(sx.stx_ino);
+    identity.size = int64_t(sx.stx_size);
+    identity.modifiedNs = int64_t(sx.stx_mtime.tv_sec) * 1000000000 + int64_t(sx.stx_mtime.tv_nsec);
+    if (sx.stx_mask & STATX_BTIME)
+        identity.bornNs = int64_t(sx.stx_btime.tv_sec) * 1000000000 + int64_t(sx.stx_btime.tv_nsec);
+    return identity;
+}
+
+std::optional<FileIdentity> identityOnDisk(const QString& path, Links links)
+{
+    const QString resolved = resolvePath(path);
+    int fd = -1;
+    try {
+        fd = openForReading(resolved, links, path);
+    } catch (const RuntimeError&) {
+        return std::nullopt; // a link or something other than a file now
+    }
+    if (fd < 0)
+        return std::nullopt;
+    struct stat before
+    {
+    };
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const bool read = ::fstat(fd, &before) == 0 && hashThrough(fd, hash);
+    struct stat after
+    {
+    };
+    const bool steady = read && ::fstat(fd, &after) == 0;
+    const int64_t born = steady ? bornNs(fd) : 0;
+    ::close(fd);
+    if (!steady)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = uint64_t(after.st_dev);
+    identity.inode = uint64_t(after.st_ino);
+    identity.size = int64_t(after.st_size);
+    identity.modifiedNs = modifiedNs(after);
+    identity.bornNs = born;
+    identity.sha256 = hash.result();
+    return identity;
+}
+
+FileSnapshot::OnDisk FileSnapshot::compareWithDisk() const
+{
+    struct stat st
+    {
+    };
+    const QByteArray native = fileNameBytes(resolvePath(m_path));
+    const int found =
+        m_links == Links::Refuse ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
+    if (found != 0 || !S_ISREG(st.st_mode))
+        return OnDisk::Gone;
+    if (uint64_t(st.st_dev) != m_identity.device || uint64_t(st.st_ino) != m_identity.inode)
+        return OnDisk::Replaced;
+    if (int64_t(st.st_size) != m_identity.size)
+        return OnDisk::Changed;
+    // The same size may hide other bytes, with the same time too (a time set
+    // back, a write within the clock's tick), and a new time the same bytes (a
+    // save without a change): the bytes decide.
+    const std::optional<FileIdentity> now = identityOnDisk(m_path, m_links);
+    if (!now)
+        return OnDisk::Gone;
+    if (now->device != m_identity.device || now->inode != m_identity.inode)
+        return OnDisk::Replaced;
+    return now->sha256 == m_identity.sha256 && now->size == m_identity.size ? OnDisk::Same : OnDisk::Changed;
+}
+
+void FileSnapshot::writeTo(const QString& target) const
+{
+    const QByteArray native = fileNameBytes(resolvePath(target));
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        failWith(errno, target);
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    int64_t at = 0;
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, piece.data(), size_t(piece.size()), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!writeAllTo(fd, piece.constData(), qsizetype(n))) {
+            error = errno ? errno : EIO;
+            break;
+        }
+        at += n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (error != 0) {
+        ::unlink(native.constData()); // no part of the file stands for it
+        failWith(error, target);
+    }
+}
+
+} // namespace basic

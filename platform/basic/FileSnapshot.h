@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/basic/FileIO.h"
+#include "platform/basic/TextEncoding.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// One reading of a file written outside the program, kept privately: every later
+// reader reads the bytes taken, never the file again, so what one check saw is
+// what the next one sees. The bytes are held in memory up to a size, in a private
+// temporary file beyond it (a file without a name, gone when the snapshot goes,
+// also when the program dies).
+namespace basic {
+
+// Which file was read, and what it held: its device and inode, its size and
+// modification time as they were once it had been read, and the SHA-256 of the
+// bytes taken.
+struct FileIdentity
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t bornNs = 0; // its birth time, where the file system keeps one (0 otherwise)
+    QByteArray sha256;  // 32 bytes
+
+    QString digestHex() const { return QString::fromLatin1(sha256.toHex()); }
+};
+
+// How far a file is taken: at most `maxLines` lines (0: every line), and no line
+// longer than `lineLimit` bytes (0: lines of any length). Lines end at CR LF, LF
+// or CR, as SequentialFile reads them.
+struct SnapshotBounds
+{
+    int64_t maxLines = 0;
+    qsizetype lineLimit = 0;
+};
+
+class FileSnapshot
+{
+public:
+    // What is held in memory at most; a larger file goes to a private temporary file.
+    static constexpr int64_t DefaultMemoryLimit = 32 * 1024 * 1024;
+
+    // Reads the file at `path` once. Opening fails as SequentialFile's Input does
+    // (53 missing, 75 not an ordinary file or a refused link, 76 no such folder).
+    // A line past the line limit is 14 as soon as it is read that far, nothing
+    // beyond it read; a line past `maxLines` ends the taking there (pastLineCount).
+    static std::shared_ptr<const FileSnapshot> take(const QString& path, Links links, SnapshotBounds bounds,
+                                                    int64_t memoryLimit = DefaultMemoryLimit);
+    ~FileSnapshot();
+    FileSnapshot(const FileSnapshot&) = delete;
+    FileSnapshot& operator=(const FileSnapshot&) = delete;
+
+    // The path as it was named.
+    const QString& path() const { return m_path; }
+    const FileIdentity& identity() const { return m_identity; }
+    // The file holds more lines than the bound: only the first `maxLines` were taken.
+    bool pastLineCount() const { return m_pastLineCount; }
+    // How many bytes were taken (the digest covers these).
+    int64_t takenBytes() const { return m_taken; }
+    // The encoding judged once, on the bytes taken (TextEncodingRule).
+    TextEncoding encoding() const { return m_encoding; }
+    // No byte, or nothing but a UTF-8 byte-order mark.
+    bool empty() const { return m_empty; }
+    bool heldInMemory() const { return m_inMemory; }
+
+    // A reading of the bytes taken (Input), decoded in the snapshot's encoding, a
+    // byte-order mark passed over; each reading has its own position.
+    std::unique_ptr<SequentialFile> open() const;
+
+    // The file now at the path, set against what was taken.
+    enum class OnDisk
+    {
+        Same,     // the same file (device, inode) with the same bytes
+        Changed,  // the same file, other bytes (written to in place)
+        Replaced, // another file under the name (renamed over, or deleted and made anew)
+        Gone,     // nothing there, or nothing that can be read
+    };
+    OnDisk compareWithDisk() const;
+
+    // Writes the bytes taken to a new file at `target` (never over one, never
+    // through a link), flushed to disk. Raises 75 naming the target and the reason.
+    void writeTo(const QString& target) const;
+
+    // The bytes taken, in full (tests, and small files).
+    QByteArray bytes() const;
+
+private:
+    FileSnapshot() = default;
+
+    QString m_path;
+    QString m_resolved;
+    Links m_links = Links::Follow;
+    FileIdentity m_identity;
+    bool m_pastLineCount = false;
+    int64_t m_taken = 0;
+    TextEncoding m_encoding = TextEncoding::Windows1252;
+    bool m_empty = true;
+    bool m_inMemory = true;
+    int m_fd = -1; // the bytes taken: an anonymous memory file or a nameless temporary file
+};
+
+// What take() would take of a file, read from the descriptor's position: the
+// bytes up to the first one past `bounds` (nothing after it) are added to `hash`.
+// `length` gets how many; `pastBounds` whether the file goes on past a bound (a
+// line too long, or a line past the count). False when the file cannot be read
+// (errno set).
+bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
+                      bool& pastBounds);
+
+// Which file stands at the path (device, inode, size, times; no digest), without
+// reading it; nothing when there is none, or not an ordinary file.
+std::optional<FileIdentity> statIdentity(const QString& path, Links links);
+
+// What the file at the path is now, by the same measure (stat and SHA-256): the
+// identity of the whole file, or nothing when it cannot be read.
+std::optional<FileIdentity> identityOnDisk(const QString& path, Links links);
+
+} // namespace basic
