@@ -130,41 +130,68 @@ int main(int argc, char** argv)
             items->value({index}).objectValue()->put(QStringLiteral("Selected"), on);
         };
         QElapsedTimer t;
-        const auto step = [&](const char* what, const std::function<void()>& work, const std::function<bool()>& ok) {
+        const auto step = [&](const char* what, const std::function<void()>& work,
+                              const std::function<bool()>& ok) {
             t.start();
             work();
             QCoreApplication::processEvents();
             steps.push_back({what, double(t.nsecsElapsed()) / 1e6, ok()});
         };
-        step("every row selected one by one", [&] { for (int32_t r = 1; r <= Rows; ++r) setSelected(r, true); },
-             [&] { return count() == Rows; });
-        step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
-             [&] { return count() == 0; });
-        step("every other row selected one by one",
-             [&] { for (int32_t r = 1; r <= Rows; r += 2) setSelected(r, true); },
-             [&] { return count() == Rows / 2; });
-        step("  then 1,000 rows added above them",
-             [&] { for (int i = 0; i < 1000; ++i) items->call(QStringLiteral("Add"), {QStringLiteral("new"), 1}); },
-             [&] { return count() == Rows / 2 && items->value({1001}).objectValue()->get(QStringLiteral("Selected")).boolValue(); });
-        step("  then 1,000 rows added among them",
-             [&] {
-                 for (int i = 0; i < 1000; ++i)
-                     items->call(QStringLiteral("Add"), {QStringLiteral("new"), Rows / 2 + 1000});
-             },
-             [&] { return count() == Rows / 2; });
-        step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
-             [&] { return count() == 0; });
-        step("Ctrl+A", [&] {
+        step(
+            "every row selected one by one",
+            [&] {
+                for (int32_t r = 1; r <= Rows; ++r)
+                    setSelected(r, true);
+            },
+            [&] { return count() == Rows; });
+        step(
+            "  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
+            [&] { return count() == 0; });
+        step(
+            "every other row selected one by one",
+            [&] {
+                for (int32_t r = 1; r <= Rows; r += 2)
+                    setSelected(r, true);
+            },
+            [&] { return count() == Rows / 2; });
+        step(
+            "  then 1,000 rows added above them",
+            [&] {
+                for (int i = 0; i < 1000; ++i)
+                    items->call(QStringLiteral("Add"), {QStringLiteral("new"), 1});
+            },
+            [&] {
+                return count() == Rows / 2 &&
+                       items->value({1001}).objectValue()->get(QStringLiteral("Selected")).boolValue();
+            });
+        step(
+            "  then 1,000 rows added among them",
+            [&] {
+                for (int i = 0; i < 1000; ++i)
+                    items->call(QStringLiteral("Add"), {QStringLiteral("new"), Rows / 2 + 1000});
+            },
+            [&] { return count() == Rows / 2; });
+        step(
+            "  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
+            [&] { return count() == 0; });
+        step(
+            "Ctrl+A",
+            [&] {
                 QTableView* v = h.list->window()->view();
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
                 QApplication::sendEvent(v, &press);
-             },
-             [&] { return count() == Rows + 2000; });
-        step("  then every 10th row deselected",
-             [&] { for (int32_t r = 1; r <= Rows + 2000; r += 10) setSelected(r, false); },
-             [&] { return count() == Rows + 2000 - (Rows + 2000 + 9) / 10; });
-        step("  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
-             [&] { return count() == 0; });
+            },
+            [&] { return count() == Rows + 2000; });
+        step(
+            "  then every 10th row deselected",
+            [&] {
+                for (int32_t r = 1; r <= Rows + 2000; r += 10)
+                    setSelected(r, false);
+            },
+            [&] { return count() == Rows + 2000 - (Rows + 2000 + 9) / 10; });
+        step(
+            "  then SelectedItems.Clear", [&] { selected->call(QStringLiteral("Clear")); },
+            [&] { return count() == 0; });
     }
 
     // Paged: the window asks for what it shows while the view scrolls to the bottom.

@@ -37,20 +37,83 @@
 
 namespace vllist {
 
-enum class ListWindow::Op {
-    InsertRow, SetPagedProc, SetPagedUserData, AddImage, SetViewStyle, GetCurrentRow,
-    GetCurrentColumn, DeleteAllRows, DeleteRow, SetCurrentCell, GetRowText, SetRowText, SetRowKey,
-    GetRowKey, SelectRow, GetSelectedCount, FirstSelected, LastSelected, NextSelected,
-    PreviousSelected, IsRowSelected, GetClickedColumn, SetColumnSort, SetAlternateColours,
-    SetRowColours, SetColumnColours, SetCellColours, GetFindRequest, SetFindResult, FindRow,
-    SetColumnWidthNow, ShowColumn, SetCellText, GetColumnDefinition, CurrentSelected,
-    SetColumnDefinition, SetVisibleRows, RefreshStyle, FindColumnById, DeleteColumn, InsertColumn,
-    ClearImages, ColumnToWindow, ColumnFromWindow, GetRowImage, SetRowImage, GetRowColours,
-    GetCellColours, SetVirtualRowCount, GetColumnWidthNow, GetRowCount, SetDragEnabled, HitTest,
-    GetColumnRect, GetStateChangeRow, SetCaptionColours, Initialise, MoveColumnTo, SetMousePointer,
-    Ready, TypedChar, ColumnRebuild, GetColumnEditorAt, GetColumnEditor, RefuseCellMove,
-    SuspendEditing, GetDirty, SetDirty, SetCellEnabled, SetFixedRows, GetNotifyColumn, GetNextCell,
-    SetAutoCalculate, SetRedraw, ClearSelection,
+enum class ListWindow::Op
+{
+    InsertRow,
+    SetPagedProc,
+    SetPagedUserData,
+    AddImage,
+    SetViewStyle,
+    GetCurrentRow,
+    GetCurrentColumn,
+    DeleteAllRows,
+    DeleteRow,
+    SetCurrentCell,
+    GetRowText,
+    SetRowText,
+    SetRowKey,
+    GetRowKey,
+    SelectRow,
+    GetSelectedCount,
+    FirstSelected,
+    LastSelected,
+    NextSelected,
+    PreviousSelected,
+    IsRowSelected,
+    GetClickedColumn,
+    SetColumnSort,
+    SetAlternateColours,
+    SetRowColours,
+    SetColumnColours,
+    SetCellColours,
+    GetFindRequest,
+    SetFindResult,
+    FindRow,
+    SetColumnWidthNow,
+    ShowColumn,
+    SetCellText,
+    GetColumnDefinition,
+    CurrentSelected,
+    SetColumnDefinition,
+    SetVisibleRows,
+    RefreshStyle,
+    FindColumnById,
+    DeleteColumn,
+    InsertColumn,
+    ClearImages,
+    ColumnToWindow,
+    ColumnFromWindow,
+    GetRowImage,
+    SetRowImage,
+    GetRowColours,
+    GetCellColours,
+    SetVirtualRowCount,
+    GetColumnWidthNow,
+    GetRowCount,
+    SetDragEnabled,
+    HitTest,
+    GetColumnRect,
+    GetStateChangeRow,
+    SetCaptionColours,
+    Initialise,
+    MoveColumnTo,
+    SetMousePointer,
+    Ready,
+    TypedChar,
+    ColumnRebuild,
+    GetColumnEditorAt,
+    GetColumnEditor,
+    RefuseCellMove,
+    SuspendEditing,
+    GetDirty,
+    SetDirty,
+    SetCellEnabled,
+    SetFixedRows,
+    GetNotifyColumn,
+    GetNextCell,
+    SetAutoCalculate,
+    SetRedraw,
+    ClearSelection,
 };
 
 namespace {
@@ -65,38 +128,70 @@ QByteArray editorClassOf(const ColumnDefinition& definition)
 }
 
 const std::pair<Message, Op> listMessages[] = {
-    {list::InsertRow, Op::InsertRow}, {list::SetPagedProc, Op::SetPagedProc},
-    {list::SetPagedUserData, Op::SetPagedUserData}, {list::AddImage, Op::AddImage},
-    {list::SetViewStyle, Op::SetViewStyle}, {list::GetCurrentRow, Op::GetCurrentRow},
-    {list::GetCurrentColumn, Op::GetCurrentColumn}, {list::DeleteAllRows, Op::DeleteAllRows},
-    {list::DeleteRow, Op::DeleteRow}, {list::SetCurrentCell, Op::SetCurrentCell},
-    {list::GetRowText, Op::GetRowText}, {list::SetRowText, Op::SetRowText},
-    {list::SetRowKey, Op::SetRowKey}, {list::GetRowKey, Op::GetRowKey},
-    {list::SelectRow, Op::SelectRow}, {list::GetSelectedCount, Op::GetSelectedCount},
-    {list::FirstSelected, Op::FirstSelected}, {list::LastSelected, Op::LastSelected},
-    {list::NextSelected, Op::NextSelected}, {list::PreviousSelected, Op::PreviousSelected},
-    {list::IsRowSelected, Op::IsRowSelected}, {list::GetClickedColumn, Op::GetClickedColumn},
-    {list::SetColumnSort, Op::SetColumnSort}, {list::SetAlternateColours, Op::SetAlternateColours},
-    {list::SetRowColours, Op::SetRowColours}, {list::SetColumnColours, Op::SetColumnColours},
-    {list::SetCellColours, Op::SetCellColours}, {list::GetFindRequest, Op::GetFindRequest},
-    {list::SetFindResult, Op::SetFindResult}, {list::FindRow, Op::FindRow},
-    {list::SetColumnWidthNow, Op::SetColumnWidthNow}, {list::ShowColumn, Op::ShowColumn},
-    {list::SetCellText, Op::SetCellText}, {list::GetColumnDefinition, Op::GetColumnDefinition},
-    {list::CurrentSelected, Op::CurrentSelected}, {list::SetColumnDefinition, Op::SetColumnDefinition},
-    {list::SetVisibleRows, Op::SetVisibleRows}, {list::RefreshStyle, Op::RefreshStyle},
-    {list::FindColumnById, Op::FindColumnById}, {list::DeleteColumn, Op::DeleteColumn},
-    {list::InsertColumn, Op::InsertColumn}, {list::ClearImages, Op::ClearImages},
-    {list::ColumnToWindow, Op::ColumnToWindow}, {list::ColumnFromWindow, Op::ColumnFromWindow},
-    {list::GetRowImage, Op::GetRowImage}, {list::SetRowImage, Op::SetRowImage},
-    {list::GetRowColours, Op::GetRowColours}, {list::GetCellColours, Op::GetCellColours},
-    {list::SetVirtualRowCount, Op::SetVirtualRowCount}, {list::GetColumnWidthNow, Op::GetColumnWidthNow},
-    {list::GetRowCount, Op::GetRowCount}, {list::SetDragEnabled, Op::SetDragEnabled},
-    {list::HitTest, Op::HitTest}, {list::GetColumnRect, Op::GetColumnRect},
-    {list::GetStateChangeRow, Op::GetStateChangeRow}, {list::SetCaptionColours, Op::SetCaptionColours},
-    {list::Initialise, Op::Initialise}, {list::MoveColumnTo, Op::MoveColumnTo},
-    {list::SetMousePointer, Op::SetMousePointer}, {list::Ready, Op::Ready},
-    {list::TypedChar, Op::TypedChar}, {list::ColumnRebuild, Op::ColumnRebuild},
-    {list::ClearSelection, Op::ClearSelection}, {SetRedraw, Op::SetRedraw},
+    {list::InsertRow, Op::InsertRow},
+    {list::SetPagedProc, Op::SetPagedProc},
+    {list::SetPagedUserData, Op::SetPagedUserData},
+    {list::AddImage, Op::AddImage},
+    {list::SetViewStyle, Op::SetViewStyle},
+    {list::GetCurrentRow, Op::GetCurrentRow},
+    {list::GetCurrentColumn, Op::GetCurrentColumn},
+    {list::DeleteAllRows, Op::DeleteAllRows},
+    {list::DeleteRow, Op::DeleteRow},
+    {list::SetCurrentCell, Op::SetCurrentCell},
+    {list::GetRowText, Op::GetRowText},
+    {list::SetRowText, Op::SetRowText},
+    {list::SetRowKey, Op::SetRowKey},
+    {list::GetRowKey, Op::GetRowKey},
+    {list::SelectRow, Op::SelectRow},
+    {list::GetSelectedCount, Op::GetSelectedCount},
+    {list::FirstSelected, Op::FirstSelected},
+    {list::LastSelected, Op::LastSelected},
+    {list::NextSelected, Op::NextSelected},
+    {list::PreviousSelected, Op::PreviousSelected},
+    {list::IsRowSelected, Op::IsRowSelected},
+    {list::GetClickedColumn, Op::GetClickedColumn},
+    {list::SetColumnSort, Op::SetColumnSort},
+    {list::SetAlternateColours, Op::SetAlternateColours},
+    {list::SetRowColours, Op::SetRowColours},
+    {list::SetColumnColours, Op::SetColumnColours},
+    {list::SetCellColours, Op::SetCellColours},
+    {list::GetFindRequest, Op::GetFindRequest},
+    {list::SetFindResult, Op::SetFindResult},
+    {list::FindRow, Op::FindRow},
+    {list::SetColumnWidthNow, Op::SetColumnWidthNow},
+    {list::ShowColumn, Op::ShowColumn},
+    {list::SetCellText, Op::SetCellText},
+    {list::GetColumnDefinition, Op::GetColumnDefinition},
+    {list::CurrentSelected, Op::CurrentSelected},
+    {list::SetColumnDefinition, Op::SetColumnDefinition},
+    {list::SetVisibleRows, Op::SetVisibleRows},
+    {list::RefreshStyle, Op::RefreshStyle},
+    {list::FindColumnById, Op::FindColumnById},
+    {list::DeleteColumn, Op::DeleteColumn},
+    {list::InsertColumn, Op::InsertColumn},
+    {list::ClearImages, Op::ClearImages},
+    {list::ColumnToWindow, Op::ColumnToWindow},
+    {list::ColumnFromWindow, Op::ColumnFromWindow},
+    {list::GetRowImage, Op::GetRowImage},
+    {list::SetRowImage, Op::SetRowImage},
+    {list::GetRowColours, Op::GetRowColours},
+    {list::GetCellColours, Op::GetCellColours},
+    {list::SetVirtualRowCount, Op::SetVirtualRowCount},
+    {list::GetColumnWidthNow, Op::GetColumnWidthNow},
+    {list::GetRowCount, Op::GetRowCount},
+    {list::SetDragEnabled, Op::SetDragEnabled},
+    {list::HitTest, Op::HitTest},
+    {list::GetColumnRect, Op::GetColumnRect},
+    {list::GetStateChangeRow, Op::GetStateChangeRow},
+    {list::SetCaptionColours, Op::SetCaptionColours},
+    {list::Initialise, Op::Initialise},
+    {list::MoveColumnTo, Op::MoveColumnTo},
+    {list::SetMousePointer, Op::SetMousePointer},
+    {list::Ready, Op::Ready},
+    {list::TypedChar, Op::TypedChar},
+    {list::ColumnRebuild, Op::ColumnRebuild},
+    {list::ClearSelection, Op::ClearSelection},
+    {SetRedraw, Op::SetRedraw},
 };
 
 const std::pair<Message, Op> gridMessages[] = {
@@ -137,7 +232,10 @@ constexpr int PageSize = 32;
 class ValidatingSelection : public QItemSelectionModel
 {
 public:
-    ValidatingSelection(QAbstractItemModel* model, ListWindow& window) : QItemSelectionModel(model), m_window(&window) {}
+    ValidatingSelection(QAbstractItemModel* model, ListWindow& window)
+        : QItemSelectionModel(model), m_window(&window)
+    {
+    }
 
     // The window is being destroyed: what Qt does to the selection from now on is its own.
     void detach() { m_window = nullptr; }
@@ -473,8 +571,8 @@ ListWindow::~ListWindow()
                              static_cast<QObject*>(m_view->horizontalHeader()->viewport())})
         watched->removeEventFilter(this);
     for (QObject* sender : {static_cast<QObject*>(m_view), static_cast<QObject*>(m_view->verticalScrollBar()),
-                            static_cast<QObject*>(m_view->horizontalHeader()), static_cast<QObject*>(m_rowBar),
-                            static_cast<QObject*>(m_view->selectionModel())})
+                            static_cast<QObject*>(m_view->horizontalHeader()),
+                            static_cast<QObject*>(m_rowBar), static_cast<QObject*>(m_view->selectionModel())})
         QObject::disconnect(sender, nullptr, this, nullptr);
     static_cast<ValidatingSelection*>(m_view->selectionModel())->detach();
 }
@@ -759,8 +857,7 @@ namespace {
 
 // Flips first..last in `runs`: the rows selected there are not any more, the others are.
 // Calls changed(from, to) for each run of rows flipped either way.
-template <class F>
-void flipRows(SelectedRows& runs, int first, int last, F&& changed)
+template <class F> void flipRows(SelectedRows& runs, int first, int last, F&& changed)
 {
     std::vector<std::pair<int, int>> were;
     runs.remove(first, last, [&](int from, int to) { were.emplace_back(from, to); });
@@ -841,9 +938,11 @@ void ListWindow::syncMirror(bool force)
         // header's positions, which Qt works out again, row by row, after every row
         // inserted or removed; the margin covers rows of other heights.
         const QHeaderView* rowsHeader = m_view->verticalHeader();
-        const int rowHeight = std::max(1, std::min(rowsHeader->defaultSectionSize(), rowsHeader->minimumSectionSize()));
+        const int rowHeight =
+            std::max(1, std::min(rowsHeader->defaultSectionSize(), rowsHeader->minimumSectionSize()));
         const int value = m_view->verticalScrollBar()->value();
-        const int top = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? value : value / rowHeight;
+        const int top =
+            m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? value : value / rowHeight;
         const int bottom = top + m_view->viewport()->height() / rowHeight + 1;
         const int first = m_model->sliceStart() + std::max(0, top - MirrorMargin);
         const int last = m_model->sliceStart() + std::min(m_model->sliceRows() - 1, bottom + MirrorMargin);
@@ -859,7 +958,8 @@ void ListWindow::syncMirror(bool force)
     m_mirrorStale = false;
     QItemSelection selection;
     for (const auto& [from, to] : shown)
-        selection.append(QItemSelectionRange(m_model->cellIndex(from, 0), m_model->cellIndex(to, columns - 1)));
+        selection.append(
+            QItemSelectionRange(m_model->cellIndex(from, 0), m_model->cellIndex(to, columns - 1)));
     ++m_quiet;
     static_cast<ValidatingSelection*>(m_view->selectionModel())->mirror(selection);
     --m_quiet;

@@ -24,7 +24,10 @@ public:
     int first() const { return m_root < 0 ? -1 : firstFrom(0); }
     int last() const { return m_root < 0 ? -1 : int(span(m_root) - 1); }
     // The first selected row after `row` (-1 none); `row` may be -1.
-    int next(int row) const { return row >= std::numeric_limits<int>::max() ? -1 : firstFrom(int64_t(row) + 1); }
+    int next(int row) const
+    {
+        return row >= std::numeric_limits<int>::max() ? -1 : firstFrom(int64_t(row) + 1);
+    }
     // The last selected row before `row` (-1 none).
     int previous(int row) const
     {
@@ -122,8 +125,7 @@ public:
         forEachNode(m_root, 0, [&](int64_t start, int64_t end) { f(int(start), int(end)); });
     }
     // f(from, to) for the selected rows within first..last, run by run, in order.
-    template <class F>
-    void forEachRunIn(int first, int last, F&& f) const
+    template <class F> void forEachRunIn(int first, int last, F&& f) const
     {
         if (first <= last)
             visitIn(m_root, 0, first, last, f);
@@ -337,8 +339,7 @@ private:
         update(x);
         return {firstNode, x};
     }
-    template <class F>
-    void forEachNode(int x, int64_t acc, F&& f) const
+    template <class F> void forEachNode(int x, int64_t acc, F&& f) const
     {
         if (x < 0)
             return;
@@ -348,8 +349,7 @@ private:
         f(start, start + n.len - 1);
         forEachNode(n.right, start + n.len, f);
     }
-    template <class F>
-    void visitIn(int x, int64_t acc, int64_t first, int64_t last, F& f) const
+    template <class F> void visitIn(int x, int64_t acc, int64_t first, int64_t last, F& f) const
     {
         if (x < 0 || acc > last)
             return;

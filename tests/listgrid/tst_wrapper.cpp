@@ -60,7 +60,8 @@ void TestWrapper::oneOperationOneMessage_data()
     row("IsRowSelected", [](CListViewWnd& w) { w.IsRowSelected(5); }, 0x1418, None, 0, 5);
     row("SelectRow", [](CListViewWnd& w) { w.SelectRow(5, true); }, 0x1412, None, 1, 5);
     row("GetSelectedCount", [](CListViewWnd& w) { w.GetSelectedCount(); }, 0x1413, None, 0, 0);
-    row("ClearSelection", [](CListViewWnd& w) { w.ClearSelection(); }, 0x145C, None, 0, 0);
+    row(
+        "ClearSelection", [](CListViewWnd& w) { w.ClearSelection(); }, 0x145C, None, 0, 0);
     row("FirstSelected", [](CListViewWnd& w) { int32_t c = 0; w.FirstSelected(c); }, 0x1414, None, 0, AnyPointer);
     row("LastSelected", [](CListViewWnd& w) { int32_t c = 0; w.LastSelected(c); }, 0x1415, None, 0, AnyPointer);
     row("NextSelected", [](CListViewWnd& w) { int32_t c = 0; w.NextSelected(c); }, 0x1416, None, 0, AnyPointer);

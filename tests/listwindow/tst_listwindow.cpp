@@ -526,7 +526,8 @@ void TestListWindow::slicedRows()
     QCOMPARE(w.sendMessage(list::GetSelectedCount, 0, 0), 1000);
     const auto told = std::count(owner.codes.begin(), owner.codes.end(), notify::StateChange);
     if (paged)
-        QVERIFY2(told > 0 && told <= asked, qPrintable(QStringLiteral("%1 told, %2 filled").arg(told).arg(asked)));
+        QVERIFY2(told > 0 && told <= asked,
+                 qPrintable(QStringLiteral("%1 told, %2 filled").arg(told).arg(asked)));
     else
         QCOMPARE(told, 998);
     QCOMPARE(std::count(owner.codes.begin(), owner.codes.end(), notify::PostStateChange), 1);
@@ -653,7 +654,7 @@ void TestListWindow::selectionCostsByTheRowsChanged()
         addRow(w, list::InsertRow, "above", 0);
     QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1000), 1);
     QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1001), 0);
-    addRow(w, list::InsertRow, "among", 1001);  // between row 0 and row 2 of before
+    addRow(w, list::InsertRow, "among", 1001); // between row 0 and row 2 of before
     QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1002), 0);
     QCOMPARE(w.sendMessage(list::IsRowSelected, 0, 1003), 1);
     w.sendMessage(list::DeleteRow, 0, 1001);
@@ -719,10 +720,13 @@ void TestListWindow::viewCommandsOnTheWindowsRecord()
             rows.insert(index.row());
         return rows;
     };
-    const auto at = [](QTableView* view, int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+    const auto at = [](QTableView* view, int row) {
+        return view->visualRect(view->model()->index(row, 0)).center();
+    };
     using Action = std::function<void(QTableView*)>;
     const auto click = [&](int row, Qt::KeyboardModifiers keys) {
-        return Action([=](QTableView* v) { QTest::mouseClick(v->viewport(), Qt::LeftButton, keys, at(v, row)); });
+        return Action(
+            [=](QTableView* v) { QTest::mouseClick(v->viewport(), Qt::LeftButton, keys, at(v, row)); });
     };
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers keys) {
         return Action([=](QTableView* v) { QTest::keyClick(v, k, keys); });
@@ -732,8 +736,8 @@ void TestListWindow::viewCommandsOnTheWindowsRecord()
             QTest::mousePress(v->viewport(), Qt::LeftButton, {}, at(v, from));
             for (const int row : over) {
                 const QPointF p(at(v, row));
-                QMouseEvent move(QEvent::MouseMove, p, v->viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
-                                 Qt::NoModifier);
+                QMouseEvent move(QEvent::MouseMove, p, v->viewport()->mapToGlobal(p), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(v->viewport(), &move);
             }
             QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, at(v, over.back()));

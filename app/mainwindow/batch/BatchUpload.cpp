@@ -235,7 +235,8 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             // holds its bytes and carries the import on) or a new file renamed over
             // it (its bytes are filed from the copy kept beside the journal). This
             // one is new, imported below.
-            if (unfinished && unfinished->found == BatchJournal::Found::ByPath && replacedSinceTaken(*unfinished)) {
+            if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
+                replacedSinceTaken(*unfinished)) {
                 if (adoptCopies(*unfinished, source)) {
                     m.journal.filed(unfinished->identity, QString());
                     unfinished.reset();
