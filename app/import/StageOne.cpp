@@ -155,6 +155,11 @@ private:
             stageOneStop();
             return false;
         }
+        if (const std::optional<QString> refusal = encodingRefusal(snapshot)) {
+            importMessage(m_context, *refusal, forms::OKOnly, QStringLiteral("Quillar"));
+            stageOneStop();
+            return false;
+        }
         if (batch())
             m_window.setMnuFilenewEnabled(false);
 

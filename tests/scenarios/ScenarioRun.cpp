@@ -245,6 +245,7 @@ void runImport(const Scenario& scenario, const QString& files, Outcome& outcome)
     FakeSettingsForm form;
     fillForm(scenario, form, window);
     window.importFile = QDir(files).filePath(QLatin1String(file::Import));
+    outcome.importFile = window.importFile;
 
     importer::ImportContext context(window, log, errorList, form);
     context.createEngine = [](const QString& id) { return automation::createObject(id); };
