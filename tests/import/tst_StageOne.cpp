@@ -185,10 +185,11 @@ private Q_SLOTS:
         run(h);
         QVERIFY(h.context.state.pass.StageOneCompleted);
         QVERIFY(h.errors.rows.empty());
-        QCOMPARE(checks.seen, (QStringList{QStringLiteral("fields 2 CAF\u00c9"), "transno 2",
-                                           QStringLiteral("fields 3 \u0141\u00d3D\u0179"), "transno 3",
-                                           "fields 4 C002", "transno 4"}));
-        QCOMPARE(h.context.state.line.TotalRows, 5);
+        // Rows count the data lines: the heading is none.
+        QCOMPARE(checks.seen, (QStringList{QStringLiteral("fields 1 CAF\u00c9"), "transno 1",
+                                           QStringLiteral("fields 2 \u0141\u00d3D\u0179"), "transno 2",
+                                           "fields 3 C002", "transno 3"}));
+        QCOMPARE(h.context.state.line.TotalRows, 4);
     }
 
     // Choosing the file's encoding reads no further than the line count does: a file
