@@ -735,6 +735,10 @@ private Q_SLOTS:
                                                               << "huge line" << batch << 14 << huge;
             QTest::addRow("qfm2.cfg a 512 MiB line, %s", mode) << "qfm2.cfg"
                                                                << "huge line" << batch << 14 << huge;
+            // The import file read from its snapshot is named all the same.
+            QTest::addRow("import.csv a 512 MiB line, %s", mode)
+                << "import.csv" << "huge line" << batch << 14
+                << QStringLiteral("Out of string space (a line longer than 1048576 characters): {path}");
         }
         // Batch mode follows no link, and says so.
         QTest::addRow("import.csv a link to a FIFO, batch: the link refused")
