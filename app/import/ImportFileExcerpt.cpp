@@ -42,6 +42,32 @@ ImportFileExcerpt::ImportFileExcerpt(int64_t line, ExcerptBounds bounds)
 
 bool ImportFileExcerpt::feed(QByteArrayView bytes)
 {
+    m_rawFed += bytes.size();
+    if (!m_formKnown) {
+        // The form is known by the first bytes, whatever the pieces they come in.
+        m_firstBytes += bytes;
+        if (m_firstBytes.size() < 4)
+            return true;
+        return feedFirstBytes();
+    }
+    if (!m_utf16)
+        return feedText(bytes);
+    // As the import takes such a file: its lines and characters as UTF-8.
+    return feedText(QString(m_utf16->decode(bytes)).toUtf8());
+}
+
+bool ImportFileExcerpt::feedFirstBytes()
+{
+    m_formKnown = true;
+    const basic::TextForm form = basic::textFormOf(m_firstBytes);
+    if (form == basic::TextForm::Utf16LE || form == basic::TextForm::Utf16BE)
+        m_utf16.emplace(form == basic::TextForm::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QByteArray first = std::exchange(m_firstBytes, {});
+    return feedText(m_utf16 ? QString(m_utf16->decode(first)).toUtf8() : first);
+}
+
+bool ImportFileExcerpt::feedText(QByteArrayView bytes)
+{
     if (m_head.size() < basic::Utf8ByteOrderMark.size())
         m_head += bytes.first(std::min(basic::Utf8ByteOrderMark.size() - m_head.size(), bytes.size()));
     m_encoding.feed(bytes);
@@ -119,6 +145,8 @@ void ImportFileExcerpt::endLine(int64_t end)
 
 Excerpt ImportFileExcerpt::finish(int64_t fileLength)
 {
+    if (!m_formKnown)
+        feedFirstBytes();
     if (!m_full && m_lineStarted)
         endLine(m_offset); // the last line, without a line end
     Excerpt excerpt;
@@ -145,6 +173,11 @@ Excerpt ImportFileExcerpt::finish(int64_t fileLength)
         excerpt.bytesAfter = std::max<int64_t>(0, fileLength - m_window.back().end);
     } else {
         excerpt.bytesAfter = std::max<int64_t>(0, fileLength);
+    }
+    if (m_utf16 && !m_window.empty()) {
+        // Counted on the UTF-8 reading: what was never fed is counted as it stands.
+        excerpt.bytesAfter = std::max<int64_t>(0, m_offset - m_window.back().end) +
+                             std::max<int64_t>(0, fileLength - m_rawFed);
     }
     return excerpt;
 }

@@ -2,6 +2,10 @@
 
 #include "platform/basic/TextEncoding.h"
 
+#include <QStringDecoder>
+
+#include <optional>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -38,7 +42,8 @@ struct Excerpt
 // them, else from `linesBefore` lines before it (or the file's last lines, for a
 // line past the end). Lines end at CR LF, LF or CR, as the import reads them. The
 // encoding is judged on what the import judges (the first 32,001 lines, no further
-// than a line past 1 MiB), so the viewer shows the characters the import reads.
+// than a line past 1 MiB), so the viewer shows the characters the import reads; a
+// file marked as UTF-16 is read through UTF-8 as the import takes it.
 // Nor does it read further than the import would: a line longer than 1 MiB is the
 // last one shown (cut), and a line asked for past line 32,001 is taken as 32,001.
 class ImportFileExcerpt
@@ -63,6 +68,8 @@ private:
         bool cut = false;
     };
 
+    bool feedFirstBytes();
+    bool feedText(QByteArrayView bytes);
     void endLine(int64_t end);
     bool overBounds() const;
 
@@ -77,6 +84,12 @@ private:
     bool m_lineStarted = false;
     bool m_afterCr = false;
     bool m_full = false;
+    // A file marked as UTF-16 is read through UTF-8, as the import takes it; its
+    // byte counts are then of that reading.
+    std::optional<QStringDecoder> m_utf16;
+    bool m_formKnown = false;
+    QByteArray m_firstBytes;
+    int64_t m_rawFed = 0;
 };
 
 } // namespace importer

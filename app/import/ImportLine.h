@@ -81,6 +81,11 @@ std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, b
 // A reading of the bytes taken, as openImportFile reads a file: decoded as judged,
 // the mark passed over, lines bounded by MaxImportLineLength.
 std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnapshot& snapshot);
+// Why the import does not read the file taken, or nothing when it reads it: a
+// UTF-32 file or UTF-16 without a byte-order mark, or a file of UTF-8 letters
+// and bytes that are no UTF-8 (naming the first line that is not UTF-8). The
+// message names the file and says how to save it.
+std::optional<QString> encodingRefusal(const basic::FileSnapshot& snapshot);
 // The same reading of an import file's bytes held in memory (the fuzzing harness).
 std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, const QString& name);
 // No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing,

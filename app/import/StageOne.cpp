@@ -157,6 +157,11 @@ private:
         }
         if (batch())
             m_window.setMnuFilenewEnabled(false);
+        if (const std::optional<QString> refusal = encodingRefusal(snapshot)) {
+            importMessage(m_context, *refusal, forms::OKOnly, QStringLiteral("Quillar"));
+            stageOneStop();
+            return false;
+        }
 
         if (m_validateMode) {
             m_window.setAnimation1Visible(false);

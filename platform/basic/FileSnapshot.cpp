@@ -5,10 +5,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -118,6 +120,7 @@ public:
 
     bool pastLineCount = false;
     bool tooLong = false;
+    int64_t lines() const { return m_lines; }
 
 private:
     SnapshotBounds m_bounds;
@@ -126,6 +129,64 @@ private:
     qsizetype m_markSoFar = 0;
     bool m_atLineStart = true;
     bool m_afterCr = false;
+};
+
+// Bytes held as they are taken: in an anonymous memory file up to the memory
+// limit, past it moved to a nameless temporary file.
+class HeldBytes
+{
+public:
+    HeldBytes(int64_t memoryLimit, const QString& path) : m_limit(memoryLimit), m_path(path)
+    {
+        m_fd = ::memfd_create("import-file", MFD_CLOEXEC);
+        if (m_fd < 0)
+            failWith(errno, path);
+    }
+    ~HeldBytes()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+
+    void append(QByteArrayView bytes)
+    {
+        if (inMemory && m_size + bytes.size() > m_limit)
+            moveToFile();
+        if (!writeAllTo(m_fd, bytes.data(), bytes.size()))
+            failWith(errno, m_path);
+        m_size += bytes.size();
+    }
+    int release() { return std::exchange(m_fd, -1); }
+
+    bool inMemory = true;
+
+private:
+    void moveToFile()
+    {
+        const int file = namelessTemporaryFile();
+        if (file < 0)
+            failWith(errno, m_path);
+        ::lseek(m_fd, 0, SEEK_SET);
+        QByteArray moved(kPiece, Qt::Uninitialized);
+        ssize_t got = 0;
+        while ((got = ::read(m_fd, moved.data(), size_t(moved.size()))) > 0) {
+            if (!writeAllTo(file, moved.constData(), qsizetype(got))) {
+                const int error = errno;
+                ::close(file);
+                failWith(error, m_path);
+            }
+        }
+        ::close(m_fd);
+        m_fd = file;
+        inMemory = false;
+    }
+
+    int64_t m_limit;
+    QString m_path;
+    int m_fd = -1;
+    int64_t m_size = 0;
 };
 
 // The SHA-256 of what a descriptor reads from its position to its end.
@@ -199,16 +260,19 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
         ~Closer() { ::close(fd); }
     } closeSource{source};
 
-    s->m_fd = ::memfd_create("import-file", MFD_CLOEXEC);
-    if (s->m_fd < 0)
-        failWith(errno, path);
+    HeldBytes raw(memoryLimit, path);
+    // A UTF-16 file is read through a UTF-8 copy made as it is taken, so every
+    // reader stays one of bytes; the bytes taken stay the file's own.
+    std::optional<HeldBytes> converted;
+    std::optional<QStringDecoder> decoder;
 
     LineBounds lines(bounds);
-    BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes taken
+    BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes read
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray piece(kPiece, Qt::Uninitialized);
-    int64_t taken = 0;
-    QByteArray head; // the first bytes, for the emptiness test
+    int64_t taken = 0;     // of the bytes the readers read
+    QByteArray head;       // the first bytes, for the emptiness test
+    bool first = true;
     for (;;) {
         const ssize_t n = ::read(source, piece.data(), size_t(piece.size()));
         if (n < 0 && errno == EINTR)
@@ -217,32 +281,33 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
             failWith(errno, path);
         if (n == 0)
             break;
-        const qsizetype keep = lines.take(piece.constData(), qsizetype(n), taken);
+        if (first) {
+            first = false;
+            s->m_form = textFormOf(QByteArrayView(piece.constData(), qsizetype(n)));
+            if (s->m_form == TextForm::Utf16LE || s->m_form == TextForm::Utf16BE) {
+                converted.emplace(memoryLimit, path);
+                decoder.emplace(s->m_form == TextForm::Utf16LE ? QStringConverter::Utf16LE
+                                                               : QStringConverter::Utf16BE);
+            }
+        }
+        QByteArray utf8;
+        QByteArrayView read(piece.constData(), qsizetype(n));
+        if (decoder) {
+            raw.append(read); // the file's own bytes, all of the piece
+            hash.addData(read);
+            utf8 = QString(decoder->decode(read)).toUtf8();
+            read = utf8;
+        }
+        const qsizetype keep = lines.take(read.data(), read.size(), taken);
         if (lines.tooLong)
             throw lineTooLong(bounds.lineLimit, path);
-        const QByteArrayView kept(piece.constData(), keep);
-        if (s->m_inMemory && taken + keep > memoryLimit) {
-            // Past what is held in memory: the bytes so far move to a private file.
-            const int file = namelessTemporaryFile();
-            if (file < 0)
-                failWith(errno, path);
-            ::lseek(s->m_fd, 0, SEEK_SET);
-            QByteArray moved(kPiece, Qt::Uninitialized);
-            ssize_t got = 0;
-            while ((got = ::read(s->m_fd, moved.data(), size_t(moved.size()))) > 0) {
-                if (!writeAllTo(file, moved.constData(), qsizetype(got))) {
-                    const int error = errno;
-                    ::close(file);
-                    failWith(error, path);
-                }
-            }
-            ::close(s->m_fd);
-            s->m_fd = file;
-            s->m_inMemory = false;
+        const QByteArrayView kept = read.first(keep);
+        if (decoder) {
+            converted->append(kept);
+        } else {
+            raw.append(kept);
+            hash.addData(kept);
         }
-        if (!writeAllTo(s->m_fd, kept.data(), kept.size()))
-            failWith(errno, path);
-        hash.addData(kept);
         encoding.feed(kept);
         if (head.size() < 4)
             head += kept.first(std::min<qsizetype>(4 - head.size(), kept.size())).toByteArray();
@@ -250,6 +315,10 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
         if (lines.pastLineCount)
             break;
     }
+    s->m_inMemory = raw.inMemory;
+    s->m_fd = raw.release();
+    if (converted)
+        s->m_readFd = converted->release();
     struct stat st
     {
     };
@@ -264,6 +333,9 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     s->m_pastLineCount = lines.pastLineCount;
     s->m_taken = taken;
     s->m_encoding = encoding.result();
+    s->m_mixed = encoding.mixed();
+    s->m_firstLineNotUtf8 = encoding.firstLineNotUtf8();
+    s->m_lines = lines.lines();
     s->m_empty = taken == 0 || (taken == Utf8ByteOrderMark.size() && head.startsWith(Utf8ByteOrderMark));
     return s;
 }
@@ -272,12 +344,14 @@ FileSnapshot::~FileSnapshot()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_readFd >= 0)
+        ::close(m_readFd);
 }
 
 std::unique_ptr<SequentialFile> FileSnapshot::open() const
 {
     auto file = std::make_unique<SequentialFile>();
-    file->openHeld(m_fd, m_encoding, m_path);
+    file->openHeld(m_readFd >= 0 ? m_readFd : m_fd, m_encoding, m_path);
     return file;
 }
 

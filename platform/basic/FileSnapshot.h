@@ -67,7 +67,17 @@ public:
     int64_t takenBytes() const { return m_taken; }
     // The encoding judged once, on the bytes taken (TextEncodingRule).
     TextEncoding encoding() const { return m_encoding; }
-    // No byte, or nothing but a UTF-8 byte-order mark.
+    // What the file's first bytes say of its form (textFormOf): a UTF-16 file is
+    // read through a UTF-8 copy made as it was taken (encoding() is then UTF-8);
+    // a UTF-32 or unmarked UTF-16 file is taken as bytes, for its reader to refuse.
+    TextForm form() const { return m_form; }
+    // UTF-8 letters and bytes that are no UTF-8 in the bytes taken
+    // (TextEncodingRule::mixed), and the first line that is not UTF-8 (0: none).
+    bool mixedEncodings() const { return m_mixed; }
+    int64_t firstLineNotUtf8() const { return m_firstLineNotUtf8; }
+    // The lines taken, counted on the bytes as they were taken.
+    int64_t lineCount() const { return m_lines; }
+    // No byte, or nothing but a byte-order mark.
     bool empty() const { return m_empty; }
     bool heldInMemory() const { return m_inMemory; }
 
@@ -89,7 +99,8 @@ public:
     // through a link), flushed to disk. Raises 75 naming the target and the reason.
     void writeTo(const QString& target) const;
 
-    // The bytes taken, in full (tests, and small files).
+    // The bytes taken, in full (tests, and small files): the file's own, also
+    // for a UTF-16 file.
     QByteArray bytes() const;
 
 private:
@@ -102,9 +113,14 @@ private:
     bool m_pastLineCount = false;
     int64_t m_taken = 0;
     TextEncoding m_encoding = TextEncoding::Windows1252;
+    TextForm m_form = TextForm::Bytes;
+    bool m_mixed = false;
+    int64_t m_firstLineNotUtf8 = 0;
+    int64_t m_lines = 0;
     bool m_empty = true;
     bool m_inMemory = true;
     int m_fd = -1; // the bytes taken: an anonymous memory file or a nameless temporary file
+    int m_readFd = -1; // a UTF-16 file's bytes as UTF-8, which its readers read
 };
 
 // What take() would take of a file, read from the descriptor's position: the

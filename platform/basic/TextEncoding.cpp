@@ -6,56 +6,86 @@
 
 namespace basic {
 
-namespace {
-
-// The length of the bytes that hold only whole UTF-8 sequences: a sequence that
-// the end of the piece cuts off is left for the next piece. A lead byte that
-// starts no sequence is left in: the check then fails on it.
-qsizetype wholeSequences(QByteArrayView bytes)
+void TextEncodingRule::invalidAt(int64_t line)
 {
-    const qsizetype n = bytes.size();
-    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
-        const auto b = static_cast<unsigned char>(bytes[n - back]);
-        if ((b & 0xC0) == 0x80)
-            continue; // a continuation byte: its lead stands further back
-        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        return length > back ? n - back : n;
-    }
-    return n;
+    if (m_firstInvalidLine == 0)
+        m_firstInvalidLine = line;
 }
 
-bool holdsNonAscii(QByteArrayView bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-} // namespace
-
+// UTF-8 as QByteArrayView::isValidUtf8 takes it (no overlong forms, no
+// surrogates, nothing past U+10FFFF), byte by byte so that a sequence may run
+// across two pieces and the line of the first fault is known.
 void TextEncodingRule::feed(QByteArrayView bytes)
 {
     if (m_head.size() < Utf8ByteOrderMark.size())
         m_head += bytes.first(std::min(Utf8ByteOrderMark.size() - m_head.size(), bytes.size()));
-    if (!m_valid || bytes.isEmpty())
-        return;
-    QByteArray joined;
-    if (!m_pending.isEmpty()) {
-        joined = m_pending;
-        joined.append(bytes);
-        bytes = joined;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        const int64_t at = m_offset++;
+        if (m_needed > 0) {
+            if (b >= m_low && b <= m_high) {
+                m_low = 0x80;
+                m_high = 0xBF;
+                // The mark itself is no letter.
+                if (--m_needed == 0 && !(m_sequenceStart == 0 && m_head.startsWith(Utf8ByteOrderMark)))
+                    m_multiByte = true;
+                continue;
+            }
+            invalidAt(m_sequenceLine);
+            m_needed = 0;
+            m_low = 0x80;
+            m_high = 0xBF;
+            // The byte that broke the sequence is judged on its own below.
+        }
+        if (b == '\n' && m_afterCr) {
+            m_afterCr = false;
+            continue; // the LF of a CR LF
+        }
+        m_afterCr = b == '\r';
+        if (b == '\r' || b == '\n') {
+            ++m_line;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        m_sequenceLine = m_line;
+        m_sequenceStart = at;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_needed = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_needed = 2;
+            if (b == 0xE0)
+                m_low = 0xA0;
+            else if (b == 0xED)
+                m_high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_needed = 3;
+            if (b == 0xF0)
+                m_low = 0x90;
+            else if (b == 0xF4)
+                m_high = 0x8F;
+        } else {
+            invalidAt(m_line);
+        }
     }
-    const qsizetype whole = wholeSequences(bytes);
-    const QByteArrayView body = bytes.first(whole);
-    m_multiByte = m_multiByte || holdsNonAscii(body);
-    m_valid = body.isValidUtf8();
-    m_pending = bytes.sliced(whole).toByteArray();
+}
+
+int64_t TextEncodingRule::firstLineNotUtf8() const
+{
+    // A sequence still pending at the end of the file is cut short.
+    return m_firstInvalidLine != 0 ? m_firstInvalidLine : m_needed > 0 ? m_sequenceLine : 0;
+}
+
+bool TextEncodingRule::mixed() const
+{
+    return m_multiByte && firstLineNotUtf8() != 0;
 }
 
 TextEncoding TextEncodingRule::result() const
 {
-    // A sequence still pending at the end of the file is cut short: not UTF-8.
     // A marked file that is not UTF-8 after all (a Windows editor's bytes after
     // the mark) stays Windows-1252: read as UTF-8, each such byte would be lost.
-    if (!m_valid || !m_pending.isEmpty())
+    if (firstLineNotUtf8() != 0)
         return TextEncoding::Windows1252;
     const bool marked = m_head.startsWith(Utf8ByteOrderMark);
     return marked || m_multiByte ? TextEncoding::Utf8 : TextEncoding::Windows1252;
@@ -96,6 +126,34 @@ TextEncoding textEncodingOf(QByteArrayView wholeFile)
     TextEncodingRule rule;
     rule.feed(wholeFile);
     return rule.result();
+}
+
+TextForm textFormOf(QByteArrayView head)
+{
+    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return TextForm::Utf32;
+    if (head.startsWith(QByteArrayView("\xFF\xFE", 2)))
+        return TextForm::Utf16LE;
+    if (head.startsWith(QByteArrayView("\xFE\xFF", 2)))
+        return TextForm::Utf16BE;
+    // Unmarked UTF-16 of a CSV file: its first line is mostly ASCII, each
+    // character a NUL and a byte. Text of one encoding holds no NUL at all.
+    qsizetype end = 0;
+    while (end + 1 < head.size() && !((head[end] == '\n' || head[end] == '\r') && head[end + 1] == '\0') &&
+           !(head[end] == '\0' && (head[end + 1] == '\n' || head[end + 1] == '\r')))
+        ++end;
+    const qsizetype pairs = std::min<qsizetype>(end, head.size()) / 2;
+    if (pairs == 0)
+        return TextForm::Bytes;
+    qsizetype evenNuls = 0;
+    qsizetype oddNuls = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenNuls += head[2 * i] == '\0';
+        oddNuls += head[2 * i + 1] == '\0';
+    }
+    return std::max(evenNuls, oddNuls) * 2 > pairs && std::min(evenNuls, oddNuls) * 4 < pairs
+               ? TextForm::Utf16Unmarked
+               : TextForm::Bytes;
 }
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)

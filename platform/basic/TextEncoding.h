@@ -19,6 +19,9 @@ inline constexpr QByteArrayView Utf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 // The rule: a file whose bytes are all valid UTF-8 and that starts with the UTF-8
 // byte-order mark or holds at least one multi-byte sequence is UTF-8; any other
 // file is Windows-1252, a marked one too. Plain ASCII reads the same either way.
+// A file that holds a valid multi-byte sequence (the mark is none) and also bytes
+// that are no UTF-8 is of two encodings (`mixed`): the import refuses it, naming
+// the first line that is not UTF-8; other readers read it as Windows-1252.
 //
 // It is fed the file's bytes in order, one piece at a time, so a file of any size
 // is judged while only a piece of it is held.
@@ -28,14 +31,28 @@ public:
     void feed(QByteArrayView bytes);
     // What was fed ends short of the file, at a bound of the reader's: a sequence
     // the bound cut off is no fault of the file.
-    void stopAtBound() { m_pending.clear(); }
+    void stopAtBound() { m_needed = 0; }
     TextEncoding result() const;
+    // UTF-8 letters and bytes that are no UTF-8 in the one file.
+    bool mixed() const;
+    // The first line (1 first; lines end at CR LF, LF or CR) holding a byte that
+    // is no UTF-8, a sequence cut off at the end included; 0 when there is none.
+    int64_t firstLineNotUtf8() const;
 
 private:
-    QByteArray m_head;    // the first bytes, up to the length of the mark
-    QByteArray m_pending; // a sequence cut off at the end of the last piece
-    bool m_valid = true;
-    bool m_multiByte = false;
+    void invalidAt(int64_t line);
+
+    QByteArray m_head;     // the first bytes, up to the length of the mark
+    int64_t m_offset = 0;  // bytes fed so far
+    int64_t m_line = 1;    // the line of the next byte
+    bool m_afterCr = false;
+    int m_needed = 0;                  // continuation bytes still due
+    unsigned char m_low = 0x80;        // the range of the next continuation byte
+    unsigned char m_high = 0xBF;
+    int64_t m_sequenceLine = 0;        // where the pending sequence began
+    int64_t m_sequenceStart = 0;
+    int64_t m_firstInvalidLine = 0;
+    bool m_multiByte = false;          // a whole multi-byte sequence past the mark
 };
 
 // The rule applied to what a reader of the file can read, as SequentialFile's
@@ -53,6 +70,8 @@ public:
     bool feed(QByteArrayView bytes);
     bool done() const { return m_done; }
     TextEncoding result() const { return m_rule.result(); }
+    bool mixed() const { return m_rule.mixed(); }
+    int64_t firstLineNotUtf8() const { return m_rule.firstLineNotUtf8(); }
 
 private:
     TextEncodingRule m_rule;
@@ -65,6 +84,17 @@ private:
 };
 
 TextEncoding textEncodingOf(QByteArrayView wholeFile);
+
+// What a file's first bytes say of its form, before the rule above is asked: a
+// UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian: a spreadsheet's
+// "Unicode" text), which is read as UTF-16; or a form no reader here takes: a
+// UTF-32 mark (FF FE 00 00, 00 00 FE FF), or UTF-16 without a mark (a NUL in
+// every other byte of the first line). Anything else is bytes for the rule.
+enum class TextForm { Bytes, Utf16LE, Utf16BE, Utf32, Utf16Unmarked };
+// `head`: the file's first bytes, as many as are at hand (a piece of some KiB).
+TextForm textFormOf(QByteArrayView head);
+// The length of the UTF-16 byte-order mark.
+inline constexpr qsizetype Utf16ByteOrderMarkSize = 2;
 
 // The bytes as text in the encoding; a byte-order mark is not passed over here.
 // Invalid UTF-8 becomes U+FFFD.

@@ -92,6 +92,88 @@ private Q_SLOTS:
             QCOMPARE(byteByByte.result(), encoding);
     }
 
+    // A file of UTF-8 letters and bytes that are no UTF-8 (a line pasted from
+    // another program) is of two encodings, and its first line that is not UTF-8
+    // is known; a file of one encoding is not, the mark being no letter.
+    void mixedEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mixed");
+        QTest::addColumn<qint64>("firstLineNotUtf8");
+        QTest::addRow("UTF-8 only") << Utf8Line + "\r\n" + Utf8Line << false << qint64(0);
+        QTest::addRow("Windows-1252 only") << AnsiLine + "\r\n" + AnsiLine << false << qint64(1);
+        QTest::addRow("ASCII only") << QByteArray("a,b\r\nc,d") << false << qint64(0);
+        QTest::addRow("a pound sign of Windows-1252 on line 3, CR LF")
+            << Utf8Line + "\r\nx\r\n\xA3" "5" << true << qint64(3);
+        QTest::addRow("the same, LF") << Utf8Line + "\nx\n\xA3" "5" << true << qint64(3);
+        QTest::addRow("the same, CR") << Utf8Line + "\rx\r\xA3" "5" << true << qint64(3);
+        QTest::addRow("Windows-1252 first, UTF-8 after")
+            << QByteArray("x\r\n") + AnsiLine + "\r\n" + Utf8Line << true << qint64(2);
+        QTest::addRow("a mark and Windows-1252 accents") << Mark + AnsiLine << false << qint64(1);
+        QTest::addRow("a mark, UTF-8, then Windows-1252")
+            << Mark + Utf8Line + "\r\n" + AnsiLine << true << qint64(2);
+        QTest::addRow("UTF-8, then a sequence cut off at the end")
+            << Utf8Line + "\r\nR\xC3" << true << qint64(2);
+        QTest::addRow("a sequence broken by a line end")
+            << Utf8Line + "\r\nR\xC3\r\nok" << true << qint64(2);
+        QTest::addRow("UTF-8 past the first buffer, a Windows-1252 byte before it")
+            << QByteArray("\xE9\r\n") + asciiPages() + Utf8Line << true << qint64(1);
+    }
+
+    void mixedEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mixed);
+        QFETCH(qint64, firstLineNotUtf8);
+        for (qsizetype cut = 0; cut <= std::min<qsizetype>(bytes.size(), 40); ++cut) {
+            TextEncodingRule rule;
+            rule.feed(QByteArrayView(bytes).first(cut));
+            rule.feed(QByteArrayView(bytes).sliced(cut));
+            QCOMPARE(rule.mixed(), mixed);
+            QCOMPARE(rule.firstLineNotUtf8(), firstLineNotUtf8);
+            // Whatever else reads such a file reads it as before: Windows-1252.
+            if (mixed)
+                QCOMPARE(rule.result(), TextEncoding::Windows1252);
+        }
+    }
+
+    // What the first bytes say of the file's form.
+    void textForm_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("form");
+        const auto utf16le = [](const char* text) {
+            QByteArray out;
+            for (const char* c = text; *c; ++c)
+                out += QByteArray(c, 1) + QByteArray(1, '\0');
+            return out;
+        };
+        const auto utf16be = [](const char* text) {
+            QByteArray out;
+            for (const char* c = text; *c; ++c)
+                out += QByteArray(1, '\0') + QByteArray(c, 1);
+            return out;
+        };
+        QTest::addRow("ASCII") << QByteArray("I,ACME01,2\r\n") << int(TextForm::Bytes);
+        QTest::addRow("UTF-8 marked") << Mark + Utf8Line << int(TextForm::Bytes);
+        QTest::addRow("Windows-1252") << AnsiLine << int(TextForm::Bytes);
+        QTest::addRow("empty") << QByteArray() << int(TextForm::Bytes);
+        QTest::addRow("UTF-16LE marked") << QByteArray("\xFF\xFE") + utf16le("I,A\r\n") << int(TextForm::Utf16LE);
+        QTest::addRow("UTF-16BE marked") << QByteArray("\xFE\xFF") + utf16be("I,A\r\n") << int(TextForm::Utf16BE);
+        QTest::addRow("UTF-32LE marked") << QByteArray("\xFF\xFE\0\0I\0\0\0", 8) << int(TextForm::Utf32);
+        QTest::addRow("UTF-32BE marked") << QByteArray("\0\0\xFE\xFF\0\0\0I", 8) << int(TextForm::Utf32);
+        QTest::addRow("UTF-16LE unmarked") << utf16le("I,ACME01,2\r\nI,B\r\n") << int(TextForm::Utf16Unmarked);
+        QTest::addRow("UTF-16BE unmarked") << utf16be("I,ACME01,2\r\n") << int(TextForm::Utf16Unmarked);
+        QTest::addRow("a stray NUL in ASCII") << QByteArray("I,AC\0ME01,2\r\n", 14) << int(TextForm::Bytes);
+    }
+
+    void textForm()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, form);
+        QCOMPARE(int(textFormOf(head)), form);
+    }
+
     void sequentialFileReadsByContent_data()
     {
         QTest::addColumn<QByteArray>("bytes");

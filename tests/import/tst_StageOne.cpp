@@ -9,6 +9,7 @@
 #include "tests/support/ChildRun.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -79,6 +80,15 @@ private Q_SLOTS:
             "Quillar will not import files greater than 32,000 lines, please split into smaller files");
         const QString commas = QStringLiteral(
             "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
+        const QString saveAs =
+            QStringLiteral(" Please save it as CSV in UTF-8 or Windows-1252 and import it again.");
+        const QString utf32 = QStringLiteral("The file {path} is written in UTF-32, which Quillar does not read.") + saveAs;
+        const QString unmarked =
+            QStringLiteral("The file {path} is written in UTF-16 without a byte-order mark, which Quillar does not read.") +
+            saveAs;
+        const QString mixed =
+            QStringLiteral("The file {path} mixes two character sets: it holds UTF-8 letters, but line 3 is not UTF-8.") +
+            saveAs;
         const QString noLayout =
             QStringLiteral("File Structure has not been setup - Please setup in settings");
         for (const bool batch : {false, true}) {
@@ -94,6 +104,22 @@ private Q_SLOTS:
             QTest::addRow("header line is counted too, %s", mode)
                 << QByteArray("Type,Account,Date\r\n") + sameAccount(2) << false << commas << "Tarnby"
                 << batch;
+            // Files of a form the import does not read, refused with one message.
+            QTest::addRow("UTF-32, %s", mode)
+                << QByteArray(QStringEncoder(QStringConverter::Utf32LE, QStringConverter::Flag::WriteBom)
+                                  .encode(QString::fromLatin1(sameAccount(2))))
+                << false << utf32 << "Quillar" << batch;
+            QTest::addRow("UTF-32 big-endian, %s", mode)
+                << QByteArray(QStringEncoder(QStringConverter::Utf32BE, QStringConverter::Flag::WriteBom)
+                                  .encode(QString::fromLatin1(sameAccount(2))))
+                << false << utf32 << "Quillar" << batch;
+            QTest::addRow("UTF-16 without a mark, %s", mode)
+                << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromLatin1(sameAccount(2))))
+                << false << unmarked << "Quillar" << batch;
+            QTest::addRow("UTF-8 letters and a Windows-1252 pound, %s", mode)
+                << QByteArray("I,C001,01/12/2026,Caf\xC3\xA9\r\nI,C001,01/12/2026,2\r\nI,C001,01/12/2026,\xA3"
+                              "3\r\n")
+                << false << mixed << "Quillar" << batch;
         }
     }
 
@@ -109,7 +135,7 @@ private Q_SLOTS:
         h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
         h.writeLayout(noLayout ? QStringList{} : StandardColumns, GroupByAccount);
         if (file != "(none)")
-            h.writeImport(file);
+            text.replace(QStringLiteral("{path}"), h.writeImport(file));
         h.context.state.batch.BatchRunning = batch;
 
         run(h);
@@ -133,6 +159,37 @@ private Q_SLOTS:
             QCOMPARE(boxes.service().shown()[0].title, title);
             QCOMPARE(boxes.service().shown()[0].icon(), 0);
         }
+    }
+
+    // A spreadsheet's "Unicode" text (UTF-16 with its mark) is read as the sheet
+    // shows it: its lines, commas and values, and the heading line skipped.
+    void utf16FileIsReadAsTheSheetShowsIt_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::addRow("UTF-16LE") << int(QStringConverter::Utf16LE);
+        QTest::addRow("UTF-16BE") << int(QStringConverter::Utf16BE);
+    }
+
+    void utf16FileIsReadAsTheSheetShowsIt()
+    {
+        QFETCH(int, codec);
+        ImportHarness h;
+        CountingChecks checks;
+        h.context.lineChecks = &checks;
+        h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
+        h.writeLayout(StandardColumns, GroupByAccount);
+        const QString text = QStringLiteral("Type,Account,Date,Order\r\nI,CAF\u00c9,01/12/2026,1\r\n"
+                                            "I,\u0141\u00d3D\u0179,01/12/2026,2\r\nI,C002,01/12/2026,3\r\n");
+        h.writeImport(
+            QByteArray(QStringEncoder(QStringConverter::Encoding(codec), QStringConverter::Flag::WriteBom).encode(text)));
+        run(h);
+        QVERIFY(h.context.state.pass.StageOneCompleted);
+        QVERIFY(h.errors.rows.empty());
+        // Rows count the data lines: the heading is none.
+        QCOMPARE(checks.seen, (QStringList{QStringLiteral("fields 1 CAF\u00c9"), "transno 1",
+                                           QStringLiteral("fields 2 \u0141\u00d3D\u0179"), "transno 2",
+                                           "fields 3 C002", "transno 3"}));
+        QCOMPARE(h.context.state.line.TotalRows, 4);
     }
 
     // Choosing the file's encoding reads no further than the line count does: a file
@@ -684,6 +741,10 @@ private Q_SLOTS:
                 << QStringLiteral(
                        "The layout file {path} is refused: line 4 holds \"Order number\", which is "
                        "no column title (\"Order Number\" differs from it only in case or blanks).");
+            // The import file read from its snapshot is named all the same.
+            QTest::addRow("import.csv a 512 MiB line, %s", mode)
+                << "import.csv" << "huge line" << batch << 14
+                << QStringLiteral("Out of string space (a line longer than 1048576 characters): {path}");
         }
         // Batch mode follows no link, and says so.
         QTest::addRow("import.csv a link to a FIFO, batch: the link refused")

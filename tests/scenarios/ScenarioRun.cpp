@@ -248,6 +248,7 @@ void runImport(const Scenario& scenario, const QString& files, Outcome& outcome)
     importer::ImportContext context(window, log, errorList, form);
     fillForm(scenario, context, form, window);
     window.importFile = QDir(files).filePath(QLatin1String(file::Import));
+    outcome.importFile = window.importFile;
 
     context.createEngine = [](const QString& id) { return automation::createObject(id); };
     context.programFolder = programFolder();

@@ -28,6 +28,8 @@ struct Outcome
     // Batch runs: every file of the three folders ("folder<TAB>name", sorted) and
     // the bytes of each file of the error folder.
     QStringList batchFiles;
+    // One import: the path the import file was imported from.
+    QString importFile;
     std::map<QString, QByteArray> errorFolder;
 };
 

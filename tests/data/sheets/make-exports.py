@@ -126,7 +126,8 @@ LOCALES = {"gb": "en_GB.UTF-8", "de": "de_DE.UTF-8", "us": "en_US.UTF-8"}
 # LibreOffice's CSV filter: separator, text delimiter, character set, first line,
 # (cell formats), language, quote all text cells, (detect special numbers), save
 # cell contents as shown.
-CHARSETS = {"utf8": 76, "1252": 1, "iso": 12}
+# "unicode" is LibreOffice's "Unicode" character set: UTF-16LE with its mark.
+CHARSETS = {"utf8": 76, "1252": 1, "iso": 12, "unicode": 65535}
 LANGUAGES = {"gb": 2057, "de": 1031, "us": 1033}
 
 # name: (program, sheet, locale, settings). LibreOffice settings: charset,
@@ -142,6 +143,7 @@ EXPORT_LIST = {
     "lo-gb-utf8-accents": ("lo", "accents", "gb", ["utf8"]),
     "lo-gb-1252-accents": ("lo", "accents", "gb", ["1252"]),
     "lo-gb-iso-accents": ("lo", "accents", "gb", ["iso"]),
+    "lo-gb-unicode-accents": ("lo", "accents", "gb", ["unicode"]),
     "lo-gb-utf8-quoteall-accents": ("lo", "accents", "gb", ["utf8", "quoteall"]),
     "lo-gb-utf8-beyond1252": ("lo", "beyond1252", "gb", ["utf8"]),
     "lo-gb-1252-beyond1252": ("lo", "beyond1252", "gb", ["1252"]),
