@@ -148,6 +148,9 @@ private:
             stageOneStop();
             return false;
         }
+        // The file is read here, once, for the line count below: a refusal of that
+        // reading (a line too long, no ordinary file) names the line count's step.
+        pass.CurrentStep = QStringLiteral("LineCountChk");
         const basic::FileSnapshot& snapshot = takeFile(path);
         if (snapshot.empty()) {
             importMessage(m_context, QStringLiteral("This File is Empty"), forms::OKOnly,

@@ -797,7 +797,11 @@ private Q_SLOTS:
                     ? (h.context.state.batch.BatchErrors.empty() ? QString()
                                                                  : h.context.state.batch.BatchErrors.front())
                     : (boxes.service().shown().size() == 1 ? boxes.service().shown()[0].text : QString());
-            const bool ok = !h.context.state.pass.StageOneCompleted && message.startsWith(start) &&
+            // The import file is refused by the reading the line count makes: that
+            // step is named, not the one before it.
+            const bool stepNamed =
+                layout || message.contains(QStringLiteral(" LineCountChk. Please check file structure"));
+            const bool ok = !h.context.state.pass.StageOneCompleted && message.startsWith(start) && stepNamed &&
                             message.endsWith(QStringLiteral(". Please check file structure: ") +
                                              (batch ? QString() : QStringLiteral("\r\n")) + expectedWhy) &&
                             h.log.text == QStringLiteral("Error no%1\r\n").arg(number);
