@@ -61,7 +61,8 @@ bool ImportFileExcerpt::feedFirstBytes()
     m_formKnown = true;
     const basic::TextForm form = basic::textFormOf(m_firstBytes);
     if (form == basic::TextForm::Utf16LE || form == basic::TextForm::Utf16BE)
-        m_utf16.emplace(form == basic::TextForm::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        m_utf16.emplace(form == basic::TextForm::Utf16LE ? QStringConverter::Utf16LE
+                                                         : QStringConverter::Utf16BE);
     const QByteArray first = std::exchange(m_firstBytes, {});
     return feedText(m_utf16 ? QString(m_utf16->decode(first)).toUtf8() : first);
 }

@@ -200,15 +200,19 @@ std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnaps
 
 std::optional<QString> encodingRefusal(const basic::FileSnapshot& snapshot)
 {
-    const QString saveAs = QStringLiteral(" Please save it as CSV in UTF-8 or Windows-1252 and import it again.");
+    const QString saveAs =
+        QStringLiteral(" Please save it as CSV in UTF-8 or Windows-1252 and import it again.");
     const QString file = QStringLiteral("The file ") + snapshot.path();
     switch (snapshot.form()) {
     case basic::TextForm::Utf32:
         return file + QStringLiteral(" is written in UTF-32, which Quillar does not read.") + saveAs;
     case basic::TextForm::Utf16Unmarked:
-        return file + QStringLiteral(" is written in UTF-16 without a byte-order mark, which Quillar does not read.") +
+        return file +
+               QStringLiteral(
+                   " is written in UTF-16 without a byte-order mark, which Quillar does not read.") +
                saveAs;
-    default: break;
+    default:
+        break;
     }
     if (snapshot.mixedEncodings())
         return file + QStringLiteral(" mixes two character sets: it holds UTF-8 letters, but line ") +

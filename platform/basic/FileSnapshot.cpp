@@ -270,8 +270,8 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes read
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray piece(kPiece, Qt::Uninitialized);
-    int64_t taken = 0;     // of the bytes the readers read
-    QByteArray head;       // the first bytes, for the emptiness test
+    int64_t taken = 0; // of the bytes the readers read
+    QByteArray head;   // the first bytes, for the emptiness test
     bool first = true;
     for (;;) {
         const ssize_t n = ::read(source, piece.data(), size_t(piece.size()));

@@ -119,7 +119,7 @@ private:
     int64_t m_lines = 0;
     bool m_empty = true;
     bool m_inMemory = true;
-    int m_fd = -1; // the bytes taken: an anonymous memory file or a nameless temporary file
+    int m_fd = -1;     // the bytes taken: an anonymous memory file or a nameless temporary file
     int m_readFd = -1; // a UTF-16 file's bytes as UTF-8, which its readers read
 };
 

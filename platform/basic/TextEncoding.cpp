@@ -130,7 +130,8 @@ TextEncoding textEncodingOf(QByteArrayView wholeFile)
 
 TextForm textFormOf(QByteArrayView head)
 {
-    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+    if (head.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+        head.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
         return TextForm::Utf32;
     if (head.startsWith(QByteArrayView("\xFF\xFE", 2)))
         return TextForm::Utf16LE;

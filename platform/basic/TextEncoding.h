@@ -42,17 +42,17 @@ public:
 private:
     void invalidAt(int64_t line);
 
-    QByteArray m_head;     // the first bytes, up to the length of the mark
-    int64_t m_offset = 0;  // bytes fed so far
-    int64_t m_line = 1;    // the line of the next byte
+    QByteArray m_head;    // the first bytes, up to the length of the mark
+    int64_t m_offset = 0; // bytes fed so far
+    int64_t m_line = 1;   // the line of the next byte
     bool m_afterCr = false;
-    int m_needed = 0;                  // continuation bytes still due
-    unsigned char m_low = 0x80;        // the range of the next continuation byte
+    int m_needed = 0;           // continuation bytes still due
+    unsigned char m_low = 0x80; // the range of the next continuation byte
     unsigned char m_high = 0xBF;
-    int64_t m_sequenceLine = 0;        // where the pending sequence began
+    int64_t m_sequenceLine = 0; // where the pending sequence began
     int64_t m_sequenceStart = 0;
     int64_t m_firstInvalidLine = 0;
-    bool m_multiByte = false;          // a whole multi-byte sequence past the mark
+    bool m_multiByte = false; // a whole multi-byte sequence past the mark
 };
 
 // The rule applied to what a reader of the file can read, as SequentialFile's
@@ -90,7 +90,14 @@ TextEncoding textEncodingOf(QByteArrayView wholeFile);
 // "Unicode" text), which is read as UTF-16; or a form no reader here takes: a
 // UTF-32 mark (FF FE 00 00, 00 00 FE FF), or UTF-16 without a mark (a NUL in
 // every other byte of the first line). Anything else is bytes for the rule.
-enum class TextForm { Bytes, Utf16LE, Utf16BE, Utf32, Utf16Unmarked };
+enum class TextForm
+{
+    Bytes,
+    Utf16LE,
+    Utf16BE,
+    Utf32,
+    Utf16Unmarked
+};
 // `head`: the file's first bytes, as many as are at hand (a piece of some KiB).
 TextForm textFormOf(QByteArrayView head);
 // The length of the UTF-16 byte-order mark.

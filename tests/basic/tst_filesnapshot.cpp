@@ -187,7 +187,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codec");
         QTest::addColumn<qint64>("memoryLimit");
         for (const char* codec : {"UTF-16LE", "UTF-16BE"}) {
-            QTest::addRow("%s", codec) << QString::fromLatin1(codec) << qint64(FileSnapshot::DefaultMemoryLimit);
+            QTest::addRow("%s", codec)
+                << QString::fromLatin1(codec) << qint64(FileSnapshot::DefaultMemoryLimit);
             QTest::addRow("%s past the memory limit", codec) << QString::fromLatin1(codec) << qint64(1000);
         }
     }
@@ -196,7 +197,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, codec);
         QFETCH(qint64, memoryLimit);
-        QStringList lines{QStringLiteral("I,CAF\u00c9,\u0141\u00f3d\u017a,12.50"), QStringLiteral("I,B,\U0001F600,1")};
+        QStringList lines{QStringLiteral("I,CAF\u00c9,\u0141\u00f3d\u017a,12.50"),
+                          QStringLiteral("I,B,\U0001F600,1")};
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("I,ACME01,Line %1,4.99").arg(i);
         auto encode = QStringEncoder(codec == QLatin1String("UTF-16LE") ? QStringConverter::Utf16LE
@@ -205,7 +207,8 @@ private Q_SLOTS:
         const QByteArray bytes = encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         QTemporaryDir dir;
         const QString path = write(dir.filePath(QStringLiteral("u.csv")), bytes);
-        const auto s = FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, memoryLimit);
+        const auto s =
+            FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, memoryLimit);
         QCOMPARE(linesOf(*s), lines);
         QCOMPARE(s->encoding(), TextEncoding::Utf8);
         QCOMPARE(s->lineCount(), qint64(lines.size()));
@@ -224,7 +227,8 @@ private Q_SLOTS:
         const auto bounded = FileSnapshot::take(path, Links::Follow, SnapshotBounds{3, 1024 * 1024});
         QVERIFY(bounded->pastLineCount());
         QCOMPARE(linesOf(*bounded), lines.mid(0, 3));
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, FileSnapshot::take(path, Links::Follow, SnapshotBounds{0, 10}));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError,
+                                 FileSnapshot::take(path, Links::Follow, SnapshotBounds{0, 10}));
         // Nothing but the mark is an empty file.
         const QString markOnly = write(dir.filePath(QStringLiteral("m.csv")), bytes.left(2));
         QVERIFY(FileSnapshot::take(markOnly, Links::Follow, {})->empty());
@@ -234,10 +238,12 @@ private Q_SLOTS:
     void formsAndMixedEncodings()
     {
         QTemporaryDir dir;
-        const QString utf32 = write(dir.filePath(QStringLiteral("a.csv")), QByteArray("\xFF\xFE\0\0I\0\0\0", 8));
+        const QString utf32 =
+            write(dir.filePath(QStringLiteral("a.csv")), QByteArray("\xFF\xFE\0\0I\0\0\0", 8));
         QCOMPARE(int(FileSnapshot::take(utf32, Links::Follow, {})->form()), int(TextForm::Utf32));
         const QString mixed =
-            write(dir.filePath(QStringLiteral("b.csv")), "Caf\xC3\xA9 order,1\r\nb,2\r\n\xA3" "5,3\r\n");
+            write(dir.filePath(QStringLiteral("b.csv")), "Caf\xC3\xA9 order,1\r\nb,2\r\n\xA3"
+                                                         "5,3\r\n");
         const auto s = FileSnapshot::take(mixed, Links::Follow, {});
         QVERIFY(s->mixedEncodings());
         QCOMPARE(s->firstLineNotUtf8(), qint64(3));

@@ -103,10 +103,15 @@ private Q_SLOTS:
         QTest::addRow("UTF-8 only") << Utf8Line + "\r\n" + Utf8Line << false << qint64(0);
         QTest::addRow("Windows-1252 only") << AnsiLine + "\r\n" + AnsiLine << false << qint64(1);
         QTest::addRow("ASCII only") << QByteArray("a,b\r\nc,d") << false << qint64(0);
-        QTest::addRow("a pound sign of Windows-1252 on line 3, CR LF")
-            << Utf8Line + "\r\nx\r\n\xA3" "5" << true << qint64(3);
-        QTest::addRow("the same, LF") << Utf8Line + "\nx\n\xA3" "5" << true << qint64(3);
-        QTest::addRow("the same, CR") << Utf8Line + "\rx\r\xA3" "5" << true << qint64(3);
+        QTest::addRow("a pound sign of Windows-1252 on line 3, CR LF") << Utf8Line + "\r\nx\r\n\xA3"
+                                                                                     "5"
+                                                                       << true << qint64(3);
+        QTest::addRow("the same, LF") << Utf8Line + "\nx\n\xA3"
+                                                    "5"
+                                      << true << qint64(3);
+        QTest::addRow("the same, CR") << Utf8Line + "\rx\r\xA3"
+                                                    "5"
+                                      << true << qint64(3);
         QTest::addRow("Windows-1252 first, UTF-8 after")
             << QByteArray("x\r\n") + AnsiLine + "\r\n" + Utf8Line << true << qint64(2);
         QTest::addRow("a mark and Windows-1252 accents") << Mark + AnsiLine << false << qint64(1);
@@ -114,8 +119,7 @@ private Q_SLOTS:
             << Mark + Utf8Line + "\r\n" + AnsiLine << true << qint64(2);
         QTest::addRow("UTF-8, then a sequence cut off at the end")
             << Utf8Line + "\r\nR\xC3" << true << qint64(2);
-        QTest::addRow("a sequence broken by a line end")
-            << Utf8Line + "\r\nR\xC3\r\nok" << true << qint64(2);
+        QTest::addRow("a sequence broken by a line end") << Utf8Line + "\r\nR\xC3\r\nok" << true << qint64(2);
         QTest::addRow("UTF-8 past the first buffer, a Windows-1252 byte before it")
             << QByteArray("\xE9\r\n") + asciiPages() + Utf8Line << true << qint64(1);
     }
@@ -158,11 +162,14 @@ private Q_SLOTS:
         QTest::addRow("UTF-8 marked") << Mark + Utf8Line << int(TextForm::Bytes);
         QTest::addRow("Windows-1252") << AnsiLine << int(TextForm::Bytes);
         QTest::addRow("empty") << QByteArray() << int(TextForm::Bytes);
-        QTest::addRow("UTF-16LE marked") << QByteArray("\xFF\xFE") + utf16le("I,A\r\n") << int(TextForm::Utf16LE);
-        QTest::addRow("UTF-16BE marked") << QByteArray("\xFE\xFF") + utf16be("I,A\r\n") << int(TextForm::Utf16BE);
+        QTest::addRow("UTF-16LE marked")
+            << QByteArray("\xFF\xFE") + utf16le("I,A\r\n") << int(TextForm::Utf16LE);
+        QTest::addRow("UTF-16BE marked")
+            << QByteArray("\xFE\xFF") + utf16be("I,A\r\n") << int(TextForm::Utf16BE);
         QTest::addRow("UTF-32LE marked") << QByteArray("\xFF\xFE\0\0I\0\0\0", 8) << int(TextForm::Utf32);
         QTest::addRow("UTF-32BE marked") << QByteArray("\0\0\xFE\xFF\0\0\0I", 8) << int(TextForm::Utf32);
-        QTest::addRow("UTF-16LE unmarked") << utf16le("I,ACME01,2\r\nI,B\r\n") << int(TextForm::Utf16Unmarked);
+        QTest::addRow("UTF-16LE unmarked")
+            << utf16le("I,ACME01,2\r\nI,B\r\n") << int(TextForm::Utf16Unmarked);
         QTest::addRow("UTF-16BE unmarked") << utf16be("I,ACME01,2\r\n") << int(TextForm::Utf16Unmarked);
         QTest::addRow("a stray NUL in ASCII") << QByteArray("I,AC\0ME01,2\r\n", 14) << int(TextForm::Bytes);
     }

@@ -95,8 +95,8 @@ private Q_SLOTS:
             << QByteArray("aaaaaaa\xC3\xA9\r\n") << 1 << "aaaaaaa" << 1 << 0 << 0 << 1;
         // A spreadsheet's "Unicode" text, shown as the import reads it (byte
         // counts of its UTF-8 reading).
-        QTest::addRow("UTF-16LE with its mark")
-            << QByteArray("\xFF\xFER\0\xE9\0f\0\r\0\n\0z\0\r\0\n\0", 18) << 1 << "R\u00e9f\nz" << 1 << 0 << 0 << 0;
+        QTest::addRow("UTF-16LE with its mark") << QByteArray("\xFF\xFER\0\xE9\0f\0\r\0\n\0z\0\r\0\n\0", 18)
+                                                << 1 << "R\u00e9f\nz" << 1 << 0 << 0 << 0;
         QTest::addRow("UTF-16BE with its mark")
             << QByteArray("\xFE\xFF\0R\0\xE9\0f\0\r\0\n", 12) << 1 << "R\u00e9f" << 1 << 0 << 0 << 0;
         QTest::addRow("NUL bytes") << QByteArray("a\0b\r\n", 5) << 1 << QString::fromLatin1("a\0b", 3) << 1 << 0 << 0

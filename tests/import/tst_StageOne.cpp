@@ -82,13 +82,14 @@ private Q_SLOTS:
             "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
         const QString saveAs =
             QStringLiteral(" Please save it as CSV in UTF-8 or Windows-1252 and import it again.");
-        const QString utf32 = QStringLiteral("The file {path} is written in UTF-32, which Quillar does not read.") + saveAs;
-        const QString unmarked =
-            QStringLiteral("The file {path} is written in UTF-16 without a byte-order mark, which Quillar does not read.") +
-            saveAs;
-        const QString mixed =
-            QStringLiteral("The file {path} mixes two character sets: it holds UTF-8 letters, but line 3 is not UTF-8.") +
-            saveAs;
+        const QString utf32 =
+            QStringLiteral("The file {path} is written in UTF-32, which Quillar does not read.") + saveAs;
+        const QString unmarked = QStringLiteral("The file {path} is written in UTF-16 without a byte-order "
+                                                "mark, which Quillar does not read.") +
+                                 saveAs;
+        const QString mixed = QStringLiteral("The file {path} mixes two character sets: it holds UTF-8 "
+                                             "letters, but line 3 is not UTF-8.") +
+                              saveAs;
         const QString noLayout =
             QStringLiteral("File Structure has not been setup - Please setup in settings");
         for (const bool batch : {false, true}) {
@@ -114,7 +115,8 @@ private Q_SLOTS:
                                   .encode(QString::fromLatin1(sameAccount(2))))
                 << false << utf32 << "Quillar" << batch;
             QTest::addRow("UTF-16 without a mark, %s", mode)
-                << QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromLatin1(sameAccount(2))))
+                << QByteArray(
+                       QStringEncoder(QStringConverter::Utf16LE).encode(QString::fromLatin1(sameAccount(2))))
                 << false << unmarked << "Quillar" << batch;
             QTest::addRow("UTF-8 letters and a Windows-1252 pound, %s", mode)
                 << QByteArray("I,C001,01/12/2026,Caf\xC3\xA9\r\nI,C001,01/12/2026,2\r\nI,C001,01/12/2026,\xA3"
@@ -181,7 +183,8 @@ private Q_SLOTS:
         const QString text = QStringLiteral("Type,Account,Date,Order\r\nI,CAF\u00c9,01/12/2026,1\r\n"
                                             "I,\u0141\u00d3D\u0179,01/12/2026,2\r\nI,C002,01/12/2026,3\r\n");
         h.writeImport(
-            QByteArray(QStringEncoder(QStringConverter::Encoding(codec), QStringConverter::Flag::WriteBom).encode(text)));
+            QByteArray(QStringEncoder(QStringConverter::Encoding(codec), QStringConverter::Flag::WriteBom)
+                           .encode(text)));
         run(h);
         QVERIFY(h.context.state.pass.StageOneCompleted);
         QVERIFY(h.errors.rows.empty());
@@ -743,7 +746,8 @@ private Q_SLOTS:
                        "no column title (\"Order Number\" differs from it only in case or blanks).");
             // The import file read from its snapshot is named all the same.
             QTest::addRow("import.csv a 512 MiB line, %s", mode)
-                << "import.csv" << "huge line" << batch << 14
+                << "import.csv"
+                << "huge line" << batch << 14
                 << QStringLiteral("Out of string space (a line longer than 1048576 characters): {path}");
         }
         // Batch mode follows no link, and says so.
@@ -801,7 +805,8 @@ private Q_SLOTS:
             // step is named, not the one before it.
             const bool stepNamed =
                 layout || message.contains(QStringLiteral(" LineCountChk. Please check file structure"));
-            const bool ok = !h.context.state.pass.StageOneCompleted && message.startsWith(start) && stepNamed &&
+            const bool ok = !h.context.state.pass.StageOneCompleted && message.startsWith(start) &&
+                            stepNamed &&
                             message.endsWith(QStringLiteral(". Please check file structure: ") +
                                              (batch ? QString() : QStringLiteral("\r\n")) + expectedWhy) &&
                             h.log.text == QStringLiteral("Error no%1\r\n").arg(number);

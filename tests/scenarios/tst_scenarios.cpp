@@ -40,10 +40,10 @@ QStringList actualMessages(const Outcome& outcome)
     QStringList lines;
     // The import file's path differs from run to run: it is written as a name.
     for (const auto& box : outcome.messages)
-        lines << messageLine(box.title, outcome.importFile.isEmpty()
-                                            ? box.text
-                                            : QString(box.text).replace(outcome.importFile,
-                                                                        QStringLiteral("{import file}")));
+        lines << messageLine(
+            box.title, outcome.importFile.isEmpty()
+                           ? box.text
+                           : QString(box.text).replace(outcome.importFile, QStringLiteral("{import file}")));
     return lines;
 }
 
