@@ -189,22 +189,6 @@ private:
     int64_t m_size = 0;
 };
 
-// The SHA-256 of what a descriptor reads from its position to its end.
-bool hashThrough(int fd, QCryptographicHash& hash)
-{
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), size_t(piece.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        hash.addData(QByteArrayView(piece.constData(), qsizetype(n)));
-    }
-}
-
 int64_t bornNs(int fd)
 {
     struct statx sx
@@ -221,6 +205,7 @@ bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, i
                       bool& pastBounds)
 {
     LineBounds lines(bounds);
+    const bool bounded = bounds.maxLines > 0 || bounds.lineLimit > 0;
     QByteArray piece(kPiece, Qt::Uninitialized);
     length = 0;
     pastBounds = false;
@@ -232,7 +217,8 @@ bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, i
             return false;
         if (n == 0)
             return true;
-        const qsizetype keep = lines.take(piece.constData(), qsizetype(n), length);
+        // Without bounds every byte is taken, and no line end need be looked for.
+        const qsizetype keep = bounded ? lines.take(piece.constData(), qsizetype(n), length) : qsizetype(n);
         hash.addData(QByteArrayView(piece.constData(), keep));
         length += keep;
         if (lines.tooLong || lines.pastLineCount) {
@@ -408,7 +394,9 @@ std::optional<FileIdentity> identityOnDisk(const QString& path, Links links)
     {
     };
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const bool read = ::fstat(fd, &before) == 0 && hashThrough(fd, hash);
+    int64_t hashed = 0;
+    bool past = false;
+    const bool read = ::fstat(fd, &before) == 0 && hashWithinBounds(fd, SnapshotBounds{}, hash, hashed, past);
     struct stat after
     {
     };

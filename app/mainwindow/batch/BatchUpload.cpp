@@ -440,14 +440,8 @@ void BatchUpload::readSetupAndDisconnect()
 QString BatchUpload::fileInto(const QString& fileName, const QString& target, const QString& identity,
                               bool failing)
 {
-    auto& batch = m.context.state.batch;
-    QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
-    for (int tries = 0; m.files.fileExists(filePath(target, name)); ++tries) {
-        if (tries > 65536)
-            throw basic::RuntimeError(58, QStringLiteral("File already exists: ") + joinPath(target, name));
-        name = stampedFiledName(fileName, basic::Clock::now(), batch.FilingCounter);
-        batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-    }
+    const auto& batch = m.context.state.batch;
+    const QString name = freeFiledName(fileName, target);
     if (!identity.isEmpty())
         m.journal.moving(identity, joinPath(target, name), failing);
     // The move goes by the path: a file renamed over it since it was judged (a
