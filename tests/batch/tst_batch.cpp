@@ -4,6 +4,7 @@
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/FileEdits.h"
 #include "tests/support/FileModesHonoured.h"
 #include "tests/support/RemovedByBytes.h"
 
@@ -41,6 +42,9 @@
 
 using namespace batchtest;
 using batch::StatusRow;
+using testsupport::postedSummary;
+using testsupport::renameOver;
+using testsupport::rewriteInPlace;
 
 namespace {
 
@@ -71,43 +75,6 @@ struct ListedFileSystem : batch::RealFileSystem
 StatusRow row(const char* name, const char* state, const char* path, const char* date = "05/03/2024 14:07:09")
 {
     return StatusRow{QLatin1String(name), QLatin1String(state), QLatin1String(date), QLatin1String(path)};
-}
-
-// Each posted document as "ACCOUNT:price x quantity;..." in the order posted.
-QStringList postedSummary(const QJsonArray& documents)
-{
-    QStringList out;
-    for (const QJsonValue& d : documents) {
-        const QJsonObject doc = d.toObject();
-        QStringList items;
-        for (const QJsonValue& i : doc.value(QStringLiteral("items")).toArray()) {
-            const QJsonObject item = i.toObject();
-            items << QString::number(item.value(QStringLiteral("UNIT_PRICE")).toDouble(), 'f', 2) +
-                         QStringLiteral(" x ") +
-                         QString::number(item.value(QStringLiteral("QTY_ORDER")).toDouble(), 'g', 6);
-        }
-        out << doc.value(QStringLiteral("ACCOUNT_REF")).toString() + QLatin1Char(':') +
-                   items.join(QLatin1Char(';'));
-    }
-    return out;
-}
-
-// Writes into the file where it stands (the same inode): a writer let in once the
-// lease broke, or one that rewrites a file it wrote earlier.
-void rewriteInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot rewrite %s", qPrintable(path));
-}
-
-// A sender's way: a temporary file renamed over the name.
-void renameOver(const QString& path, const QByteArray& bytes)
-{
-    const QString part = path + QStringLiteral(".tmp");
-    writeFile(part, bytes);
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
-        qFatal("cannot rename over %s", qPrintable(path));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Stage two and the driver against the package stand-in: each case imports a small
 // file into a fresh company and reads back what was posted.
 #include "tests/import/ImportHarness.h"
+#include "tests/support/FileEdits.h"
 
 #include "app/import/Rounding.h"
 #include "app/import/StageOne.h"
@@ -31,6 +32,10 @@
 #include <stdio.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+using testsupport::postedSummary;
+using testsupport::renameOver;
+using testsupport::rewriteInPlace;
 
 namespace {
 
@@ -221,50 +226,11 @@ public:
 };
 using ScopedActingMessages = basic::ScopedService<ActingMessages, &forms::setMessageService>;
 
-// Writes into the file where it stands (the same inode), as an editor that saves
-// in place does.
-void rewriteInPlace(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 void appendTo(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::Append));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Saves through a new file renamed over the old one, as most editors and senders do.
-void replaceByRename(const QString& path, const QByteArray& bytes)
-{
-    const QString part = path + QStringLiteral(".part");
-    QFile f(part);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-    f.close();
-    QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0);
-}
-
-// Each posted document as "ACCOUNT:price x quantity;..." in the order posted.
-QStringList postedSummary(const QJsonArray& documents)
-{
-    QStringList out;
-    for (const QJsonValue& d : documents) {
-        const QJsonObject doc = d.toObject();
-        QStringList items;
-        for (const QJsonValue& i : doc.value(QStringLiteral("items")).toArray()) {
-            const QJsonObject item = i.toObject();
-            items << QString::number(item.value(QStringLiteral("UNIT_PRICE")).toDouble(), 'f', 2) +
-                         QStringLiteral(" x ") +
-                         QString::number(item.value(QStringLiteral("QTY_ORDER")).toDouble(), 'g', 6);
-        }
-        out << doc.value(QStringLiteral("ACCOUNT_REF")).toString() + QLatin1Char(':') +
-                   items.join(QLatin1Char(';'));
-    }
-    return out;
 }
 
 } // namespace
@@ -755,7 +721,7 @@ private Q_SLOTS:
         const QString path = f.h.writeImport(file);
         const std::map<QString, std::function<void()>> edits = {
             {"none", [] {}},
-            {"same bytes renamed over", [&] { replaceByRename(path, file); }},
+            {"same bytes renamed over", [&] { renameOver(path, file); }},
             {"same bytes in place", [&] { rewriteInPlace(path, file); }},
             {"price", [&] { rewriteInPlace(path, QByteArray(file).replace("39.50", "395.00")); }},
             {"decimal comma", [&] { rewriteInPlace(path, QByteArray(file).replace("39.50", "64,99")); }},
@@ -771,7 +737,7 @@ private Q_SLOTS:
             {"bad value", [&] { rewriteInPlace(path, QByteArray(file).replace("P2,2,10", "P2,2,1O")); }},
             {"extend", [&] { appendTo(path, "I,C002,01/12/2026,P2,9,9\r\n"); }},
             {"replace",
-             [&] { replaceByRename(path, "I,E001,01/12/2026,P1,5,5\r\nI,T001,01/12/2026,P2,6,6\r\n"); }},
+             [&] { renameOver(path, "I,E001,01/12/2026,P1,5,5\r\nI,T001,01/12/2026,P2,6,6\r\n"); }},
             {"delete", [&] { QVERIFY(QFile::remove(path)); }},
         };
         boxes.service().action = edits.at(edit);
