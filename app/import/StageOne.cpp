@@ -20,6 +20,8 @@
 #include "platform/basic/TextEncoding.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QLocale>
+
 #include <new>
 
 namespace importer {
@@ -219,7 +221,7 @@ private:
         if (snapshot.tooLarge()) {
             importMessage(m_context,
                           QStringLiteral("The file ") + path + QStringLiteral(" holds ") +
-                              QString::number(snapshot.identity().size) +
+                              QLocale(QLocale::English).toString(qlonglong(snapshot.identity().size)) +
                               QStringLiteral(" bytes, more than an import file of 32,000 lines of at most "
                                              "1,048,576 characters can hold. Please split it into smaller "
                                              "files."),

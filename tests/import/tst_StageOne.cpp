@@ -243,9 +243,10 @@ private Q_SLOTS:
             << QByteArray("I,C001,x") << MiB << 2000 * MiB << false << commas << 4 * MiB;
         QTest::addRow("33 GiB, larger than any import file")
             << good << qint64(1000000) << 33 * GiB << false
-            << QStringLiteral("The file {path} holds 35433480192 bytes, more than an import file of 32,000 "
-                              "lines of at most 1,048,576 characters can hold. Please split it into "
-                              "smaller files.")
+            << QStringLiteral(
+                   "The file {path} holds 35,433,480,192 bytes, more than an import file of 32,000 "
+                   "lines of at most 1,048,576 characters can hold. Please split it into "
+                   "smaller files.")
             << MiB;
         QTest::addRow("33 GB within the size, 33,000 lines of 1 MB")
             << good << qint64(1000000) << qint64(33000) * 1000000 << false << limit << 320 * MiB;
