@@ -184,11 +184,12 @@ std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, 
     return boundAndDecoded(std::move(file));
 }
 
-std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks)
+std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks,
+                                                          const basic::FirstLineCheck& firstLine)
 {
     (void)basic::FileLen(path); // 53 when missing or a folder, as before
     return basic::FileSnapshot::take(path, refuseLinks ? basic::Links::Refuse : basic::Links::Follow,
-                                     ImportFileBounds);
+                                     ImportFileBounds, firstLine);
 }
 
 std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnapshot& snapshot)

@@ -54,11 +54,6 @@ constexpr int32_t MaxImportLines = 32000;
 // as soon as it is read that far, so a file of one endless line never fills memory.
 constexpr qsizetype MaxImportLineLength = 1024 * 1024;
 
-// The most bytes an import file can hold within both bounds (each line at most
-// MaxImportLineLength and its line end, one line past MaxImportLines): a larger
-// file has a line too long or too many lines, so the import refuses it unread.
-constexpr int64_t MaxImportFileBytes = int64_t(MaxImportLines + 1) * (MaxImportLineLength + 2);
-
 // Opens the import file for reading, decoded by the rule every reader of an import
 // file follows (basic::TextEncodingRule: UTF-8 when all valid UTF-8, marked or
 // with a character beyond ASCII, else Windows-1252). A byte-order mark at its start is
@@ -71,13 +66,21 @@ std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool 
 // file by the digest of these bytes (BatchJournal::identify), so both agree.
 constexpr basic::SnapshotBounds ImportFileBounds{MaxImportLines, MaxImportLineLength};
 
+// The most bytes an import file can hold within both bounds: a larger file has a
+// line too long or too many lines, so the import refuses it unread.
+constexpr int64_t MaxImportFileBytes = basic::largestFileWithin(ImportFileBounds);
+
 // Takes the import file once, for the whole import (basic::FileSnapshot): no
-// further than its readers read it (MaxImportLines lines: a longer file is taken
-// that far and marked pastLineCount; a line past MaxImportLineLength is 14 at
-// once), its encoding judged on the bytes taken. Every check and both passes of
-// stage two read what was taken, never the file again. A batch import refuses a
-// link (`refuseLinks`).
-std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks = false);
+// further than its readers read it, and the cheap refusals first. A file larger
+// than MaxImportFileBytes is taken no further than its first bytes (tooLarge);
+// `firstLine`, given, judges the first line before the rest is read; then the
+// lines are counted on the bytes, and a file past MaxImportLines is taken no
+// further (pastLineCount); a line past MaxImportLineLength is 14 at once. The
+// encoding is judged on the bytes taken. Every check and both passes of stage
+// two read what was taken, never the file again. A batch import refuses a link
+// (`refuseLinks`).
+std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks = false,
+                                                          const basic::FirstLineCheck& firstLine = {});
 // A reading of the bytes taken, as openImportFile reads a file: decoded as judged,
 // the mark passed over, lines bounded by MaxImportLineLength.
 std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnapshot& snapshot);

@@ -17,7 +17,10 @@
 #include "platform/basic/FileIO.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
+#include "platform/basic/TextEncoding.h"
 #include "platform/settings/SettingsStore.h"
+
+#include <QLocale>
 
 #include <new>
 
@@ -89,9 +92,21 @@ private:
         if (given)
             m_state.line.Snapshot = std::move(given);
         else
-            m_state.line.Snapshot = takeImportFile(path, batch());
+            m_state.line.Snapshot = takeImportFile(path, batch(), [this](QByteArrayView line) {
+                // Commas and quotes read alike in either encoding the file may turn out to have.
+                return firstLineFits(basic::decodeText(line, basic::textEncodingOf(line)));
+            });
         given.reset();
         return *m_state.line.Snapshot;
+    }
+
+    // The first line holds the layout's commas. A first line that a line break
+    // inside a quoted cell cut short (a heading title wrapped in its cell) is
+    // named as such by the per-line check instead.
+    bool firstLineFits(const QString& first) const
+    {
+        return countCommas(first) == m_state.layout.ExpectedCommas ||
+               quotedCellLeftOpen(first, false).has_value();
     }
 
     // Steps up to the connection; false when the stage stopped.
@@ -148,8 +163,12 @@ private:
             stageOneStop();
             return false;
         }
-        // The file is read here, once, for the line count below: a refusal of that
-        // reading (a line too long, no ordinary file) names the line count's step.
+        // The file is read here, once; the cheap refusals come first, each before
+        // more of the file is read than it needs: its size, its first line (the
+        // taking stops there when the line is refused), then its line count on
+        // the bytes. A refusal of that reading (a line too long, no ordinary
+        // file) names the line count's step.
+        layout.ExpectedCommas = int16_t(layout.LastCol - 1);
         pass.CurrentStep = QStringLiteral("LineCountChk");
         const basic::FileSnapshot& snapshot = takeFile(path);
         if (snapshot.empty()) {
@@ -173,36 +192,6 @@ private:
             m_window.playAnimation1(m_context.programFolder + QStringLiteral("/import.dll"));
         }
 
-        layout.ExpectedCommas = int16_t(layout.LastCol - 1);
-        int32_t firstLineCommas = 0;
-        bool firstLineBroken = false;
-        int32_t counter = 1;
-        {
-            const auto file = openImportSnapshot(snapshot);
-            const QString first = file->lineInput();
-            firstLineCommas = countCommas(first);
-            firstLineBroken = quotedCellLeftOpen(first, false).has_value();
-            while (!file->eof() && counter < MaxImportLines + 1) {
-                m_window.setLblStatus(QStringLiteral("Stage One - Reading File. Record ") + num(counter));
-                const QString text = file->lineInput();
-                m_window.setTxtLineNo(num(counter));
-                m_window.setTxtCurrentLine(text);
-                ++counter;
-            }
-            file->close();
-        }
-        pass.CurrentStep = QStringLiteral("LineCountChk");
-        if (counter > MaxImportLines || snapshot.pastLineCount()) {
-            importMessage(
-                m_context,
-                QStringLiteral("Quillar will not import files greater than 32,000 lines, please split "
-                               "into smaller files"),
-                forms::OKOnly);
-            stageOneStop();
-            return false;
-        }
-        m_window.setValidationProgressBarMax(counter + 1);
-
         if (layout.LastCol == 0) {
             importMessage(m_context,
                           QStringLiteral("File Structure has not been setup - Please setup in settings"),
@@ -212,19 +201,47 @@ private:
             return false;
         }
         pass.ErrCount = 0;
-        // A first line that a line break inside a quoted cell cut short (a heading
-        // title wrapped in its cell) is named as such by the per-line check below.
-        if (firstLineCommas != layout.ExpectedCommas && !firstLineBroken) {
-            importMessage(
-                m_context,
-                QStringLiteral("File is not in the correct format , commas found ") +
-                    basic::Str(basic::Variant(firstLineCommas)) + QStringLiteral(".  File structure of ") +
-                    basic::Str(basic::Variant(int32_t(layout.LastCol))) + QStringLiteral(" fields expected"),
-                forms::OKOnly, QStringLiteral("Tarnby"));
-            stopAnimation();
+        if (!snapshot.tooLarge()) {
+            const QString first = openImportSnapshot(snapshot)->lineInput();
+            if (snapshot.firstLineRefused() || !firstLineFits(first)) {
+                importMessage(m_context,
+                              QStringLiteral("File is not in the correct format , commas found ") +
+                                  basic::Str(basic::Variant(countCommas(first))) +
+                                  QStringLiteral(".  File structure of ") +
+                                  basic::Str(basic::Variant(int32_t(layout.LastCol))) +
+                                  QStringLiteral(" fields expected"),
+                              forms::OKOnly, QStringLiteral("Tarnby"));
+                stopAnimation();
+                stageOneStop();
+                return false;
+            }
+        }
+
+        pass.CurrentStep = QStringLiteral("LineCountChk");
+        if (snapshot.tooLarge()) {
+            importMessage(m_context,
+                          QStringLiteral("The file ") + path + QStringLiteral(" holds ") +
+                              QLocale(QLocale::English).toString(qlonglong(snapshot.identity().size)) +
+                              QStringLiteral(" bytes, more than an import file of 32,000 lines of at most "
+                                             "1,048,576 characters can hold. Please split it into smaller "
+                                             "files."),
+                          forms::OKOnly);
             stageOneStop();
             return false;
         }
+        // Counted on the bytes as they were taken: no line is decoded to count it.
+        if (snapshot.pastLineCount() || snapshot.lineCount() > MaxImportLines) {
+            importMessage(
+                m_context,
+                QStringLiteral("Quillar will not import files greater than 32,000 lines, please split "
+                               "into smaller files"),
+                forms::OKOnly);
+            stageOneStop();
+            return false;
+        }
+        const int32_t counter = int32_t(snapshot.lineCount());
+        m_window.setLblStatus(QStringLiteral("Stage One - Reading File. Record ") + num(counter));
+        m_window.setValidationProgressBarMax(counter + 1);
 
         return checkEveryLine(snapshot, m_state.settings.EveryLineCommaCount);
     }

@@ -79,53 +79,98 @@ public:
     // past the line limit is `tooLong` (the bytes up to it are counted).
     qsizetype take(const char* data, qsizetype size, int64_t offset)
     {
-        for (qsizetype i = 0; i < size; ++i) {
+        qsizetype i = 0;
+        while (i < size) {
             const char c = data[i];
             if (m_afterCr && c == '\n') {
                 m_afterCr = false;
+                ++i;
                 continue; // the LF of a CR LF
             }
             m_afterCr = false;
-            if (m_atLineStart) {
-                if (m_bounds.maxLines > 0 && m_lines == m_bounds.maxLines) {
-                    pastLineCount = true;
-                    return i;
-                }
-                ++m_lines;
-                m_atLineStart = false;
-                m_length = 0;
-            }
+            if (m_atLineStart && !startLine())
+                return i;
             if (c == '\r' || c == '\n') {
                 m_atLineStart = true;
                 m_afterCr = c == '\r';
+                ++i;
                 continue;
             }
             // The mark at the very start is passed over by every reader.
-            if (offset + i < Utf8ByteOrderMark.size() && m_markSoFar == offset + i &&
-                c == Utf8ByteOrderMark[offset + i]) {
-                ++m_markSoFar;
-                if (m_markSoFar == Utf8ByteOrderMark.size())
-                    m_length = 0;
-                else
-                    ++m_length;
+            if (offset + i < Utf8ByteOrderMark.size()) {
+                if (m_markSoFar == offset + i && c == Utf8ByteOrderMark[offset + i]) {
+                    ++m_markSoFar;
+                    if (m_markSoFar == Utf8ByteOrderMark.size())
+                        m_length = 0;
+                    else
+                        ++m_length;
+                } else if (!lengthen(1)) {
+                    return i;
+                }
+                ++i;
                 continue;
             }
-            if (m_bounds.lineLimit > 0 && ++m_length > m_bounds.lineLimit) {
-                tooLong = true;
-                return i;
-            }
+            // The rest of the line at once, up to its end or the piece's.
+            const qsizetype end = lineEnd(data, i, size);
+            if (!lengthen(end - i))
+                return i + qsizetype(m_bounds.lineLimit - (m_length - (end - i)));
+            i = end;
         }
         return size;
+    }
+
+    // `count` zero bytes (a hole of a sparse file): no line end among them.
+    void zeros(int64_t count)
+    {
+        if (count <= 0)
+            return;
+        m_afterCr = false;
+        if (m_atLineStart && !startLine())
+            return;
+        lengthen(count);
     }
 
     bool pastLineCount = false;
     bool tooLong = false;
     int64_t lines() const { return m_lines; }
+    qsizetype lineLimit() const { return m_bounds.lineLimit; }
 
 private:
+    // A line begins; false when it is one past the count.
+    bool startLine()
+    {
+        if (m_bounds.maxLines > 0 && m_lines == m_bounds.maxLines) {
+            pastLineCount = true;
+            return false;
+        }
+        ++m_lines;
+        m_atLineStart = false;
+        m_length = 0;
+        return true;
+    }
+
+    // The line grows by `count` bytes; false when that takes it past the limit.
+    bool lengthen(int64_t count)
+    {
+        m_length += count;
+        if (m_bounds.lineLimit > 0 && m_length > m_bounds.lineLimit) {
+            tooLong = true;
+            return false;
+        }
+        return true;
+    }
+
+    static qsizetype lineEnd(const char* data, qsizetype from, qsizetype size)
+    {
+        const void* lf = std::memchr(data + from, '\n', size_t(size - from));
+        const qsizetype upTo = lf ? qsizetype(static_cast<const char*>(lf) - data) : size;
+        const void* cr = std::memchr(data + from, '\r', size_t(upTo - from));
+        return cr ? qsizetype(static_cast<const char*>(cr) - data) : upTo;
+    }
+
     SnapshotBounds m_bounds;
     int64_t m_lines = 0;
-    qsizetype m_length = 0;
+    int64_t m_length = 0;
     qsizetype m_markSoFar = 0;
     bool m_atLineStart = true;
     bool m_afterCr = false;
@@ -189,6 +234,99 @@ private:
     int64_t m_size = 0;
 };
 
+// The first line as it is taken: whether it has ended, and (for a check) its bytes.
+struct FirstLineSeen
+{
+    explicit FirstLineSeen(bool keep) : keep(keep) {}
+
+    // Adds bytes taken; true once, when the line has just become whole.
+    bool add(QByteArrayView kept)
+    {
+        if (ended)
+            return false;
+        const qsizetype lf = kept.indexOf('\n');
+        const qsizetype cr = kept.first(lf < 0 ? kept.size() : lf).indexOf('\r');
+        const qsizetype end = cr >= 0 ? cr : lf;
+        if (keep)
+            bytes += end < 0 ? kept : kept.first(end);
+        ended = end >= 0;
+        judged = ended;
+        return ended;
+    }
+    // The line without a UTF-8 mark.
+    QByteArrayView line() const
+    {
+        QByteArrayView view(bytes);
+        return view.startsWith(Utf8ByteOrderMark) ? view.sliced(Utf8ByteOrderMark.size()) : view;
+    }
+
+    bool keep;
+    bool ended = false;
+    bool judged = false;
+    bool lookedAhead = false;
+    QByteArray bytes;
+};
+
+// Larger than any file within the bounds, by its size alone: no need to read it.
+// A UTF-16 file may be twice the bytes its UTF-8 reading is bounded by.
+bool beyondTheBounds(int fd, SnapshotBounds bounds, bool utf16)
+{
+    const int64_t largest = largestFileWithin(bounds);
+    struct stat st
+    {
+    };
+    return largest > 0 && ::fstat(fd, &st) == 0 && int64_t(st.st_size) > (utf16 ? 2 * largest : largest);
+}
+
+// Whether the file goes on past the bounds after what `taken` has counted: the
+// line ends found on the bytes alone from the descriptor's position (nothing
+// kept or hashed; the holes of a sparse file, which hold no line end, passed
+// over unread), so that a file the taking would refuse only after reading it
+// through is refused at once. The position is left as it was. A line too long
+// is 14, as it is while taken.
+bool pastTheBoundsAhead(int fd, const LineBounds& taken, const QString& path)
+{
+    const off_t from = ::lseek(fd, 0, SEEK_CUR);
+    if (from < 0)
+        return false; // no position to come back to: the taking counts alone
+    LineBounds ahead = taken;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    off_t at = from;
+    while (!ahead.pastLineCount && !ahead.tooLong) {
+        off_t data = ::lseek(fd, at, SEEK_DATA);
+        off_t hole = data >= 0 ? ::lseek(fd, data, SEEK_HOLE) : -1;
+        if (data < 0 && errno == ENXIO) { // a hole up to the end, or the end
+            struct stat st
+            {
+            };
+            if (::fstat(fd, &st) == 0)
+                ahead.zeros(int64_t(st.st_size) - int64_t(at));
+            break;
+        }
+        if (data < 0 || hole < 0) { // holes unknown here: read on
+            data = at;
+            hole = at + kPiece;
+        }
+        ahead.zeros(int64_t(data) - int64_t(at));
+        if (ahead.pastLineCount || ahead.tooLong)
+            break;
+        const ssize_t n =
+            ::pread(fd, piece.data(), size_t(std::min<off_t>(kPiece, std::max<off_t>(hole - data, 1))), data);
+        if (n < 0 && errno == EINTR) {
+            at = data;
+            continue;
+        }
+        if (n <= 0)
+            break; // the end, or a fault the taking meets and reports
+        ahead.take(piece.constData(), qsizetype(n), int64_t(data));
+        at = data + n;
+    }
+    ::lseek(fd, from, SEEK_SET);
+    if (ahead.tooLong)
+        throw lineTooLong(taken.lineLimit(), path);
+    return ahead.pastLineCount;
+}
+
 int64_t bornNs(int fd)
 {
     struct statx sx
@@ -229,7 +367,8 @@ bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, i
 }
 
 std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Links links,
-                                                       SnapshotBounds bounds, int64_t memoryLimit)
+                                                       SnapshotBounds bounds, const FirstLineCheck& firstLine,
+                                                       int64_t memoryLimit)
 {
     if (path.trimmed().isEmpty())
         throw RuntimeError(err::BadFileNameOrNumber, {}, path);
@@ -253,12 +392,13 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     std::optional<QStringDecoder> decoder;
 
     LineBounds lines(bounds);
+    FirstLineSeen first{bool(firstLine)};
     BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes read
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray piece(kPiece, Qt::Uninitialized);
     int64_t taken = 0; // of the bytes the readers read
     QByteArray head;   // the first bytes, for the emptiness test
-    bool first = true;
+    bool firstPiece = true;
     for (;;) {
         const ssize_t n = ::read(source, piece.data(), size_t(piece.size()));
         if (n < 0 && errno == EINTR)
@@ -267,13 +407,17 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
             failWith(errno, path);
         if (n == 0)
             break;
-        if (first) {
-            first = false;
+        if (firstPiece) {
+            firstPiece = false;
             s->m_form = textFormOf(QByteArrayView(piece.constData(), qsizetype(n)));
             if (s->m_form == TextForm::Utf16LE || s->m_form == TextForm::Utf16BE) {
                 converted.emplace(memoryLimit, path);
                 decoder.emplace(s->m_form == TextForm::Utf16LE ? QStringConverter::Utf16LE
                                                                : QStringConverter::Utf16BE);
+            }
+            if (beyondTheBounds(source, bounds, decoder.has_value())) {
+                s->m_tooLarge = true;
+                break;
             }
         }
         QByteArray utf8;
@@ -285,8 +429,6 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
             read = utf8;
         }
         const qsizetype keep = lines.take(read.data(), read.size(), taken);
-        if (lines.tooLong)
-            throw lineTooLong(bounds.lineLimit, path);
         const QByteArrayView kept = read.first(keep);
         if (decoder) {
             converted->append(kept);
@@ -298,9 +440,26 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
         if (head.size() < 4)
             head += kept.first(std::min<qsizetype>(4 - head.size(), kept.size())).toByteArray();
         taken += keep;
+        // The first line is judged as soon as it is whole, before a later line's
+        // length or the line count refuses the file.
+        if (first.add(kept) && firstLine && !firstLine(first.line())) {
+            s->m_firstLineRefused = true;
+            break;
+        }
+        if (lines.tooLong)
+            throw lineTooLong(bounds.lineLimit, path);
         if (lines.pastLineCount)
             break;
+        if (first.ended && !first.lookedAhead && !decoder) {
+            first.lookedAhead = true;
+            if (pastTheBoundsAhead(source, lines, path)) {
+                s->m_pastLineCount = true;
+                break;
+            }
+        }
     }
+    if (!first.judged && taken > 0 && firstLine && !s->m_tooLarge && !firstLine(first.line()))
+        s->m_firstLineRefused = true; // a file of one line without a line end
     s->m_inMemory = raw.inMemory;
     s->m_fd = raw.release();
     if (converted)
@@ -316,13 +475,14 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     s->m_identity.modifiedNs = modifiedNs(st);
     s->m_identity.bornNs = bornNs(source);
     s->m_identity.sha256 = hash.result();
-    s->m_pastLineCount = lines.pastLineCount;
+    s->m_pastLineCount = s->m_pastLineCount || lines.pastLineCount;
     s->m_taken = taken;
     s->m_encoding = encoding.result();
     s->m_mixed = encoding.mixed();
     s->m_firstLineNotUtf8 = encoding.firstLineNotUtf8();
     s->m_lines = lines.lines();
-    s->m_empty = taken == 0 || (taken == Utf8ByteOrderMark.size() && head.startsWith(Utf8ByteOrderMark));
+    s->m_empty = !s->m_tooLarge &&
+                 (taken == 0 || (taken == Utf8ByteOrderMark.size() && head.startsWith(Utf8ByteOrderMark)));
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,21 @@ struct SnapshotBounds
     qsizetype lineLimit = 0;
 };
 
+// The most bytes a file within both bounds can hold (each line at most
+// `lineLimit` bytes and its line end, one line past `maxLines`): a larger file
+// has a line too long or too many lines. 0 when either bound is open.
+constexpr int64_t largestFileWithin(SnapshotBounds bounds)
+{
+    return bounds.maxLines > 0 && bounds.lineLimit > 0
+               ? (bounds.maxLines + 1) * (int64_t(bounds.lineLimit) + 2)
+               : 0;
+}
+
+// What the taker asks of the file's first line before the rest is read: its
+// bytes without the line end and a UTF-8 mark (a UTF-16 file's as UTF-8). False
+// ends the taking after that line (firstLineRefused).
+using FirstLineCheck = std::function<bool(QByteArrayView line)>;
+
 class FileSnapshot
 {
 public:
@@ -50,9 +66,15 @@ public:
 
     // Reads the file at `path` once. Opening fails as SequentialFile's Input does
     // (53 missing, 75 not an ordinary file or a refused link, 76 no such folder).
-    // A line past the line limit is 14 as soon as it is read that far, nothing
-    // beyond it read; a line past `maxLines` ends the taking there (pastLineCount).
+    // The cheap refusals come before the bulk of the file is read: a file larger
+    // than any within the bounds is read no further than its first bytes
+    // (tooLarge); `firstLine` is asked once that line is read (firstLineRefused);
+    // then the lines are counted ahead on the bytes alone (nothing kept, nothing
+    // hashed, the holes of a sparse file not read) and a file past `maxLines`
+    // is taken no further (pastLineCount). A line past the line limit is 14 as
+    // soon as it is seen, nothing beyond it read.
     static std::shared_ptr<const FileSnapshot> take(const QString& path, Links links, SnapshotBounds bounds,
+                                                    const FirstLineCheck& firstLine = {},
                                                     int64_t memoryLimit = DefaultMemoryLimit);
     ~FileSnapshot();
     FileSnapshot(const FileSnapshot&) = delete;
@@ -61,8 +83,15 @@ public:
     // The path as it was named.
     const QString& path() const { return m_path; }
     const FileIdentity& identity() const { return m_identity; }
-    // The file holds more lines than the bound: only the first `maxLines` were taken.
+    // The file holds more lines than the bound: at most the first `maxLines` were
+    // taken (only those read before the count was found, when found ahead).
     bool pastLineCount() const { return m_pastLineCount; }
+    // Larger than any file within the bounds: nothing was taken.
+    bool tooLarge() const { return m_tooLarge; }
+    // The first-line check said no: the taking ended with the piece holding it.
+    bool firstLineRefused() const { return m_firstLineRefused; }
+    // Taken to its end, within the bounds and past the first-line check.
+    bool takenWhole() const { return !m_pastLineCount && !m_tooLarge && !m_firstLineRefused; }
     // How many bytes were taken (the digest covers these).
     int64_t takenBytes() const { return m_taken; }
     // The encoding judged once, on the bytes taken (TextEncodingRule).
@@ -111,6 +140,8 @@ private:
     Links m_links = Links::Follow;
     FileIdentity m_identity;
     bool m_pastLineCount = false;
+    bool m_tooLarge = false;
+    bool m_firstLineRefused = false;
     int64_t m_taken = 0;
     TextEncoding m_encoding = TextEncoding::Windows1252;
     TextForm m_form = TextForm::Bytes;

@@ -3,6 +3,7 @@
 #include "platform/basic/FileSnapshot.h"
 #include "platform/basic/RuntimeError.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/SparseFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -90,6 +91,143 @@ private Q_SLOTS:
         QCOMPARE(s->identity().sha256, QCryptographicHash::hash(taken, QCryptographicHash::Sha256));
     }
 
+    // The refusals that need least of a file come before the rest is read: its
+    // size, its first line as the taker judges it, its line count and its line
+    // lengths counted ahead on the bytes (the holes of a sparse file unread).
+    void cheapRefusalsWhileTaken_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("spacing"); // then a line end every so many bytes (0: none)
+        QTest::addColumn<qint64>("size");    // up to this size, holes between (0: the head alone)
+        QTest::addColumn<qint64>("maxLines");
+        QTest::addColumn<qint64>("lineLimit");
+        QTest::addColumn<QString>("outcome"); // whole, large, first, count, 14
+        QTest::addColumn<QByteArray>("seen"); // the first line the check saw ("(none)": not asked)
+        QTest::addColumn<qint64>("mostRead");
+
+        const qint64 MiB = 1 << 20;
+        const QByteArray lines = QByteArray("b,c\n").repeated(2 * MiB / 4);
+        const QByteArray utf16 =
+            QByteArray("\xFF\xFE") +
+            QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("Caf\u00e9,1\r\n"));
+        QTest::addRow("first line refused, the rest unread")
+            << "x,y\n" + lines << qint64(0) << qint64(0) << qint64(32000) << MiB << "first"
+            << QByteArray("x,y") << 256 * 1024LL;
+        QTest::addRow("first line passed, the file taken whole")
+            << "a,b\r\n" + lines << qint64(0) << qint64(0) << qint64(0) << MiB << "whole" << QByteArray("a,b")
+            << 8 * MiB;
+        QTest::addRow("the mark and the line end are no part of the line")
+            << QByteArray("\xEF\xBB\xBFx,y\r\nb\r\n") << qint64(0) << qint64(0) << qint64(3) << qint64(8)
+            << "first" << QByteArray("x,y") << MiB;
+        QTest::addRow("a line without an end, judged at the end")
+            << QByteArray("x,y") << qint64(0) << qint64(0) << qint64(3) << qint64(8) << "first"
+            << QByteArray("x,y") << MiB;
+        QTest::addRow("a UTF-16 line is judged as UTF-8")
+            << utf16 << qint64(0) << qint64(0) << qint64(3) << qint64(8) << "whole"
+            << QByteArray("Caf\xC3\xA9,1") << MiB;
+        QTest::addRow("larger than any file within the bounds")
+            << QByteArray("a\n").repeated(21) << qint64(0) << qint64(0) << qint64(3) << qint64(8) << "large"
+            << QByteArray("(none)") << MiB;
+        QTest::addRow("a UTF-16 file may be twice the bytes")
+            << utf16 + QByteArray(
+                           QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("abcdefgh\r\n")))
+                           .repeated(2)
+            << qint64(0) << qint64(0) << qint64(3) << qint64(8) << "whole" << QByteArray("Caf\xC3\xA9,1")
+            << MiB;
+        QTest::addRow("33 GB sparse, past the line count")
+            << QByteArray("a\n") << qint64(1000000) << 33000 * qint64(1000000) << qint64(32000) << MiB
+            << "count" << QByteArray("a") << 320 * MiB;
+        QTest::addRow("a hole longer than a line") << QByteArray("a\n") << qint64(0) << 10LL * 1024 * MiB
+                                                   << qint64(32000) << MiB << "14" << QByteArray("a") << MiB;
+        QTest::addRow("a line too long after the first, found ahead")
+            << "a\nb\n" + QByteArray(3 * MiB, 'z') << qint64(0) << qint64(0) << qint64(32000) << MiB << "14"
+            << QByteArray("a") << 3 * MiB / 2;
+    }
+
+    void cheapRefusalsWhileTaken()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, spacing);
+        QFETCH(qint64, size);
+        QFETCH(qint64, maxLines);
+        QFETCH(qint64, lineLimit);
+        QFETCH(QString, outcome);
+        QFETCH(QByteArray, seen);
+        QFETCH(qint64, mostRead);
+        QTemporaryDir dir;
+        const QString path = write(dir.filePath(QStringLiteral("f.csv")), head);
+        if (size > 0 && !testsupport::makeSparse(path, spacing, size))
+            QSKIP("no sparse files on this file system");
+        QByteArrayList asked;
+        const FirstLineCheck check = [&](QByteArrayView line) {
+            asked << line.toByteArray();
+            return !line.startsWith("x");
+        };
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        std::shared_ptr<const FileSnapshot> s;
+        try {
+            s = FileSnapshot::take(path, Links::Follow, SnapshotBounds{maxLines, qsizetype(lineLimit)},
+                                   check);
+        } catch (const RuntimeError& e) {
+            QCOMPARE(QString::number(e.number()), outcome);
+        }
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        if (before >= 0)
+            QVERIFY2(read <= mostRead, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(asked, seen == "(none)" ? QByteArrayList{} : QByteArrayList{seen});
+        if (outcome == QLatin1String("14")) {
+            QVERIFY(!s);
+            return;
+        }
+        QVERIFY(s);
+        QCOMPARE(s->tooLarge(), outcome == QLatin1String("large"));
+        QCOMPARE(s->firstLineRefused(), outcome == QLatin1String("first"));
+        QCOMPARE(s->pastLineCount(), outcome == QLatin1String("count"));
+        QCOMPARE(s->takenWhole(), outcome == QLatin1String("whole"));
+        QVERIFY(!s->empty());
+        if (outcome == QLatin1String("whole"))
+            QCOMPARE(s->bytes(), head);
+        if (outcome == QLatin1String("large"))
+            QCOMPARE(s->takenBytes(), 0);
+    }
+
+    // The digest batch mode keeps of a file covers what the taking takes: the
+    // bytes before the first one past a bound.
+    void hashWithinBoundsStopsWhereTheTakingDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("past");
+        // At most 3 lines of at most 5 bytes.
+        QTest::addRow("within") << QByteArray("12345\r\nab\r\n") << qint64(11) << false;
+        QTest::addRow("a line one past the limit") << QByteArray("ab\r\n123456\r\n") << qint64(9) << true;
+        QTest::addRow("the mark is not counted") << QByteArray("\xEF\xBB\xBF"
+                                                               "123456")
+                                                 << qint64(8) << true;
+        QTest::addRow("a fourth line") << QByteArray("a\nb\r\nc\rd\n") << qint64(7) << true;
+        QTest::addRow("a long line over pieces")
+            << QByteArray("a\n") + QByteArray(200000, 'q') << qint64(7) << true;
+    }
+
+    void hashWithinBoundsStopsWhereTheTakingDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, length);
+        QFETCH(bool, past);
+        QTemporaryDir dir;
+        const QString path = write(dir.filePath(QStringLiteral("f.csv")), bytes);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        int64_t hashed = 0;
+        bool pastBounds = false;
+        QVERIFY(hashWithinBounds(fd, SnapshotBounds{3, 5}, hash, hashed, pastBounds));
+        ::close(fd);
+        QCOMPARE(hashed, length);
+        QCOMPARE(pastBounds, past);
+        QCOMPARE(hash.result(), QCryptographicHash::hash(bytes.left(length), QCryptographicHash::Sha256));
+    }
+
     // A line past the limit is refused as soon as it is read that far: nothing of
     // the rest of the file is read.
     void lineTooLongIsRefusedWhileTaken()
@@ -145,7 +283,8 @@ private Q_SLOTS:
         const QString path = write(dir.filePath(QStringLiteral("f.csv")), bytes);
         const int descriptors = openDescriptors();
         {
-            const auto s = FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, 4096);
+            const auto s =
+                FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, {}, 4096);
             QVERIFY(!s->heldInMemory());
             QCOMPARE(s->bytes(), bytes);
             const QStringList lines = linesOf(*s);
@@ -208,7 +347,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = write(dir.filePath(QStringLiteral("u.csv")), bytes);
         const auto s =
-            FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, memoryLimit);
+            FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, {}, memoryLimit);
         QCOMPARE(linesOf(*s), lines);
         QCOMPARE(s->encoding(), TextEncoding::Utf8);
         QCOMPARE(s->lineCount(), qint64(lines.size()));

@@ -38,7 +38,12 @@ struct FakeMainWindow : importer::MainWindowView
     QString txtImportFile() const override { return importFile; }
     void setTxtImportFile(const QString& text) override { importFile = text; }
     void setTxtLineNo(const QString& text) override { lineNo = text; }
-    void setTxtCurrentLine(const QString& text) override { currentLine = text; }
+    void setTxtCurrentLine(const QString& text) override
+    {
+        currentLine = text;
+        ++linesShown;
+    }
+    int linesShown = 0; // lines decoded and shown, one by one
     void setLblStatus(const QString& caption) override
     {
         status = caption;

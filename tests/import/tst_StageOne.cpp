@@ -7,6 +7,7 @@
 #include "platform/forms/MessageService.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/SparseFiles.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -213,6 +214,79 @@ private Q_SLOTS:
         QVERIFY(boxes.service().shown()[0].text.startsWith(QLatin1String("Quillar will not import files greater")));
         const int64_t read = testsupport::bytesReadByThisProcess() - before;
         QVERIFY2(read < (int64_t(16) << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    }
+
+    // The refusals that need least of the file come first, and none reads more of
+    // it than it needs: the first line's checks before the line count, the lines
+    // counted on the bytes (none decoded to be counted, the holes of a sparse file
+    // not read), and a file larger than any the import can read refused by its
+    // size. Judged by the bytes read and the lines decoded, never by time.
+    void cheapRefusalsComeFirst_data()
+    {
+        QTest::addColumn<QByteArray>("head"); // the file's first bytes
+        QTest::addColumn<qint64>("spacing");  // then a line end every so many bytes (0: none)
+        QTest::addColumn<qint64>("size");     // up to this size, holes between (0: just the head)
+        QTest::addColumn<bool>("noLayout");
+        QTest::addColumn<QString>("text");    // the one message
+        QTest::addColumn<qint64>("mostRead"); // bytes read at most
+
+        const QString limit = QStringLiteral(
+            "Quillar will not import files greater than 32,000 lines, please split into smaller files");
+        const QString commas = QStringLiteral(
+            "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
+        const QString noLayout =
+            QStringLiteral("File Structure has not been setup - Please setup in settings");
+        const QByteArray good = line("C001", 1) + "\n";
+        const qint64 MiB = 1 << 20;
+        const qint64 GiB = qint64(1) << 30;
+        QTest::addRow("2,000 lines of 1 MiB, the first line's commas wrong")
+            << QByteArray("I,C001,x") << MiB << 2000 * MiB << false << commas << 4 * MiB;
+        QTest::addRow("33 GiB, larger than any import file")
+            << good << qint64(1000000) << 33 * GiB << false
+            << QStringLiteral(
+                   "The file {path} holds 35,433,480,192 bytes, more than an import file of 32,000 "
+                   "lines of at most 1,048,576 characters can hold. Please split it into "
+                   "smaller files.")
+            << MiB;
+        QTest::addRow("33 GB within the size, 33,000 lines of 1 MB")
+            << good << qint64(1000000) << qint64(33000) * 1000000 << false << limit << 320 * MiB;
+        QTest::addRow("40,000 short lines")
+            << sameAccount(40000) << qint64(0) << qint64(0) << false << limit << 4 * MiB;
+        QTest::addRow("40,000 short lines, the first line's commas wrong")
+            << QByteArray("I,C001,x\r\n") + sameAccount(40000) << qint64(0) << qint64(0) << false << commas
+            << MiB;
+        QTest::addRow("40,000 short lines, no layout")
+            << sameAccount(40000) << qint64(0) << qint64(0) << true << noLayout << MiB;
+    }
+
+    void cheapRefusalsComeFirst()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, spacing);
+        QFETCH(qint64, size);
+        QFETCH(bool, noLayout);
+        QFETCH(QString, text);
+        QFETCH(qint64, mostRead);
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        h.writeLayout(noLayout ? QStringList{} : StandardColumns, GroupByAccount);
+        const QString path = h.writeImport(head);
+        if (size > 0 && !testsupport::makeSparse(path, spacing, size))
+            QSKIP("no sparse files on this file system");
+        text.replace(QStringLiteral("{path}"), path);
+
+        const int64_t before = testsupport::bytesReadByThisProcess();
+        if (before < 0)
+            QSKIP("/proc/self/io is not readable here");
+        run(h);
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+
+        QVERIFY(!h.context.state.pass.StageOneCompleted);
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QCOMPARE(boxes.service().shown()[0].text, text);
+        QVERIFY2(read <= mostRead, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(h.window.linesShown, 0);
+        QCOMPARE(h.package.count(QStringLiteral("Workspaces.Add")), 0);
     }
 
     void exactly32000LinesPass()
@@ -919,7 +993,8 @@ private Q_SLOTS:
         else
             QVERIFY(!h.window.animationVisible);
         QVERIFY(h.window.statusHistory.contains(QStringLiteral("Stage One - Opening File. ")));
-        QVERIFY(h.window.statusHistory.contains(QStringLiteral("Stage One - Reading File. Record 1")));
+        // The lines are counted as the file is taken: the count is shown once.
+        QVERIFY(h.window.statusHistory.contains(QStringLiteral("Stage One - Reading File. Record 2")));
         QVERIFY(h.window.statusHistory.contains(QStringLiteral("Stage One - Validating File. Record 2")));
         QCOMPARE(h.window.progressValue, 3);
     }

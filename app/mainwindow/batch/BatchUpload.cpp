@@ -477,8 +477,9 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
 
 // The file taken once for its import (the snapshot the import reads) and its
 // identity in the journal: its path and the digest of the bytes taken, with how
-// many bytes that is. A file the import refuses while it is taken (past a bound)
-// is known as identify knows it: the bytes within the bounds and its size.
+// many bytes that is. A file the import refuses while it is taken (past a bound,
+// or larger than any within them) is known as identify knows it: the bytes
+// within the bounds and its size.
 std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& source, QString& identity,
                                                                  qint64& length)
 {
@@ -489,7 +490,7 @@ std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& 
         if (e.number() != basic::err::OutOfStringSpace)
             throw;
     }
-    if (taken && !taken->pastLineCount()) {
+    if (taken && taken->takenWhole()) {
         identity = BatchJournal::identityOf(source, taken->identity().digestHex());
         length = taken->takenBytes();
         return taken;
