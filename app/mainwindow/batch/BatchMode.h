@@ -134,6 +134,7 @@ private:
     void enqueue(const QString& name);
     void unqueue(const QString& name);
     void passFailed(const QString& name, const QString& what);
+    void journalRefused(const QString& why);
 
     importer::ImportContext& m_context;
     BatchWindowView& m_window;

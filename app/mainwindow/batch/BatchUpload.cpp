@@ -359,6 +359,10 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
             window.setLblStatus(QStringLiteral("Import Successfull"));
         finishFile();
         return imported;
+    } catch (const UnknownJournalRecord&) {
+        // Not this file's failure: the pass stops (BatchMode), no box while it runs.
+        releaseAfterFailure();
+        throw;
     } catch (const basic::RuntimeError& e) {
         const QString source = joinPath(batch.SourceFolder, fileName);
         // An unreadable file that cannot be moved either is logged once and left,
@@ -371,18 +375,26 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
                           e.description() + QStringLiteral(" -") + QString::number(e.number()) +
                               QStringLiteral("--While Upload StartBatchUpload-") + fileName,
                           batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
-        try {
-            if (package.VdoWorkspace)
-                package.VdoWorkspace->call(QStringLiteral("Disconnect"));
-        } catch (const basic::RuntimeError&) {
-            // The objects go anyway.
-        }
-        package.VdoConnected = false;
-        ReleaseVdoObjects();
-        importer::ResetImportStatus(context);
-        window.setMnuFilenewEnabled(false);
+        releaseAfterFailure();
         return false;
     }
+}
+
+// After a file's failure: the connection closed, the objects dropped, the import's
+// status reset.
+void BatchUpload::releaseAfterFailure()
+{
+    auto& package = m.context.state.package;
+    try {
+        if (package.VdoWorkspace)
+            package.VdoWorkspace->call(QStringLiteral("Disconnect"));
+    } catch (const basic::RuntimeError&) {
+        // The objects go anyway.
+    }
+    package.VdoConnected = false;
+    ReleaseVdoObjects();
+    importer::ResetImportStatus(m.context);
+    m.context.mainWindow.setMnuFilenewEnabled(false);
 }
 
 // The package login, checked with the settings form's user and password. Any

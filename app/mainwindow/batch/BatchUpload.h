@@ -52,7 +52,8 @@ public:
     // too. A file found with an import begun and never filed, at the same path
     // whatever its bytes are now, is not imported again but filed into the error
     // folder, its error file saying so and naming the documents that were or may
-    // have been posted.
+    // have been posted. A journal found to hold a record this program does not
+    // know raises UnknownJournalRecord (no box): no file is judged by it.
     bool BatchUploadFile(const QString& fileName);
 
     // Runs the import of txtImportFile in batch mode: "true" when ImportOK is set
@@ -99,6 +100,7 @@ private:
     void fileInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
     void fileTooLong(const QString& fileName, const QString& source, int nameMax);
     void finishFile();
+    void releaseAfterFailure();
     bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
     bool targetHoldsTheFile(const BatchJournal::Unfinished& entry);
     void closeGoneRecords(const QString& fileName, const QString& source, const QString& identity);
