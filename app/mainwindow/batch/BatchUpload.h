@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace importer {
@@ -83,6 +84,33 @@ public:
     static QString fileIdOf(const basic::FileIdentity& identity);
 
 private:
+    // What one file's way through a pass carries from step to step.
+    struct FileInPass
+    {
+        QString name;        // as the source folder lists it
+        QString source;      // its path
+        QString folderTaken; // the source folder it is taken from (device and inode)
+        QString identity;    // in the journal: path and digest of the bytes taken ("" when not taken)
+        std::shared_ptr<const basic::FileSnapshot> taken; // the bytes the import reads
+        qint64 length = -1;                               // how many bytes the digest covers
+        bool unreadable = false;                          // it may not be read: known by its path
+        bool imported = false;
+        basic::FileSnapshot::OnDisk onDisk = basic::FileSnapshot::OnDisk::Same; // the path after the import
+    };
+
+    // The steps of BatchUploadFile, in order.
+    void showFileStarting();
+    void take(FileInPass& file);
+    bool dealtWithBeforeImport(FileInPass& file);
+    std::optional<BatchJournal::Unfinished> unfinishedImportOf(const FileInPass& file);
+    bool packageLoginWorks();
+    void importFile(FileInPass& file);
+    void fileAfterImport(FileInPass& file);
+    void fileImportedInto(const FileInPass& file, const QString& target, bool atItsPath,
+                          bool changedAfterPosting);
+    void showFileDone(bool imported);
+    void fileFailed(const FileInPass& file, const basic::RuntimeError& e);
+
     std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity,
                                                         qint64& length);
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
