@@ -2016,6 +2016,65 @@ private Q_SLOTS:
         }
     }
 
+    void recordNotKnownAddedDuringAFile_data()
+    {
+        QTest::addColumn<bool>("afterItsMove"); // else before its import began
+        QTest::addColumn<QString>("folder");    // where the file ends
+        QTest::addColumn<int>("posted");
+        QTest::newRow("before its import began: it stays") << false << "source" << 0;
+        QTest::newRow("after its move, before its filing is recorded") << true << "success" << 2;
+    }
+
+    // A record this program does not know, added to the journal by a newer
+    // program while a file is uploaded, is found by the next reading before a
+    // write: nothing more is written (the move stays recorded as begun, repaired
+    // at a later start), the mode stops after the file, and the error log and the
+    // status bar say why. Passed over, the pass went on judging files by a
+    // picture that lacks it.
+    void recordNotKnownAddedDuringAFile()
+    {
+        NEEDS_ENGINE();
+        QFETCH(bool, afterItsMove);
+        QFETCH(QString, folder);
+        QFETCH(int, posted);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString log = logIntoProgramFolder(*f);
+        writeFile(rig.folder("source") + QStringLiteral("/orders.csv"), BatchCompany::importFile(2, 2));
+        const QString journal = rig.journal->path();
+        QByteArray kept;
+        const auto plant = [&] {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(journalRecord("sealed\tid0\t"));
+            file.close();
+            kept = readFile(journal);
+        };
+        if (afterItsMove)
+            rig.files.afterMove = [&](const QString&, const QString&) { plant(); };
+        else
+            rig.pump = plant;
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.files.afterMove = nullptr;
+        rig.pump = nullptr;
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(readFile(journal), kept);
+        QCOMPARE(filesOf(rig.folder(qPrintable(folder))).size(), 1);
+        QCOMPARE(BatchCompany::posted(f->company).size(), posted);
+        QVERIFY(!rig.context.state.batch.BatchRunning);
+        QCOMPARE(rig.batchWindow.startCaption, QStringLiteral("&Start"));
+        QCOMPARE(rig.batchWindow.statusPanel1,
+                 QStringLiteral(
+                     "Batch mode stopped: the batch journal holds a record this program does not know"));
+        QCOMPARE(readFile(log),
+                 "\"The batch journal " + journal.toUtf8() +
+                     " holds a record this program does not know (\"sealed\"); it may have been "
+                     "written by a newer version of Quillar. Batch mode was stopped.\"\r\n");
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+    }
+
     // A record that cannot be written (here past a file size limit, as on a full
     // disk) leaves nothing of itself, and the caller hears of it.
     void journalWriteThatFailsIsCutBack()
