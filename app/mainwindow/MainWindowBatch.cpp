@@ -161,10 +161,17 @@ void MainWindowBatch::timerTick(const QString& handler, void (batch::BatchMode::
 
 bool MainWindowBatch::openUpload()
 {
-    if (m_upload)
+    if (m_upload && !m_journal->refused())
         return true;
+    // A journal refused while the mode ran is read again whole: a record it
+    // does not know still there refuses the start.
+    m_upload.reset();
+    m_journal.reset();
     try {
         m_journal = std::make_unique<batch::BatchJournal>(batch::BatchJournal::defaultPath());
+    } catch (const batch::UnknownJournalRecord& e) {
+        forms::MsgBox(e.description() + QStringLiteral(" Batch mode was not started."), forms::Critical);
+        return false;
     } catch (const basic::RuntimeError& e) {
         forms::MsgBox(e.description(), forms::Critical);
         return false;

@@ -33,7 +33,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +73,12 @@ struct ListedFileSystem : batch::RealFileSystem
         return folders[folder].contains(name, Qt::CaseInsensitive); // the path helper's rule
     }
 };
+
+// A whole journal record, its check first, as the journal writes one.
+QByteArray journalRecord(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(8) + '\t' + text + '\n';
+}
 
 StatusRow row(const char* name, const char* state, const char* path, const char* date = "05/03/2024 14:07:09")
 {
@@ -1939,6 +1947,132 @@ private Q_SLOTS:
                 found << QLatin1String(id);
         }
         QCOMPARE(found, unfinished);
+    }
+
+    // A whole record of a kind this program does not know (a newer version's)
+    // refuses the journal, when it is opened or when a reading before a write
+    // finds it added: nothing is taken in, nothing written, the file left as it
+    // is, and every reading and writing after that refuses too. What a kill or a
+    // full disk cut short is no such record: it is passed over as before.
+    void journalRefusesARecordItDoesNotKnow_data()
+    {
+        QTest::addColumn<QByteArray>("added"); // after a begun import of "id0"
+        QTest::addColumn<bool>("whileOpen");   // added once the journal is open
+        QTest::addColumn<bool>("refused");
+        const QByteArray sealed = journalRecord("sealed\tid0\t");
+        QTest::newRow("a newer program's record") << sealed << false << true;
+        QTest::newRow("a newer program's record, added while open") << sealed << true << true;
+        QTest::newRow("one cut by a kill: no line end") << sealed.chopped(1) << true << false;
+        QTest::newRow("one cut after its identity, its line ended by the next record")
+            << sealed.left(sealed.indexOf("id0") + 3) + '\n'
+            << false << false;
+        QTest::newRow("one whose check fails") << QByteArray("00000000\tsealed\tid0\t\n") << false << false;
+    }
+    void journalRefusesARecordItDoesNotKnow()
+    {
+        QFETCH(QByteArray, added);
+        QFETCH(bool, whileOpen);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const QByteArray begun = journalRecord("begin\tid0\t%2Fsrc%2Fz.csv");
+        writeFile(path, whileOpen ? begun : begun + added);
+        const auto refusal = [](const std::function<void()>& act) {
+            try {
+                act();
+                return QString();
+            } catch (const batch::UnknownJournalRecord& e) {
+                return e.description();
+            }
+        };
+        std::unique_ptr<batch::BatchJournal> journal;
+        QByteArray kept = readFile(path);
+        QString said = refusal([&] { journal = std::make_unique<batch::BatchJournal>(path); });
+        if (whileOpen) {
+            QCOMPARE(said, QString());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(added);
+            f.close();
+            kept = readFile(path);
+            said = refusal([&] { journal->refresh(); });
+        }
+        const QString message =
+            QStringLiteral("The batch journal ") + path +
+            QStringLiteral(" holds a record this program does not know (\"sealed\"); it may "
+                           "have been written by a newer version of Quillar.");
+        QCOMPARE(said, refused ? message : QString());
+        if (!refused) {
+            QVERIFY(journal->unfinished(QStringLiteral("id0")));
+            return;
+        }
+        QCOMPARE(readFile(path), kept);
+        if (journal) {
+            QVERIFY(journal->refused());
+            QCOMPARE(refusal([&] { journal->begin(QStringLiteral("id1"), QStringLiteral("/src/a.csv")); }),
+                     message);
+            QCOMPARE(refusal([&] { journal->refresh(); }), message);
+            QCOMPARE(readFile(path), kept);
+        }
+    }
+
+    void recordNotKnownAddedDuringAFile_data()
+    {
+        QTest::addColumn<bool>("afterItsMove"); // else before its import began
+        QTest::addColumn<QString>("folder");    // where the file ends
+        QTest::addColumn<int>("posted");
+        QTest::newRow("before its import began: it stays") << false << "source" << 0;
+        QTest::newRow("after its move, before its filing is recorded") << true << "success" << 2;
+    }
+
+    // A record this program does not know, added to the journal by a newer
+    // program while a file is uploaded, is found by the next reading before a
+    // write: nothing more is written (the move stays recorded as begun, repaired
+    // at a later start), the mode stops after the file, and the error log and the
+    // status bar say why. Passed over, the pass went on judging files by a
+    // picture that lacks it.
+    void recordNotKnownAddedDuringAFile()
+    {
+        NEEDS_ENGINE();
+        QFETCH(bool, afterItsMove);
+        QFETCH(QString, folder);
+        QFETCH(int, posted);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString log = logIntoProgramFolder(*f);
+        writeFile(rig.folder("source") + QStringLiteral("/orders.csv"), BatchCompany::importFile(2, 2));
+        const QString journal = rig.journal->path();
+        QByteArray kept;
+        const auto plant = [&] {
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(journalRecord("sealed\tid0\t"));
+            file.close();
+            kept = readFile(journal);
+        };
+        if (afterItsMove)
+            rig.files.afterMove = [&](const QString&, const QString&) { plant(); };
+        else
+            rig.pump = plant;
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.files.afterMove = nullptr;
+        rig.pump = nullptr;
+        QVERIFY(!kept.isEmpty());
+        QCOMPARE(readFile(journal), kept);
+        QCOMPARE(filesOf(rig.folder(qPrintable(folder))).size(), 1);
+        QCOMPARE(BatchCompany::posted(f->company).size(), posted);
+        QVERIFY(!rig.context.state.batch.BatchRunning);
+        QCOMPARE(rig.batchWindow.startCaption, QStringLiteral("&Start"));
+        QCOMPARE(rig.batchWindow.statusPanel1,
+                 QStringLiteral(
+                     "Batch mode stopped: the batch journal holds a record this program does not know"));
+        QCOMPARE(readFile(log),
+                 "\"The batch journal " + journal.toUtf8() +
+                     " holds a record this program does not know (\"sealed\"); it may have been "
+                     "written by a newer version of Quillar. Batch mode was stopped.\"\r\n");
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
     // A record that cannot be written (here past a file size limit, as on a full

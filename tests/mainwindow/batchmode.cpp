@@ -10,6 +10,9 @@
 //   mainwindow_batchmode --source-replaced
 // then removes the source folder and makes it again, held by another batch mode,
 // so that the status bar says that no file is taken.
+//   mainwindow_batchmode --journal-refused
+// then adds a record of a newer program to the journal before the next pass, so
+// that the mode stops and the status bar says why.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/EndOnSignal.h"
 #include "tests/support/FormControls.h"
@@ -19,6 +22,7 @@
 #include "platform/shell/FolderLock.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -83,6 +87,7 @@ int main(int argc, char** argv)
     if (demo)
         return demoBatch(app, QString::fromLocal8Bit(argv[2]));
     const bool sourceReplaced = argc > 1 && qstrcmp(argv[1], "--source-replaced") == 0;
+    const bool journalRefused = argc > 1 && qstrcmp(argv[1], "--journal-refused") == 0;
     std::unique_ptr<shell::FolderLock> otherBatchMode;
     MainWindowFixture f;
     f.setClock(QDateTime(QDate(2026, 12, 10), QTime(9, 0, 0)));
@@ -111,6 +116,23 @@ int main(int argc, char** argv)
             QDir().mkpath(source);
             otherBatchMode = std::make_unique<shell::FolderLock>(source);
             w.Timer1.tick();
+        }
+        if (journalRefused) {
+            const QByteArray record("sealed\tid0\t");
+            QFile journal(f.batchFolder("xdg") + QStringLiteral("/quillar/batch.journal"));
+            if (!journal.open(QIODevice::WriteOnly | QIODevice::Append) ||
+                journal.write(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().left(8) +
+                              '\t' + record + '\n') < 0) {
+                std::fprintf(stderr, "the journal could not be written\n");
+                app.exit(1);
+                return;
+            }
+            journal.close();
+            w.Timer1.tick();
+            for (int tick = 0; tick < 3 && f.programSession.state().batch.BatchRunning; ++tick) {
+                f.advanceClock(60);
+                w.Timer2.tick();
+            }
         }
         f.advanceClock(47);
         w.Timer3.tick();

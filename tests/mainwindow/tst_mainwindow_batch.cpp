@@ -16,6 +16,7 @@
 #include "platform/widgets/ToolBar.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -54,6 +56,12 @@ QStringList rowsOf(const widgets::ListView& list)
         rows << list.item(i)->text() + QStringLiteral(" | ") + list.item(i)->subItem(1) + QStringLiteral(" | ") +
                     list.item(i)->subItem(3);
     return rows;
+}
+
+// A whole journal record, its check included, as any version of the program writes one.
+QByteArray journalRecord(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(8) + '\t' + text + '\n';
 }
 
 void clickColumn(widgets::ListView& list, int section)
@@ -356,6 +364,83 @@ private Q_SLOTS:
         control<QPushButton>(w, "CommandStop")->click();
         QVERIFY(!f.programSession.state().batch.BatchRunning);
         QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
+    }
+
+    void journalOfANewerProgram_data()
+    {
+        QTest::addColumn<bool>("whileRunning"); // the record comes while the mode runs
+        QTest::addRow("found at Start: Start refused") << false;
+        QTest::addRow("added while the mode runs: the mode stops, Start refused") << true;
+    }
+
+    // A journal holding a record this program does not know (a newer version's)
+    // is never read in part: Start is refused with a box, and a mode that finds
+    // one before a file stops with its line in the error log. Nothing is taken,
+    // nothing posted, and the journal keeps every byte. A reader that passed the
+    // record over could take a file another program filed for unfinished, or the
+    // reverse.
+    void journalOfANewerProgram()
+    {
+        QFETCH(bool, whileRunning);
+        QTemporaryDir programs;
+        const QString program = programs.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        MainWindowFixture f(1, program);
+        f.setClock(Start);
+        f.enableBatchMode(QStringLiteral("60000"));
+        frmmain& w = f.window();
+        w.show();
+        const QString journal = f.batchFolder("xdg") + QStringLiteral("/quillar/batch.journal");
+        const QByteArray held = journalRecord("begin\t%2Fsrc%2Fz.csv%7Cab\t%2Fsrc%2Fz.csv") +
+                                journalRecord("sealed\t%2Fsrc%2Fz.csv%7Cab\t");
+        const auto plant = [&] {
+            QVERIFY(QDir().mkpath(QFileInfo(journal).absolutePath()));
+            QFile file(journal);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+            QCOMPARE(file.write(held), held.size());
+        };
+        f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
+        if (!whileRunning)
+            plant();
+        QByteArray kept = held; // the journal's bytes, from the record on
+        const QString refusal =
+            QStringLiteral("The batch journal ") + journal +
+            QStringLiteral(" holds a record this program does not know (\"sealed\"); it may "
+                           "have been written by a newer version of Quillar.");
+        QPushButton* start = control<QPushButton>(w, "CommandStart");
+        // A row that fails leaves the window stopped for the next.
+        const auto stopAtEnd = qScopeGuard([&] {
+            if (f.programSession.state().batch.BatchRunning)
+                control<QPushButton>(w, "CommandStop")->click();
+        });
+        start->click();
+        if (whileRunning) {
+            QVERIFY(f.programSession.state().batch.BatchRunning);
+            kept = readFile(journal) + held; // as the opening left it, then the record
+            plant();
+            w.Timer1.tick();
+            w.Timer1.tick();
+            f.advanceClock(60);
+            QVERIFY(w.Timer2.tick());
+            QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")),
+                     "\"" + refusal.toUtf8() + " Batch mode was stopped.\"\r\n");
+            QCOMPARE(
+                w.statusPanel(1)->text(),
+                QStringLiteral("Batch mode stopped: the batch journal holds a record this program does not "
+                               "know"));
+            QCOMPARE(shownTexts(f.boxes.service()), QStringList());
+            start->click(); // refused as long as the journal holds the record
+        }
+        QCOMPARE(shownTexts(f.boxes.service()), QStringList{QStringLiteral("Quillar: ") + refusal +
+                                                            QStringLiteral(" Batch mode was not started.")});
+        QCOMPARE(start->text(), QStringLiteral("&Start"));
+        QVERIFY(!f.programSession.state().batch.BatchRunning);
+        QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
+        QCOMPARE(filesOf(f.batchFolder("source")), QStringList{"a.csv"});
+        QCOMPARE(filesOf(f.batchFolder("success")), QStringList());
+        QCOMPARE(filesOf(f.batchFolder("error")), QStringList());
+        QCOMPARE(f.posted(), 0);
+        QCOMPARE(readFile(journal), kept);
     }
 
     void stopOrCloseDuringAFile_data()

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -54,10 +56,47 @@ QByteArray checkOf(QByteArrayView record)
     return QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().left(CheckLength);
 }
 
-// One record: its check, then kind, identity and value.
-QByteArray line(const char* kind, const QString& identity, const QString& value)
+// Each kind of record and its text, as stored: the one place the texts are named.
+struct KindText
 {
-    const QByteArray record = QByteArray(kind) + '\t' + field(identity) + '\t' + field(value);
+    RecordKind kind;
+    const char* text;
+};
+constexpr KindText KindTexts[] = {
+    {RecordKind::Begin, "begin"},         {RecordKind::Length, "length"},
+    {RecordKind::Inode, "inode"},         {RecordKind::Plan, "plan"},
+    {RecordKind::Posted, "posted"},       {RecordKind::Unposted, "unposted"},
+    {RecordKind::Error, "error"},         {RecordKind::Interrupted, "interrupted"},
+    {RecordKind::Moving, "moving"},       {RecordKind::Failing, "failing"},
+    {RecordKind::FromTaken, "fromtaken"}, {RecordKind::Unfiled, "unfiled"},
+    {RecordKind::Vanished, "vanished"},   {RecordKind::Renamed, "renamed"},
+    {RecordKind::Copied, "copied"},       {RecordKind::Filed, "filed"},
+};
+static_assert(std::size(KindTexts) == size_t(RecordKind::Filed) + 1, "every kind has its text");
+
+QByteArray textOf(RecordKind kind)
+{
+    for (const KindText& k : KindTexts) {
+        if (k.kind == kind)
+            return QByteArray(k.text);
+    }
+    Q_UNREACHABLE();
+    return QByteArray();
+}
+
+std::optional<RecordKind> kindOf(QByteArrayView text)
+{
+    for (const KindText& k : KindTexts) {
+        if (text == k.text)
+            return k.kind;
+    }
+    return std::nullopt;
+}
+
+// One record: its check, then kind, identity and value.
+QByteArray line(RecordKind kind, const QString& identity, const QString& value)
+{
+    const QByteArray record = textOf(kind) + '\t' + field(identity) + '\t' + field(value);
     return checkOf(record) + '\t' + record + '\n';
 }
 
@@ -135,11 +174,24 @@ QByteArray BatchJournal::compacted(const QByteArray& journal)
 
 void BatchJournal::read(const QByteArray& bytes)
 {
-    // Only whole lines count: one cut short by a crash never reached the disk whole.
+    for (const Record& record : records(bytes))
+        take(record);
+}
+
+// The whole records of `bytes`, in order. Only whole lines count: one cut short by
+// a crash never reached the disk whole, and one whose check fails was cut (its
+// line end came with the next record). A line of three fields is an older
+// version's record (no check); one whose kind is not known is the remains of a
+// record cut after its identity, passed over as any cut record. A whole record of
+// a kind not known was written by a newer version: the journal is refused.
+std::vector<BatchJournal::Record> BatchJournal::records(const QByteArray& bytes) const
+{
+    std::vector<Record> records;
     const qsizetype end = bytes.lastIndexOf('\n');
     for (const QByteArray& text : bytes.left(end + 1).split('\n')) {
         QList<QByteArray> parts = text.split('\t');
-        if (parts.size() == 4) {
+        const bool checked = parts.size() == 4;
+        if (checked) {
             // A record of its own: the check of the rest of its line first.
             if (parts[0] != checkOf(QByteArrayView(text).sliced(parts[0].size() + 1)))
                 continue;
@@ -147,64 +199,99 @@ void BatchJournal::read(const QByteArray& bytes)
         } else if (parts.size() != 3) {
             continue;
         }
-        const QByteArray& kind = parts[0];
-        const QString identity = unfield(parts[1]);
-        const QString value = unfield(parts[2]);
-        if (kind == "begin") {
-            Unfinished& entry = m_open[identity] = Unfinished{};
-            entry.identity = identity;
-            entry.source = value;
+        const std::optional<RecordKind> kind = kindOf(parts[0]);
+        if (!kind && checked)
+            throw UnknownJournalRecord(
+                basic::err::InvalidFileFormat,
+                QStringLiteral(
+                    "The batch journal %1 holds a record this program does not know (\"%2\"); it may "
+                    "have been written by a newer version of Quillar.")
+                    .arg(m_path, QString::fromUtf8(parts[0].left(40))));
+        if (!kind)
             continue;
-        }
-        if (kind == "renamed" || kind == "copied") {
-            // `identity` is now the import recorded as `value`.
-            const auto original = m_open.find(value);
-            if (original == m_open.end() || value == identity)
-                continue;
-            Unfinished entry = original->second;
-            entry.identity = identity;
-            entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
-            if (kind == "renamed")
-                m_open.erase(original);
-            m_open[identity] = std::move(entry);
-            continue;
-        }
-        const auto it = m_open.find(identity);
-        if (it == m_open.end())
-            continue;
-        Unfinished& entry = it->second;
-        if (kind == "plan") {
-            // First row, last row, then the account, which may hold anything.
-            const qsizetype first = value.indexOf(QLatin1Char('\t'));
-            const qsizetype second = value.indexOf(QLatin1Char('\t'), first + 1);
-            if (first > 0 && second > first)
-                entry.planned.push_back(Planned{value.left(first).toInt(),
-                                                value.mid(first + 1, second - first - 1).toInt(),
-                                                value.mid(second + 1)});
-        } else if (kind == "posted" || kind == "unposted") {
-            entry.outcomes << value;
-        } else if (kind == "error") {
-            entry.errors << value;
-        } else if (kind == "interrupted") {
-            entry.interrupted = true;
-            entry.changed = value == QLatin1String("changed");
-        } else if (kind == "moving" || kind == "failing") {
-            entry.target = value;
-            entry.failing = kind == "failing";
-            entry.fromKeptBytes = false;
-        } else if (kind == "length") {
-            entry.length = value.toLongLong();
-        } else if (kind == "unfiled") {
-            entry.filingFailed = value;
-        } else if (kind == "vanished") {
-            entry.vanished = true;
-        } else if (kind == "fromtaken") {
-            entry.fromKeptBytes = true;
-        } else if (kind == "inode") {
-            entry.fileId = value;
-        } else if (kind == "filed") {
-            m_open.erase(it);
-        }
+        records.push_back(Record{*kind, unfield(parts[1]), unfield(parts[2])});
+    }
+    return records;
+}
+
+// One record taken into the picture of the unfinished files.
+void BatchJournal::take(const Record& record)
+{
+    const QString& identity = record.identity;
+    const QString& value = record.value;
+    if (record.kind == RecordKind::Begin) {
+        Unfinished& entry = m_open[identity] = Unfinished{};
+        entry.identity = identity;
+        entry.source = value;
+        return;
+    }
+    if (record.kind == RecordKind::Renamed || record.kind == RecordKind::Copied) {
+        // `identity` is now the import recorded as `value`.
+        const auto original = m_open.find(value);
+        if (original == m_open.end() || value == identity)
+            return;
+        Unfinished entry = original->second;
+        entry.identity = identity;
+        entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
+        if (record.kind == RecordKind::Renamed)
+            m_open.erase(original);
+        m_open[identity] = std::move(entry);
+        return;
+    }
+    const auto it = m_open.find(identity);
+    if (it == m_open.end())
+        return;
+    Unfinished& entry = it->second;
+    switch (record.kind) {
+    case RecordKind::Plan: {
+        // First row, last row, then the account, which may hold anything.
+        const qsizetype first = value.indexOf(QLatin1Char('\t'));
+        const qsizetype second = value.indexOf(QLatin1Char('\t'), first + 1);
+        if (first > 0 && second > first)
+            entry.planned.push_back(Planned{value.left(first).toInt(),
+                                            value.mid(first + 1, second - first - 1).toInt(),
+                                            value.mid(second + 1)});
+        break;
+    }
+    case RecordKind::Posted:
+    case RecordKind::Unposted:
+        entry.outcomes << value;
+        break;
+    case RecordKind::Error:
+        entry.errors << value;
+        break;
+    case RecordKind::Interrupted:
+        entry.interrupted = true;
+        entry.changed = value == QLatin1String("changed");
+        break;
+    case RecordKind::Moving:
+    case RecordKind::Failing:
+        entry.target = value;
+        entry.failing = record.kind == RecordKind::Failing;
+        entry.fromKeptBytes = false;
+        break;
+    case RecordKind::Length:
+        entry.length = value.toLongLong();
+        break;
+    case RecordKind::Unfiled:
+        entry.filingFailed = value;
+        break;
+    case RecordKind::Vanished:
+        entry.vanished = true;
+        break;
+    case RecordKind::FromTaken:
+        entry.fromKeptBytes = true;
+        break;
+    case RecordKind::Inode:
+        entry.fileId = value;
+        break;
+    case RecordKind::Filed:
+        m_open.erase(it);
+        break;
+    case RecordKind::Begin:
+    case RecordKind::Renamed:
+    case RecordKind::Copied:
+        break; // taken above
     }
 }
 
@@ -286,51 +373,51 @@ namespace {
 
 QByteArray planLine(const QString& identity, const BatchJournal::Planned& document)
 {
-    return line("plan", identity,
+    return line(RecordKind::Plan, identity,
                 QString::number(document.firstRow) + QLatin1Char('\t') + QString::number(document.lastRow) +
                     QLatin1Char('\t') + document.account);
 }
 
 QByteArray outcomeLine(const QString& identity, const QString& document)
 {
-    return line(document.isEmpty() ? "unposted" : "posted", identity, document);
+    return line(document.isEmpty() ? RecordKind::Unposted : RecordKind::Posted, identity, document);
 }
 
 QByteArray interruptedLine(const QString& identity, bool changed)
 {
-    return line("interrupted", identity, changed ? QStringLiteral("changed") : QString());
+    return line(RecordKind::Interrupted, identity, changed ? QStringLiteral("changed") : QString());
 }
 
 QByteArray movingLine(const QString& identity, const QString& target, bool failing)
 {
-    return line(failing ? "failing" : "moving", identity, target);
+    return line(failing ? RecordKind::Failing : RecordKind::Moving, identity, target);
 }
 
 // The records that bring a fresh journal to `entry`.
 QByteArray linesOf(const BatchJournal::Unfinished& entry)
 {
     const QString& identity = entry.identity;
-    QByteArray bytes = line("begin", identity, entry.source);
+    QByteArray bytes = line(RecordKind::Begin, identity, entry.source);
     if (entry.length >= 0)
-        bytes += line("length", identity, QString::number(entry.length));
+        bytes += line(RecordKind::Length, identity, QString::number(entry.length));
     if (!entry.fileId.isEmpty())
-        bytes += line("inode", identity, entry.fileId);
+        bytes += line(RecordKind::Inode, identity, entry.fileId);
     for (const auto& document : entry.planned)
         bytes += planLine(identity, document);
     for (const QString& outcome : entry.outcomes)
         bytes += outcomeLine(identity, outcome);
     for (const QString& error : entry.errors)
-        bytes += line("error", identity, error);
+        bytes += line(RecordKind::Error, identity, error);
     if (entry.interrupted)
         bytes += interruptedLine(identity, entry.changed);
     if (!entry.target.isEmpty())
         bytes += movingLine(identity, entry.target, entry.failing);
     if (!entry.target.isEmpty() && entry.fromKeptBytes)
-        bytes += line("fromtaken", identity, QString());
+        bytes += line(RecordKind::FromTaken, identity, QString());
     if (!entry.filingFailed.isEmpty())
-        bytes += line("unfiled", identity, entry.filingFailed);
+        bytes += line(RecordKind::Unfiled, identity, entry.filingFailed);
     if (entry.vanished)
-        bytes += line("vanished", identity, QString());
+        bytes += line(RecordKind::Vanished, identity, QString());
     return bytes;
 }
 
@@ -442,7 +529,7 @@ void BatchJournal::errors(const QString& identity, const QStringList& entries)
 {
     QByteArray bytes;
     for (const QString& error : entries)
-        bytes += line("error", identity, error);
+        bytes += line(RecordKind::Error, identity, error);
     append(bytes, false);
     m_open[identity].errors << entries;
 }
@@ -459,7 +546,7 @@ void BatchJournal::moving(const QString& identity, const QString& target, bool f
 {
     QByteArray lines = movingLine(identity, target, failing);
     if (fromKeptBytes)
-        lines += line("fromtaken", identity, QString());
+        lines += line(RecordKind::FromTaken, identity, QString());
     append(lines, false);
     auto& entry = m_open[identity];
     entry.target = target;
@@ -472,7 +559,7 @@ void BatchJournal::adopt(const QString& identity, const QString& original, bool 
     const auto it = m_open.find(original);
     if (it == m_open.end() || identity == original)
         return;
-    append(line(keepOriginal ? "copied" : "renamed", identity, original), true);
+    append(line(keepOriginal ? RecordKind::Copied : RecordKind::Renamed, identity, original), true);
     Unfinished entry = it->second;
     entry.identity = identity;
     entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
@@ -483,19 +570,19 @@ void BatchJournal::adopt(const QString& identity, const QString& original, bool 
 
 void BatchJournal::unfiled(const QString& identity, const QString& reason)
 {
-    append(line("unfiled", identity, reason), false);
+    append(line(RecordKind::Unfiled, identity, reason), false);
     m_open[identity].filingFailed = reason;
 }
 
 void BatchJournal::vanished(const QString& identity)
 {
-    append(line("vanished", identity, QString()), false);
+    append(line(RecordKind::Vanished, identity, QString()), false);
     m_open[identity].vanished = true;
 }
 
 void BatchJournal::filed(const QString& identity, const QString& target)
 {
-    append(line("filed", identity, target), false);
+    append(line(RecordKind::Filed, identity, target), false);
     m_open.erase(identity);
 }
 
@@ -552,6 +639,8 @@ void BatchJournal::refresh()
 // its place (that rewrite kept every unfinished file, this one's included).
 void BatchJournal::catchUp(int fd)
 {
+    if (refused())
+        throw UnknownJournalRecord(basic::err::InvalidFileFormat, m_refusal);
     struct stat st
     {
     };
@@ -574,9 +663,18 @@ void BatchJournal::catchUp(int fd)
             }
             done += n;
         }
+        // All of it or nothing: a record not known leaves the picture as it was.
+        std::vector<Record> added;
+        try {
+            added = records(bytes);
+        } catch (const UnknownJournalRecord& e) {
+            m_refusal = e.description();
+            throw;
+        }
         if (!same)
             m_open.clear();
-        read(bytes);
+        for (const Record& record : added)
+            take(record);
     } else if (!same) {
         m_open.clear();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/basic/RuntimeError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,12 +24,47 @@
 // digits of the SHA-256 of the rest of the line. A record is whole or absent: one
 // cut short (a crash, a full disk) fails its check, a failed write is cut back, and
 // a record never joins a fragment left before it (it starts a line of its own).
-// Lines of three fields without a check are records of older versions. Opening the
+// Lines of three fields without a check are records of older versions. A whole
+// record of a kind this program does not know (a newer version's) refuses the
+// journal: see UnknownJournalRecord. Opening the
 // journal rewrites it with only the files still unfinished, so it stays small. It
 // is opened as the program's own files are (no links, no blocking, an ordinary
 // file only), and each write, and the rewrite, holds a lock on it, so that two
 // programs of one user can share it.
 namespace batch {
+
+// The kinds of record, each stored as its text (one table, in BatchJournal.cpp).
+// The texts are the file's format: never changed, only added to.
+enum class RecordKind
+{
+    Begin,       // "begin": an import begins; the value is the file's path
+    Length,      // "length": how many bytes the identity's digest covers
+    Inode,       // "inode": the file taken (BatchUpload::fileIdOf)
+    Plan,        // "plan": a document the pass that commits is to post
+    Posted,      // "posted": a document committed; its number
+    Unposted,    // "unposted": a document not committed
+    Error,       // "error": one of a failing file's error entries
+    Interrupted, // "interrupted": filed as an interrupted import ("changed": changed since)
+    Moving,      // "moving": being moved into the success folder; the target
+    Failing,     // "failing": being moved into the error folder; the target
+    FromTaken,   // "fromtaken": the move writes the bytes taken, not the file
+    Unfiled,     // "unfiled": the move failed (no kill); why
+    Vanished,    // "vanished": the file went away while it was imported
+    Renamed,     // "renamed": the identity is now the import recorded as the value
+    Copied,      // "copied": so too, the value keeping its own record
+    Filed,       // "filed": the file is filed, its record closed
+};
+
+// A journal holding a whole record of a kind this program does not know, written
+// by a newer version of it: what it knows of the journal would be a partial
+// picture (a file it takes for unfinished may be filed, or the reverse), so it
+// acts on none of it. The journal is left as it is; from then on every reading
+// and writing of it raises this again.
+class UnknownJournalRecord : public basic::RuntimeError
+{
+public:
+    using basic::RuntimeError::RuntimeError;
+};
 
 class BatchJournal
 {
@@ -76,7 +113,9 @@ public:
 
     // Reads (and compacts) the journal at `path`; a missing file is an empty
     // journal. Raises basic::RuntimeError when it cannot be read or rewritten (a
-    // link, a FIFO or anything but an ordinary file in its place included).
+    // link, a FIFO or anything but an ordinary file in its place included), and
+    // UnknownJournalRecord, leaving it untouched, when it holds a record this
+    // program does not know.
     explicit BatchJournal(const QString& path);
 
     // The journal that reading `journal` leaves: the records of the unfinished
@@ -161,12 +200,29 @@ public:
     // last read or wrote the journal (a second batch mode that took up a source
     // folder made again, while the first still finished a file of it), so that
     // what unfinished() and moving() say includes them. Every write catches up
-    // first too. Raises basic::RuntimeError when the journal cannot be read.
+    // first too. Raises basic::RuntimeError when the journal cannot be read, and
+    // UnknownJournalRecord when what was added holds a record this program does
+    // not know (nothing of it is taken in, and nothing is written).
     void refresh();
 
+    // Whether a reading found a record this program does not know: the journal
+    // is of no more use; a reading anew (a new BatchJournal) tells whether it
+    // still holds one.
+    bool refused() const { return !m_refusal.isEmpty(); }
+
 private:
+    // One record as read: the kind known, identity and value decoded.
+    struct Record
+    {
+        RecordKind kind;
+        QString identity;
+        QString value;
+    };
+
     BatchJournal() = default; // a reading in memory alone (compacted)
     void read(const QByteArray& bytes);
+    std::vector<Record> records(const QByteArray& bytes) const;
+    void take(const Record& record);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
     void rewrite();
@@ -177,6 +233,7 @@ private:
     // The journal file as this one last read or wrote it, and how far.
     uint64_t m_device = 0, m_inode = 0;
     int64_t m_readTo = 0;
+    QString m_refusal; // why the journal is refused (UnknownJournalRecord), once it is
 };
 
 } // namespace batch

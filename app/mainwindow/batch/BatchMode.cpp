@@ -1,5 +1,6 @@
 #include "app/mainwindow/batch/BatchMode.h"
 
+#include "app/mainwindow/batch/BatchJournal.h"
 #include "app/mainwindow/batch/BatchServices.h"
 #include "app/mainwindow/batch/BatchStatus.h"
 
@@ -369,6 +370,9 @@ void BatchMode::runPass()
         // next name follows.
         try {
             uploadQueued(name, filePath(m_context.state.batch.SourceFolder, name));
+        } catch (const UnknownJournalRecord& e) {
+            journalRefused(e.description());
+            break;
         } catch (const basic::RuntimeError& e) {
             passFailed(name, e.description() + QStringLiteral(" -") + QString::number(e.number()));
         } catch (const std::exception& e) {
@@ -381,6 +385,25 @@ void BatchMode::runPass()
             break; // a stop asked for during the file takes effect now
     }
     m_inPass = false;
+}
+
+// A journal that holds a record this program does not know (a newer version's,
+// written while this mode ran) is no picture to judge a file by: the mode stops
+// after the pass, the error log and the window say why, and Start refuses while
+// the journal holds it.
+void BatchMode::journalRefused(const QString& why)
+{
+    m_fileInProgress = false;
+    m_stopRequested = true;
+    m_window.setStatusBarPanel1(
+        QStringLiteral("Batch mode stopped: the batch journal holds a record this program does not know"));
+    if (!errorLog)
+        return;
+    try {
+        errorLog(why + QStringLiteral(" Batch mode was stopped."));
+    } catch (...) {
+        // The log itself failed: the window says it all the same.
+    }
 }
 
 void BatchMode::passFailed(const QString& name, const QString& what)

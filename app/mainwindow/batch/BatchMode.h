@@ -49,6 +49,8 @@ QString countdownText(const QDateTime& next, const QDateTime& now);
 // Batch-upload mode: Start and Stop, the scan, the pass and the countdown, as
 // handlers the window's buttons and timers call. It runs while BatchRunning is
 // True; the pass hands each queued file to `upload` (BatchUpload::BatchUploadFile).
+// An upload that finds the journal holding a record this program does not know
+// (UnknownJournalRecord) stops the mode after that file.
 class BatchMode
 {
 public:
@@ -134,6 +136,7 @@ private:
     void enqueue(const QString& name);
     void unqueue(const QString& name);
     void passFailed(const QString& name, const QString& what);
+    void journalRefused(const QString& why);
 
     importer::ImportContext& m_context;
     BatchWindowView& m_window;

@@ -168,221 +168,311 @@ QStringList BatchUpload::documentLines(const BatchJournal::Unfinished& entry)
     return lines;
 }
 
+// A file's way through a pass, each step one function below:
+//  1. moves a run left unfinished are finished first (repairFilings); a file so
+//     filed is done;
+//  2. the file is taken once (take) and judged by the journal before its import
+//     (dealtWithBeforeImport): an unfinished import of it is filed as
+//     interrupted, a name too long to file is filed as such; either is done;
+//  3. the package's login is checked (packageLoginWorks); failing, the file stays;
+//  4. it is imported from the bytes taken, journalled as it goes (importFile), and
+//     what stands at its path then is set against them;
+//  5. changed with nothing of it posted, it stays for a later pass
+//     (leftForALaterPass);
+//  6. it is filed (fileAfterImport): into the success or the error folder, from
+//     its path or from the bytes taken, or its record closed when it is gone.
+// The window hears of it at the edges: showFileStarting, showFileDone, fileFailed.
 bool BatchUpload::BatchUploadFile(const QString& fileName)
 {
-    auto& context = m.context;
-    auto& batch = context.state.batch;
-    auto& package = context.state.package;
-    auto& window = context.mainWindow;
-    bool unreadable = false;
+    FileInPass file;
+    file.name = fileName;
     try {
-        // RefFrmMain
-        window.setErrorsFoundIMG(false, false);
-        window.setNoErrorFoundIMG(true, true);
-        window.setAnimation1Visible(false);
-
-        const QString source = filePath(batch.SourceFolder, fileName);
-        const QString folderTaken = folderAt(batch.SourceFolder);
+        showFileStarting();
+        const QString& sourceFolder = m.context.state.batch.SourceFolder;
+        file.source = filePath(sourceFolder, fileName);
+        file.folderTaken = folderAt(sourceFolder);
         m.journal.refresh(); // what another batch mode recorded meanwhile counts too
-        if (repairFilings() && !m.files.fileExists(source)) {
+        if (repairFilings() && !m.files.fileExists(file.source)) {
             finishFile(); // this file's move was finished: it is filed
             return false;
         }
-        QString identity;
-        std::shared_ptr<const basic::FileSnapshot> taken;
-        qint64 length = -1;
-        if (m.files.fileExists(source)) {
-            try {
-                taken = takeFile(source, identity, length);
-            } catch (const basic::RuntimeError& e) {
-                // A file that may not be read goes the way of one the import cannot
-                // open: its import fails and it is filed as failed. Known by its path.
-                if (e.number() != basic::err::PathFileAccessError)
-                    throw;
-                unreadable = true;
-                identity = BatchJournal::pathIdentity(source);
-            }
-            closeGoneRecords(fileName, source, identity);
-            // A record of this path is this file's only when the file is the one
-            // taken (written to in place since) or begins with the bytes it
-            // journalled (a writer added to it after the interruption); a file
-            // that may not be read cannot tell, and counts by its path.
-            const auto sameFile = [this, &source, &identity](const BatchJournal::Unfinished& entry) {
-                return BatchJournal::digestOf(identity).isEmpty() || isTheFileTaken(source, entry) ||
-                       BatchJournal::beginsWith(source, entry);
-            };
-            auto unfinished = m.journal.unfinished(identity, sameFile);
-            if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
-                // The bytes of an unfinished import under another name: that import.
-                // Its record stays for a file still at its own path (sent again).
-                m.journal.adopt(identity, unfinished->identity,
-                                m.files.fileExists(BatchJournal::pathOf(unfinished->identity)));
-                unfinished = m.journal.unfinished(identity, sameFile);
-            }
-            // A record found by the path alone whose file was moved away (its filing
-            // is repaired at the next try) belongs to a file that is gone; a target
-            // another file took holds no move of it.
-            // Changed in place after an import that was stopped before anything of
-            // it could be posted: a new version, imported as any file.
-            if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
-                unfinished->target.isEmpty() && !unfinished->mayHavePosted() && !unfinished->interrupted) {
-                m.journal.filed(unfinished->identity, QString());
-                dropKeptCopy(unfinished->identity);
-                unfinished.reset();
-            }
-            // Another file than the one taken stands at the path, beginning with its
-            // bytes: the one taken was renamed away (another file of the folder
-            // holds its bytes and carries the import on) or a new file renamed over
-            // it (its bytes are filed from the copy kept beside the journal). This
-            // one is new, imported below.
-            if (unfinished && unfinished->found == BatchJournal::Found::ByPath &&
-                replacedSinceTaken(*unfinished)) {
-                if (adoptCopies(*unfinished, source)) {
-                    m.journal.filed(unfinished->identity, QString());
-                    unfinished.reset();
-                } else if (m.files.fileExists(keptCopyPath(m.journal.path(), unfinished->identity))) {
-                    fileReplacedInterrupted(fileName, *unfinished);
-                    unfinished.reset();
-                }
-            }
-            if (unfinished &&
-                !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
-                adoptCopies(*unfinished, source);
-                fileInterrupted(fileName, *unfinished);
-                return false;
-            }
-            // A file that could be posted but never filed is not imported.
-            const int nameMax =
-                std::min(shell::nameMax(batch.SuccessFolder), shell::nameMax(batch.ErrorFolder));
-            if (!filedNamesFit(fileName, nameMax)) {
-                fileTooLong(fileName, source, nameMax);
-                return false;
-            }
-        }
-
-        // A connection a previous file left open is closed before its workspace
-        // is replaced.
-        importer::disconnectAfterError(context);
-        const QString code = window.lblCorvelVersion();
-        if (importer::hasEngine(code))
-            package.VdoEngine = context.createEngine(importer::engineClassFor(code));
-        if (!package.VdoEngine)
-            throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
-        const basic::ObjectRef workspaces =
-            automation::toObject(package.VdoEngine->get(QStringLiteral("Workspaces")));
-        package.VdoWorkspace = automation::toObject(workspaces->call(
-            QStringLiteral("Add"), {basic::Variant(QStringLiteral("Quillar Vorlen BatchUpload"))}));
-        if (!loginWorks())
+        if (m.files.fileExists(file.source) && dealtWithBeforeImport(file))
             return false;
-        readSetupAndDisconnect();
-
-        batch.CurrentFilePath = source;
-        // Each error file holds its own file's errors only.
-        batch.BatchErrors.clear();
-        QString result;
-        {
-            if (!identity.isEmpty()) {
-                m.journal.begin(identity, source, length, taken ? fileIdOf(taken->identity()) : QString());
-                if (taken)
-                    keepCopy(*taken, identity);
-            }
-            JournalHooks hooks(batch, m.journal, identity);
-            // The import reads the bytes just taken, those the journal names.
-            batch.GivenSnapshot = taken;
-            result = ValidateAndImportBatchFile();
-            batch.GivenSnapshot.reset();
-        }
-        bool imported = result == QLatin1String(True);
-        if (taken && context.state.line.Snapshot)
-            taken = context.state.line.Snapshot;
-        context.state.line.Snapshot.reset();
-
-        // The file filed is the file imported: what stands at the path now is set
-        // against what was taken.
-        const basic::FileSnapshot::OnDisk onDisk =
-            taken ? taken->compareWithDisk()
-                  : (m.files.fileExists(source) ? basic::FileSnapshot::OnDisk::Same
-                                                : basic::FileSnapshot::OnDisk::Gone);
-        if (leftForALaterPass(identity, onDisk)) {
+        if (!packageLoginWorks())
+            return false;
+        importFile(file);
+        if (leftForALaterPass(file.identity, file.onDisk)) {
             finishFile();
             return false;
         }
-        // Changed in place after documents of it were posted: never imported
-        // again; the error file names what was posted from the version taken.
-        const bool changedAfterPosting = onDisk == basic::FileSnapshot::OnDisk::Changed;
-        if (changedAfterPosting)
-            imported = false;
-
-        batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
-        const QString target = imported ? batch.SuccessFolder : batch.ErrorFolder;
-        const bool atItsPath =
-            onDisk == basic::FileSnapshot::OnDisk::Same || onDisk == basic::FileSnapshot::OnDisk::Changed;
-        // A file no longer at its path is filed from the bytes taken only while its
-        // folder is the one it was taken from: a source folder moved aside and made
-        // again takes its files with it, so the file is elsewhere and may come back
-        // (then known by its bytes, as a file that went away during its import).
-        const bool folderKept = !folderTaken.isEmpty() && folderAt(batch.SourceFolder) == folderTaken;
-        if (atItsPath || (taken && !identity.isEmpty() && folderKept)) {
-            // Kept first, so that a move that fails or a kill after it loses no error.
-            // A pass that failed after some commits names them, lest the file be
-            // imported again whole.
-            if (!imported && !identity.isEmpty()) {
-                const auto entry = m.journal.unfinished(identity);
-                if (entry && entry->mayHavePosted()) {
-                    const QStringList documents = documentLines(*entry);
-                    batch.BatchErrors.insert(batch.BatchErrors.begin(), documents.begin(), documents.end());
-                }
-                if (changedAfterPosting)
-                    batch.BatchErrors.insert(batch.BatchErrors.begin(), QLatin1String(ChangedWhileImported));
-                m.journal.errors(identity, nonEmpty(batch.BatchErrors));
-            }
-            // Another file now under the name (a sender's rename) is a new one: it
-            // stays, and the folder gets the bytes that were imported.
-            const QString name = atItsPath ? fileInto(fileName, target, identity, !imported)
-                                           : fileTaken(*taken, fileName, target, identity, !imported);
-            // An error file that could not be written is written from the journal
-            // before the next file (repairFilings).
-            const bool written = imported || WriteBatchErrorCsv(context, name, batch.ErrorFolder);
-            if (!identity.isEmpty() && written) {
-                m.journal.filed(identity, joinPath(target, name));
-                dropKeptCopy(identity);
-            }
-        } else if (!identity.isEmpty()) {
-            const auto entry = m.journal.unfinished(identity);
-            if (!entry || entry->posted().isEmpty())
-                m.journal.filed(identity, QString()); // gone, nothing of it posted: nothing to guard
-            else
-                m.journal.vanished(identity); // only the same bytes coming back are this file
-        }
-        window.setMnuFilenewEnabled(false);
-        if (imported)
-            window.setLblStatus(QStringLiteral("Import Successfull"));
+        fileAfterImport(file);
+        showFileDone(file.imported);
         finishFile();
-        return imported;
+        return file.imported;
+    } catch (const UnknownJournalRecord&) {
+        // Not this file's failure: the pass stops (BatchMode), no box while it runs.
+        releaseAfterFailure();
+        throw;
     } catch (const basic::RuntimeError& e) {
-        const QString source = joinPath(batch.SourceFolder, fileName);
-        // An unreadable file that cannot be moved either is logged once and left,
-        // without a box while nobody watches.
-        const bool quiet = unreadable && batch.BatchRunning;
-        if (!quiet)
-            forms::MsgBox(e.description(), forms::Critical);
-        if (!quiet || m_loggedUnreadable.insert(source).second)
-            WriteErrorLog(m.security, context.programFolder,
-                          e.description() + QStringLiteral(" -") + QString::number(e.number()) +
-                              QStringLiteral("--While Upload StartBatchUpload-") + fileName,
-                          batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
-        try {
-            if (package.VdoWorkspace)
-                package.VdoWorkspace->call(QStringLiteral("Disconnect"));
-        } catch (const basic::RuntimeError&) {
-            // The objects go anyway.
-        }
-        package.VdoConnected = false;
-        ReleaseVdoObjects();
-        importer::ResetImportStatus(context);
-        window.setMnuFilenewEnabled(false);
+        fileFailed(file, e);
         return false;
     }
+}
+
+// RefFrmMain
+void BatchUpload::showFileStarting()
+{
+    auto& window = m.context.mainWindow;
+    window.setErrorsFoundIMG(false, false);
+    window.setNoErrorFoundIMG(true, true);
+    window.setAnimation1Visible(false);
+}
+
+void BatchUpload::showFileDone(bool imported)
+{
+    auto& window = m.context.mainWindow;
+    window.setMnuFilenewEnabled(false);
+    if (imported)
+        window.setLblStatus(QStringLiteral("Import Successfull"));
+}
+
+// A failure of the file's upload: a box and the error log, the file left where
+// it is. An unreadable file that cannot be moved either is logged once and
+// left, without a box while nobody watches.
+void BatchUpload::fileFailed(const FileInPass& file, const basic::RuntimeError& e)
+{
+    auto& batch = m.context.state.batch;
+    const QString source = joinPath(batch.SourceFolder, file.name);
+    const bool quiet = file.unreadable && batch.BatchRunning;
+    if (!quiet)
+        forms::MsgBox(e.description(), forms::Critical);
+    if (!quiet || m_loggedUnreadable.insert(source).second)
+        WriteErrorLog(m.security, m.context.programFolder,
+                      e.description() + QStringLiteral(" -") + QString::number(e.number()) +
+                          QStringLiteral("--While Upload StartBatchUpload-") + file.name,
+                      batch.BatchRunning ? LogFailure::PassedOver : LogFailure::Shown);
+    releaseAfterFailure();
+}
+
+// The file taken once for its import. A file that may not be read goes the way
+// of one the import cannot open: its import fails and it is filed as failed.
+// Known by its path.
+void BatchUpload::take(FileInPass& file)
+{
+    try {
+        file.taken = takeFile(file.source, file.identity, file.length);
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() != basic::err::PathFileAccessError)
+            throw;
+        file.unreadable = true;
+        file.identity = BatchJournal::pathIdentity(file.source);
+    }
+}
+
+// The file judged by the journal before its import: true when it was filed
+// here and is not imported (an unfinished import of it, or a name too long to be
+// filed).
+bool BatchUpload::dealtWithBeforeImport(FileInPass& file)
+{
+    auto& batch = m.context.state.batch;
+    take(file);
+    closeGoneRecords(file.name, file.source, file.identity);
+    const auto unfinished = unfinishedImportOf(file);
+    if (unfinished &&
+        !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
+        adoptCopies(*unfinished, file.source);
+        fileInterrupted(file.name, *unfinished);
+        return true;
+    }
+    // A file that could be posted but never filed is not imported.
+    const int nameMax = std::min(shell::nameMax(batch.SuccessFolder), shell::nameMax(batch.ErrorFolder));
+    if (!filedNamesFit(file.name, nameMax)) {
+        fileTooLong(file.name, file.source, nameMax);
+        return true;
+    }
+    return false;
+}
+
+// The unfinished import the taken file is, if any. A record of this path is this
+// file's only when the file is the one taken (written to in place since) or
+// begins with the bytes it journalled (a writer added to it after the
+// interruption); a file that may not be read cannot tell, and counts by its path.
+std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const FileInPass& file)
+{
+    const QString& source = file.source;
+    const QString& identity = file.identity;
+    const auto sameFile = [this, &source, &identity](const BatchJournal::Unfinished& entry) {
+        return BatchJournal::digestOf(identity).isEmpty() || isTheFileTaken(source, entry) ||
+               BatchJournal::beginsWith(source, entry);
+    };
+    auto unfinished = m.journal.unfinished(identity, sameFile);
+    if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
+        // The bytes of an unfinished import under another name: that import.
+        // Its record stays for a file still at its own path (sent again).
+        m.journal.adopt(identity, unfinished->identity,
+                        m.files.fileExists(BatchJournal::pathOf(unfinished->identity)));
+        unfinished = m.journal.unfinished(identity, sameFile);
+    }
+    if (!unfinished || unfinished->found != BatchJournal::Found::ByPath)
+        return unfinished;
+    // A record found by the path alone whose file was moved away (its filing
+    // is repaired at the next try) belongs to a file that is gone; a target
+    // another file took holds no move of it.
+    // Changed in place after an import that was stopped before anything of
+    // it could be posted: a new version, imported as any file.
+    if (unfinished->target.isEmpty() && !unfinished->mayHavePosted() && !unfinished->interrupted) {
+        m.journal.filed(unfinished->identity, QString());
+        dropKeptCopy(unfinished->identity);
+        return std::nullopt;
+    }
+    // Another file than the one taken stands at the path, beginning with its
+    // bytes: the one taken was renamed away (another file of the folder
+    // holds its bytes and carries the import on) or a new file renamed over
+    // it (its bytes are filed from the copy kept beside the journal). This
+    // one is new, imported below.
+    if (replacedSinceTaken(*unfinished)) {
+        if (adoptCopies(*unfinished, source)) {
+            m.journal.filed(unfinished->identity, QString());
+            return std::nullopt;
+        }
+        if (m.files.fileExists(keptCopyPath(m.journal.path(), unfinished->identity))) {
+            fileReplacedInterrupted(file.name, *unfinished);
+            return std::nullopt;
+        }
+    }
+    return unfinished;
+}
+
+// The package's login checked with a connection of its own, then closed (the
+// import connects again): false when it fails, the file left where it is.
+bool BatchUpload::packageLoginWorks()
+{
+    auto& context = m.context;
+    auto& package = context.state.package;
+    // A connection a previous file left open is closed before its workspace
+    // is replaced.
+    importer::disconnectAfterError(context);
+    const QString code = context.mainWindow.lblCorvelVersion();
+    if (importer::hasEngine(code))
+        package.VdoEngine = context.createEngine(importer::engineClassFor(code));
+    if (!package.VdoEngine)
+        throw basic::RuntimeError(basic::err::ObjectVariableNotSet);
+    const basic::ObjectRef workspaces =
+        automation::toObject(package.VdoEngine->get(QStringLiteral("Workspaces")));
+    package.VdoWorkspace = automation::toObject(workspaces->call(
+        QStringLiteral("Add"), {basic::Variant(QStringLiteral("Quillar Vorlen BatchUpload"))}));
+    if (!loginWorks())
+        return false;
+    readSetupAndDisconnect();
+    return true;
+}
+
+// The import of the bytes taken, the file recorded in the journal first and
+// each document as it goes; then what stands at the path is set against them
+// (the file filed is the file imported).
+void BatchUpload::importFile(FileInPass& file)
+{
+    auto& context = m.context;
+    auto& batch = context.state.batch;
+    batch.CurrentFilePath = file.source;
+    // Each error file holds its own file's errors only.
+    batch.BatchErrors.clear();
+    QString result;
+    {
+        if (!file.identity.isEmpty()) {
+            m.journal.begin(file.identity, file.source, file.length,
+                            file.taken ? fileIdOf(file.taken->identity()) : QString());
+            if (file.taken)
+                keepCopy(*file.taken, file.identity);
+        }
+        JournalHooks hooks(batch, m.journal, file.identity);
+        // The import reads the bytes just taken, those the journal names.
+        batch.GivenSnapshot = file.taken;
+        result = ValidateAndImportBatchFile();
+        batch.GivenSnapshot.reset();
+    }
+    file.imported = result == QLatin1String(True);
+    if (file.taken && context.state.line.Snapshot)
+        file.taken = context.state.line.Snapshot;
+    context.state.line.Snapshot.reset();
+    file.onDisk = file.taken ? file.taken->compareWithDisk()
+                             : (m.files.fileExists(file.source) ? basic::FileSnapshot::OnDisk::Same
+                                                                : basic::FileSnapshot::OnDisk::Gone);
+}
+
+// The file filed after its import, by what stands at its path now. Changed in
+// place after documents of it were posted: never imported again; the error
+// file names what was posted from the version taken. A file no longer at its
+// path is filed from the bytes taken only while its folder is the one it was
+// taken from: a source folder moved aside and made again takes its files with
+// it, so the file is elsewhere and may come back (then known by its bytes, as a
+// file that went away during its import).
+void BatchUpload::fileAfterImport(FileInPass& file)
+{
+    auto& batch = m.context.state.batch;
+    const bool changedAfterPosting = file.onDisk == basic::FileSnapshot::OnDisk::Changed;
+    if (changedAfterPosting)
+        file.imported = false;
+    batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
+    const QString target = file.imported ? batch.SuccessFolder : batch.ErrorFolder;
+    const bool atItsPath = file.onDisk == basic::FileSnapshot::OnDisk::Same || changedAfterPosting;
+    const bool folderKept = !file.folderTaken.isEmpty() && folderAt(batch.SourceFolder) == file.folderTaken;
+    if (atItsPath || (file.taken && !file.identity.isEmpty() && folderKept)) {
+        fileImportedInto(file, target, atItsPath, changedAfterPosting);
+    } else if (!file.identity.isEmpty()) {
+        const auto entry = m.journal.unfinished(file.identity);
+        if (!entry || entry->posted().isEmpty())
+            m.journal.filed(file.identity, QString()); // gone, nothing of it posted: nothing to guard
+        else
+            m.journal.vanished(file.identity); // only the same bytes coming back are this file
+    }
+}
+
+// Into `target`: the file at its path, or the bytes taken when it is no longer
+// there (another file now under the name, a sender's rename, is a new one: it
+// stays). A failed file's errors are kept first, so that a move that fails or a
+// kill after it loses none; a pass that failed after some commits names them,
+// lest the file be imported again whole.
+void BatchUpload::fileImportedInto(const FileInPass& file, const QString& target, bool atItsPath,
+                                   bool changedAfterPosting)
+{
+    auto& batch = m.context.state.batch;
+    if (!file.imported && !file.identity.isEmpty()) {
+        const auto entry = m.journal.unfinished(file.identity);
+        if (entry && entry->mayHavePosted()) {
+            const QStringList documents = documentLines(*entry);
+            batch.BatchErrors.insert(batch.BatchErrors.begin(), documents.begin(), documents.end());
+        }
+        if (changedAfterPosting)
+            batch.BatchErrors.insert(batch.BatchErrors.begin(), QLatin1String(ChangedWhileImported));
+        m.journal.errors(file.identity, nonEmpty(batch.BatchErrors));
+    }
+    const QString name = atItsPath ? fileInto(file.name, target, file.identity, !file.imported)
+                                   : fileTaken(*file.taken, file.name, target, file.identity, !file.imported);
+    // An error file that could not be written is written from the journal
+    // before the next file (repairFilings).
+    const bool written = file.imported || WriteBatchErrorCsv(m.context, name, batch.ErrorFolder);
+    if (!file.identity.isEmpty() && written) {
+        m.journal.filed(file.identity, joinPath(target, name));
+        dropKeptCopy(file.identity);
+    }
+}
+
+// After a file's failure: the connection closed, the objects dropped, the import's
+// status reset.
+void BatchUpload::releaseAfterFailure()
+{
+    auto& package = m.context.state.package;
+    try {
+        if (package.VdoWorkspace)
+            package.VdoWorkspace->call(QStringLiteral("Disconnect"));
+    } catch (const basic::RuntimeError&) {
+        // The objects go anyway.
+    }
+    package.VdoConnected = false;
+    ReleaseVdoObjects();
+    importer::ResetImportStatus(m.context);
+    m.context.mainWindow.setMnuFilenewEnabled(false);
 }
 
 // The package login, checked with the settings form's user and password. Any

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace importer {
@@ -52,7 +53,8 @@ public:
     // too. A file found with an import begun and never filed, at the same path
     // whatever its bytes are now, is not imported again but filed into the error
     // folder, its error file saying so and naming the documents that were or may
-    // have been posted.
+    // have been posted. A journal found to hold a record this program does not
+    // know raises UnknownJournalRecord (no box): no file is judged by it.
     bool BatchUploadFile(const QString& fileName);
 
     // Runs the import of txtImportFile in batch mode: "true" when ImportOK is set
@@ -82,6 +84,33 @@ public:
     static QString fileIdOf(const basic::FileIdentity& identity);
 
 private:
+    // What one file's way through a pass carries from step to step.
+    struct FileInPass
+    {
+        QString name;        // as the source folder lists it
+        QString source;      // its path
+        QString folderTaken; // the source folder it is taken from (device and inode)
+        QString identity;    // in the journal: path and digest of the bytes taken ("" when not taken)
+        std::shared_ptr<const basic::FileSnapshot> taken; // the bytes the import reads
+        qint64 length = -1;                               // how many bytes the digest covers
+        bool unreadable = false;                          // it may not be read: known by its path
+        bool imported = false;
+        basic::FileSnapshot::OnDisk onDisk = basic::FileSnapshot::OnDisk::Same; // the path after the import
+    };
+
+    // The steps of BatchUploadFile, in order.
+    void showFileStarting();
+    void take(FileInPass& file);
+    bool dealtWithBeforeImport(FileInPass& file);
+    std::optional<BatchJournal::Unfinished> unfinishedImportOf(const FileInPass& file);
+    bool packageLoginWorks();
+    void importFile(FileInPass& file);
+    void fileAfterImport(FileInPass& file);
+    void fileImportedInto(const FileInPass& file, const QString& target, bool atItsPath,
+                          bool changedAfterPosting);
+    void showFileDone(bool imported);
+    void fileFailed(const FileInPass& file, const basic::RuntimeError& e);
+
     std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity,
                                                         qint64& length);
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
@@ -99,6 +128,7 @@ private:
     void fileInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
     void fileTooLong(const QString& fileName, const QString& source, int nameMax);
     void finishFile();
+    void releaseAfterFailure();
     bool sourceLeftBehind(const BatchJournal::Unfinished& entry);
     bool targetHoldsTheFile(const BatchJournal::Unfinished& entry);
     void closeGoneRecords(const QString& fileName, const QString& source, const QString& identity);
