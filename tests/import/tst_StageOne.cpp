@@ -25,6 +25,14 @@ const QStringList StandardColumns{"Transaction Type", "Account Reference", "Tran
                                   "Order Number"};
 const QStringList GroupByAccount{"Account Reference"};
 
+// Stage one's refusals of a whole file, as its boxes say them.
+const QString LineCountRefused = QStringLiteral(
+    "Quillar will not import files greater than 32,000 lines, please split into smaller files");
+const QString CommasRefused = QStringLiteral(
+    "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
+const QString NoLayoutRefused =
+    QStringLiteral("File Structure has not been setup - Please setup in settings");
+
 QByteArray line(const QByteArray& account, int n)
 {
     return "I," + account + ",01/12/2026," + QByteArray::number(n);
@@ -77,10 +85,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("batch");
 
         const QByteArray tooLong = sameAccount(32001);
-        const QString limit = QStringLiteral(
-            "Quillar will not import files greater than 32,000 lines, please split into smaller files");
-        const QString commas = QStringLiteral(
-            "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
         const QString saveAs =
             QStringLiteral(" Please save it as CSV in UTF-8 or Windows-1252 and import it again.");
         const QString utf32 =
@@ -91,20 +95,20 @@ private Q_SLOTS:
         const QString mixed = QStringLiteral("The file {path} mixes two character sets: it holds UTF-8 "
                                              "letters, but line 3 is not UTF-8.") +
                               saveAs;
-        const QString noLayout =
-            QStringLiteral("File Structure has not been setup - Please setup in settings");
         for (const bool batch : {false, true}) {
             const char* mode = batch ? "batch" : "interactive";
             QTest::addRow("no import file named, %s", mode)
                 << QByteArray("(none)") << false << QString() << QString() << batch;
             QTest::addRow("empty file, %s", mode) << QByteArray() << false << "This File is Empty"
                                                   << "Quillar" << batch;
-            QTest::addRow("32,001 lines, %s", mode) << tooLong << false << limit << "Quillar" << batch;
-            QTest::addRow("no layout, %s", mode) << sameAccount(2) << true << noLayout << "Quillar" << batch;
+            QTest::addRow("32,001 lines, %s", mode)
+                << tooLong << false << LineCountRefused << "Quillar" << batch;
+            QTest::addRow("no layout, %s", mode)
+                << sameAccount(2) << true << NoLayoutRefused << "Quillar" << batch;
             QTest::addRow("first line commas, %s", mode)
-                << QByteArray("I,C001,x\r\n") + sameAccount(2) << false << commas << "Tarnby" << batch;
+                << QByteArray("I,C001,x\r\n") + sameAccount(2) << false << CommasRefused << "Tarnby" << batch;
             QTest::addRow("header line is counted too, %s", mode)
-                << QByteArray("Type,Account,Date\r\n") + sameAccount(2) << false << commas << "Tarnby"
+                << QByteArray("Type,Account,Date\r\n") + sameAccount(2) << false << CommasRefused << "Tarnby"
                 << batch;
             // Files of a form the import does not read, refused with one message.
             QTest::addRow("UTF-32, %s", mode)
@@ -230,17 +234,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");    // the one message
         QTest::addColumn<qint64>("mostRead"); // bytes read at most
 
-        const QString limit = QStringLiteral(
-            "Quillar will not import files greater than 32,000 lines, please split into smaller files");
-        const QString commas = QStringLiteral(
-            "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
-        const QString noLayout =
-            QStringLiteral("File Structure has not been setup - Please setup in settings");
         const QByteArray good = line("C001", 1) + "\n";
         const qint64 MiB = 1 << 20;
         const qint64 GiB = qint64(1) << 30;
         QTest::addRow("2,000 lines of 1 MiB, the first line's commas wrong")
-            << QByteArray("I,C001,x") << MiB << 2000 * MiB << false << commas << 4 * MiB;
+            << QByteArray("I,C001,x") << MiB << 2000 * MiB << false << CommasRefused << 4 * MiB;
         QTest::addRow("33 GiB, larger than any import file")
             << good << qint64(1000000) << 33 * GiB << false
             << QStringLiteral(
@@ -249,14 +247,14 @@ private Q_SLOTS:
                    "smaller files.")
             << MiB;
         QTest::addRow("33 GB within the size, 33,000 lines of 1 MB")
-            << good << qint64(1000000) << qint64(33000) * 1000000 << false << limit << 320 * MiB;
+            << good << qint64(1000000) << qint64(33000) * 1000000 << false << LineCountRefused << 320 * MiB;
         QTest::addRow("40,000 short lines")
-            << sameAccount(40000) << qint64(0) << qint64(0) << false << limit << 4 * MiB;
+            << sameAccount(40000) << qint64(0) << qint64(0) << false << LineCountRefused << 4 * MiB;
         QTest::addRow("40,000 short lines, the first line's commas wrong")
-            << QByteArray("I,C001,x\r\n") + sameAccount(40000) << qint64(0) << qint64(0) << false << commas
-            << MiB;
+            << QByteArray("I,C001,x\r\n") + sameAccount(40000) << qint64(0) << qint64(0) << false
+            << CommasRefused << MiB;
         QTest::addRow("40,000 short lines, no layout")
-            << sameAccount(40000) << qint64(0) << qint64(0) << true << noLayout << MiB;
+            << sameAccount(40000) << qint64(0) << qint64(0) << true << NoLayoutRefused << MiB;
     }
 
     void cheapRefusalsComeFirst()
