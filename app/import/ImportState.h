@@ -4,6 +4,7 @@
 
 #include "platform/basic/FileIO.h"
 #include "platform/basic/FileSnapshot.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/Variant.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The state the import routines share: stage one fills it, stage two and the
@@ -132,6 +134,9 @@ struct BatchState
     // The file as batch mode took it before its journal's record: stage one takes
     // this instead of reading the file again (and clears it).
     std::shared_ptr<const basic::FileSnapshot> GivenSnapshot;
+    // Why batch mode's taking refused the file (a line past the bound, a file it
+    // may not read): stage one raises it instead of reading the path again.
+    std::optional<basic::RuntimeError> GivenRefusal;
 
     int32_t BatchErrorCount() const { return int32_t(BatchErrors.size()); }
 };

@@ -23,6 +23,7 @@
 #include <QLocale>
 
 #include <new>
+#include <utility>
 
 namespace importer {
 
@@ -88,6 +89,8 @@ private:
     // before its journal's record, or taken now.
     const basic::FileSnapshot& takeFile(const QString& path)
     {
+        if (auto refused = std::exchange(m_state.batch.GivenRefusal, std::nullopt))
+            throw *refused;
         auto& given = m_state.batch.GivenSnapshot;
         if (given)
             m_state.line.Snapshot = std::move(given);

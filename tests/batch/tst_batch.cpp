@@ -1048,6 +1048,64 @@ private Q_SLOTS:
     // exactly the documents validated, the file filed is the one imported, a new
     // file under the name stays for a later pass, and a file changed in place
     // after documents of it were posted goes to the error folder naming them.
+    // The import reads only bytes the journal names: a file that was not taken
+    // (gone when its upload began) or was taken only to be refused (a line past
+    // the bound) is never read again by its path, where another file may stand by
+    // the time the import would open it. Such a file posted with no record of
+    // it, and a kill then had it imported again whole.
+    void fileNotTakenIsNeverReadByItsPath_data()
+    {
+        QTest::addColumn<QString>("before"); // what stands at the path when the upload begins
+        QTest::addRow("nothing: a file comes later") << "none";
+        QTest::addRow("a line past the bound: a good file renamed over it as the import opens") << "long";
+    }
+
+    void fileNotTakenIsNeverReadByItsPath()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, before);
+
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QByteArray good = BatchCompany::importFile(2, 2);
+        const QStringList goodPosted = {"ALD01:1.25 x 1;2.50 x 2", "BIR02:2.25 x 1;3.50 x 2"};
+        if (before == QLatin1String("long"))
+            writeFile(path, "I,ALD01,05/11/2026,SAW,1," + QByteArray(2 << 20, '1') + "\r\n");
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool placed = false;
+        const auto place = [&] {
+            placed = true;
+            renameOver(path, good);
+        };
+        rig.window.onStatus = [&](const QString& status) {
+            if (!placed && status == QLatin1String("Stage One - Opening File. "))
+                place();
+        };
+        rig.window.importFile = path;
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        rig.window.onStatus = nullptr;
+
+        // Nothing posted, and the good file left in the source folder as new.
+        QCOMPARE(postedSummary(BatchCompany::posted(f->company)), QStringList());
+        QCOMPARE(placed, before == QLatin1String("long"));
+        if (!placed)
+            place();
+        QCOMPARE(readFile(path), good);
+        QVERIFY(filesOf(rig.folder("success")).isEmpty());
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+
+        // Taken at the next try, it is posted once, and no record is left open.
+        rig.window.importFile = path; // as the pass names it before each file
+        rig.upload->BatchUploadFile(QStringLiteral("orders.csv"));
+        QCOMPARE(postedSummary(BatchCompany::posted(f->company)), goodPosted);
+        QVERIFY(filesOf(rig.folder("source")).isEmpty());
+        QCOMPARE(filesOf(rig.folder("success")).size(), 1);
+        batch::BatchJournal reopened(rig.journal->path());
+        QVERIFY(readFile(rig.journal->path()).isEmpty());
+    }
+
     void fileChangedDuringABatchImport_data()
     {
         QTest::addColumn<QString>("when"); // the status text the change follows

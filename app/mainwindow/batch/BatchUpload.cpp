@@ -192,11 +192,15 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         file.source = filePath(sourceFolder, fileName);
         file.folderTaken = folderAt(sourceFolder);
         m.journal.refresh(); // what another batch mode recorded meanwhile counts too
-        if (repairFilings() && !m.files.fileExists(file.source)) {
-            finishFile(); // this file's move was finished: it is filed
+        // Nothing at the path (its move was finished, or it went since the scan):
+        // nothing is imported. The import reads only bytes taken here, so a file
+        // that comes meanwhile is seen at a later pass, never posted unjournalled.
+        repairFilings();
+        if (!m.files.fileExists(file.source)) {
+            finishFile();
             return false;
         }
-        if (m.files.fileExists(file.source) && dealtWithBeforeImport(file))
+        if (dealtWithBeforeImport(file))
             return false;
         if (!packageLoginWorks())
             return false;
@@ -260,11 +264,12 @@ void BatchUpload::fileFailed(const FileInPass& file, const basic::RuntimeError& 
 void BatchUpload::take(FileInPass& file)
 {
     try {
-        file.taken = takeFile(file.source, file.identity, file.length);
+        takeFile(file);
     } catch (const basic::RuntimeError& e) {
         if (e.number() != basic::err::PathFileAccessError)
             throw;
         file.unreadable = true;
+        file.refusal = e;
         file.identity = BatchJournal::pathIdentity(file.source);
     }
 }
@@ -386,18 +391,19 @@ void BatchUpload::importFile(FileInPass& file)
                 keepCopy(*file.taken, file.identity);
         }
         JournalHooks hooks(batch, m.journal, file.identity);
-        // The import reads the bytes just taken, those the journal names.
-        batch.GivenSnapshot = file.taken;
+        // The import reads the bytes just taken, those the journal names; a file
+        // taken in part, or refused as it was taken, is refused on that alone.
+        batch.GivenSnapshot = file.taken ? file.taken : file.takenInPart;
+        batch.GivenRefusal = file.refusal;
         result = ValidateAndImportBatchFile();
         batch.GivenSnapshot.reset();
+        batch.GivenRefusal.reset();
     }
     file.imported = result == QLatin1String(True);
     if (file.taken && context.state.line.Snapshot)
         file.taken = context.state.line.Snapshot;
     context.state.line.Snapshot.reset();
-    file.onDisk = file.taken ? file.taken->compareWithDisk()
-                             : (m.files.fileExists(file.source) ? basic::FileSnapshot::OnDisk::Same
-                                                                : basic::FileSnapshot::OnDisk::Gone);
+    file.onDisk = file.taken ? file.taken->compareWithDisk() : onDiskByIdentity(file);
 }
 
 // The file filed after its import, by what stands at its path now. Changed in
@@ -569,26 +575,45 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
 // identity in the journal: its path and the digest of the bytes taken, with how
 // many bytes that is. A file the import refuses while it is taken (past a bound,
 // or larger than any within them) is known as identify knows it: the bytes
-// within the bounds and its size.
-std::shared_ptr<const basic::FileSnapshot> BatchUpload::takeFile(const QString& source, QString& identity,
-                                                                 qint64& length)
+// within the bounds and its size; the import refuses it on what was taken, or
+// by the taking's own error, and never reads the path again.
+void BatchUpload::takeFile(FileInPass& file)
 {
     std::shared_ptr<const basic::FileSnapshot> taken;
     try {
-        taken = importer::takeImportFile(source, true);
+        taken = importer::takeImportFile(file.source, true);
     } catch (const basic::RuntimeError& e) {
         if (e.number() != basic::err::OutOfStringSpace)
             throw;
+        file.refusal = e;
     }
     if (taken && taken->takenWhole()) {
-        identity = BatchJournal::identityOf(source, taken->identity().digestHex());
-        length = taken->takenBytes();
-        return taken;
+        file.identity = BatchJournal::identityOf(file.source, taken->identity().digestHex());
+        file.length = taken->takenBytes();
+        file.taken = taken;
+        return;
     }
-    // Only a part of it was taken: the import refuses it (taking it again), and
-    // the file is filed by what stands at its path.
-    identity = BatchJournal::identify(source, &length);
-    return nullptr;
+    file.takenInPart = taken;
+    file.identity = BatchJournal::identify(file.source, &file.length);
+}
+
+// What stands at the path after the import of a file not taken whole: by the
+// digest its record was begun with (another file renamed over it meanwhile is a
+// new one), or by the path alone for a file that may not be read.
+basic::FileSnapshot::OnDisk BatchUpload::onDiskByIdentity(const FileInPass& file) const
+{
+    if (!m.files.fileExists(file.source))
+        return basic::FileSnapshot::OnDisk::Gone;
+    const QString digest = BatchJournal::digestOf(file.identity);
+    if (file.unreadable || digest.isEmpty())
+        return basic::FileSnapshot::OnDisk::Same;
+    try {
+        return BatchJournal::digestOf(BatchJournal::identify(file.source)) == digest
+                   ? basic::FileSnapshot::OnDisk::Same
+                   : basic::FileSnapshot::OnDisk::Replaced;
+    } catch (const basic::RuntimeError&) {
+        return basic::FileSnapshot::OnDisk::Same; // unreadable now: filed by its path, as one never read
+    }
 }
 
 // A file that changed on disk while nothing of it was posted stays in the source

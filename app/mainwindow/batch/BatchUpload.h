@@ -3,6 +3,7 @@
 #include "app/mainwindow/batch/BatchJournal.h"
 
 #include "platform/basic/FileSnapshot.h"
+#include "platform/basic/RuntimeError.h"
 
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,10 @@ private:
         QString folderTaken; // the source folder it is taken from (device and inode)
         QString identity;    // in the journal: path and digest of the bytes taken ("" when not taken)
         std::shared_ptr<const basic::FileSnapshot> taken; // the bytes the import reads
+        // Taken only in part (past a bound), or refused as it was taken: what the
+        // import refuses it by, never reading the path again.
+        std::shared_ptr<const basic::FileSnapshot> takenInPart;
+        std::optional<basic::RuntimeError> refusal;
         qint64 length = -1;                               // how many bytes the digest covers
         bool unreadable = false;                          // it may not be read: known by its path
         bool imported = false;
@@ -111,8 +116,8 @@ private:
     void showFileDone(bool imported);
     void fileFailed(const FileInPass& file, const basic::RuntimeError& e);
 
-    std::shared_ptr<const basic::FileSnapshot> takeFile(const QString& source, QString& identity,
-                                                        qint64& length);
+    void takeFile(FileInPass& file);
+    basic::FileSnapshot::OnDisk onDiskByIdentity(const FileInPass& file) const;
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
     void keepCopy(const basic::FileSnapshot& taken, const QString& identity);
     void dropKeptCopy(const QString& identity);
