@@ -455,6 +455,17 @@ TakenFile::~TakenFile()
     ::close(m_fd);
 }
 
+bool heldByATaker(const QString& path)
+{
+    const int fd =
+        ::open(encoded(nativeFilePath(path)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // gives up the lock it may have got
+    return held;
+}
+
 bool writeAll(int fd, const char* data, size_t size)
 {
     for (size_t done = 0; done < size;) {

@@ -151,6 +151,11 @@ private:
     int m_leaseError = 0;
 };
 
+// Whether a taker (a TakenFile, in this program or another) holds the file at
+// `path` now: a batch mode at work on it, until it has filed it. Also true for
+// this program's own taker of the file.
+bool heldByATaker(const QString& path);
+
 // Writes all the bytes to the descriptor, again after a write a signal
 // interrupted; false (errno set) when a write fails.
 bool writeAll(int fd, const char* data, size_t size);

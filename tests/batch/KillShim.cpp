@@ -7,7 +7,9 @@
 // fsync and write, the path the descriptor was opened as), and the <n>-th of them
 // (from 1) ends the process with SIGKILL. <when> is "before" (the default: the call
 // is not made), "after" (made, then the kill) or "half" (a write of the first half
-// of its bytes, then the kill: a record torn by the kill).
+// of its bytes, then the kill: a record torn by the kill); or "stop": the process
+// stops itself (SIGSTOP) before the call, holding what it holds, and makes the
+// call once it is continued (SIGCONT), as a program that was slow there.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -20,7 +22,8 @@ enum When
 {
     Before,
     After,
-    Half
+    Half,
+    Stop
 };
 
 static int g_parsed;
@@ -54,6 +57,8 @@ static void parse(void)
         g_when = After;
     else if (when && strcmp(when, "half") == 0)
         g_when = Half;
+    else if (when && strcmp(when, "stop") == 0)
+        g_when = Stop;
 }
 
 static int pathMatches(const char* path)
@@ -99,10 +104,12 @@ __attribute__((constructor)) static void init(void)
 // Around a call that is not a write: dies before it, or after it.
 #define AROUND(now, call)                                                                                    \
     do {                                                                                                     \
-        if ((now) && g_when == Before)                                                                       \
+        if ((now) && g_when == Stop)                                                                         \
+            raise(SIGSTOP);                                                                                  \
+        else if ((now) && g_when == Before)                                                                  \
             die();                                                                                           \
         const int rc_ = (call);                                                                              \
-        if (now)                                                                                             \
+        if ((now) && g_when != Stop)                                                                         \
             die();                                                                                           \
         return rc_;                                                                                          \
     } while (0)
@@ -158,6 +165,10 @@ ssize_t write(int fd, const void* data, size_t size)
     const int now = strcmp(g_call, "write") == 0 && due("write", fdMatches(fd));
     if (!now)
         return next(fd, data, size);
+    if (g_when == Stop) {
+        raise(SIGSTOP);
+        return next(fd, data, size);
+    }
     if (g_when == Before)
         die();
     if (g_when == Half) {

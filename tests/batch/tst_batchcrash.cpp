@@ -475,6 +475,79 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // A second program on a source folder made again at the path of a first one
+    // at work files from the same path as the first: it leaves the first one's
+    // filing to it while the first holds the file, never writing that file's
+    // error file beside it (two writers of one error file left it empty or cut,
+    // or a part copy behind).
+    void filingOfAnotherProgramAtWorkIsLeftToIt()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source");
+        const QString errorFolder = work + QStringLiteral("/error/");
+        QByteArray failing = BatchCompany::importFile(3, 2);
+        failing.replace("BIR02", "ZZZ99");
+        writeFile(source + QStringLiteral("/orders.csv"), failing);
+        const auto errorFiles = [&] {
+            QStringList found;
+            for (const QString& name : filesOf(errorFolder)) {
+                if (name.contains(QLatin1String("_ERRORLOG")))
+                    found << name;
+            }
+            return found;
+        };
+
+        // The first stops just before it writes its error file, the file held.
+        QProcess first;
+        first.setProcessEnvironment(childEnvironment({}, QStringLiteral("write:1:_ERRORLOG:stop")));
+        first.start(BinDir + QStringLiteral("/batch_crash_child"),
+                    {work, company, m_dir.filePath(QStringLiteral("config"))});
+        QVERIFY(first.waitForStarted());
+        const auto stopped = [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(first.processId()));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = stat.readAll();
+            const qsizetype end = text.lastIndexOf(')');
+            return end > 0 && text.mid(end + 2, 1) == "T";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stopped(), 60000);
+        const QStringList partMade = errorFiles();
+        QCOMPARE(partMade.size(), 1);
+        QVERIFY2(partMade[0].startsWith(QLatin1Char('.')), qPrintable(partMade[0]));
+
+        // Its source folder made again; a second program on the new one, with a
+        // file of its own.
+        QVERIFY(QDir().rename(source, source + QStringLiteral(".gone")));
+        QVERIFY(QDir().mkpath(source));
+        writeFile(source + QStringLiteral("/more.csv"), BatchCompany::importFile(1, 1, 5));
+        const ChildRun second = runChild(work, company, {});
+        QVERIFY2(second.succeeded(), qPrintable(second.output));
+        QCOMPARE(int(BatchCompany::posted(company).size()), 1);
+        QCOMPARE(errorFiles(), partMade); // the first one's part untouched, no error file beside it
+
+        // Continued, the first finishes its filing, whole.
+        ::kill(pid_t(first.processId()), SIGCONT);
+        QVERIFY(first.waitForFinished(120000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromLocal8Bit(first.readAllStandardOutput()), QString());
+        QCOMPARE(first.exitCode(), 0);
+        const QStringList filed = errorFiles();
+        QCOMPARE(filed.size(), 1);
+        QVERIFY2(!filed[0].startsWith(QLatin1Char('.')), qPrintable(filed[0]));
+        const QStringList lines = errorFileLines(errorFolder + filed[0]);
+        QVERIFY2(lines.size() >= 2 && lines[0].startsWith(QStringLiteral("\"Error Description ")) &&
+                     std::any_of(lines.begin(), lines.end(),
+                                 [](const QString& line) {
+                                     return line.startsWith(
+                                         QLatin1String("\"Account No ZZZ99 does not exist"));
+                                 }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(int(BatchCompany::posted(company).size()), 1);
+    }
+
     // ---- a move onto another disk, killed at its system calls
 
     // The success and error folders on another file system: a file is copied there

@@ -195,7 +195,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         // Nothing at the path (its move was finished, or it went since the scan):
         // nothing is imported. The import reads only bytes taken here, so a file
         // that comes meanwhile is seen at a later pass, never posted unjournalled.
-        repairFilings();
+        repairFilings(file.source);
         if (!m.files.fileExists(file.source)) {
             finishFile();
             return false;
@@ -796,14 +796,20 @@ void BatchUpload::fileTooLong(const QString& fileName, const QString& source, in
 // move onto another disk left goes. One copied onto another disk whose source is
 // still there with the same bytes (killed between the copy's rename and the
 // unlink) is moved to the end: the source goes, and it is not imported again.
-bool BatchUpload::repairFilings()
+bool BatchUpload::repairFilings(const QString& current)
 {
     bool removedSources = false;
     const QString& sourceFolder = m.context.state.batch.SourceFolder;
     for (const BatchJournal::Unfinished& entry : m.journal.moving()) {
         // Only the files of the folder this mode holds: another program of the
         // same user may be moving the files of its own folder right now.
-        if (!shell::sameFolder(shell::parentFolder(BatchJournal::pathOf(entry.identity)), sourceFolder))
+        const QString source = BatchJournal::pathOf(entry.identity);
+        if (!shell::sameFolder(shell::parentFolder(source), sourceFolder))
+            continue;
+        // Nor a move another program is still making: one whose source folder
+        // was made again under it files from the same path, and holds the file
+        // until it is filed. (The file this upload holds is no other's.)
+        if (source != current && (shell::heldByATaker(entry.target) || shell::heldByATaker(source)))
             continue;
         try {
             if (!targetHoldsTheFile(entry)) {

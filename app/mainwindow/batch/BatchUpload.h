@@ -74,7 +74,8 @@ public:
     // finished (its source removed), a failed one gets its missing error file from
     // the journal, and the filing is recorded; a move that never finished loses
     // its part copy. True when a source was removed.
-    bool repairFilings();
+    // `current`: the file this upload holds, if any.
+    bool repairFilings(const QString& current = {});
 
     // Where the bytes an import took are kept until its file is filed: beside
     // the journal, named by their digest.
