@@ -250,7 +250,6 @@ struct FirstLineSeen
         if (keep)
             bytes += end < 0 ? kept : kept.first(end);
         ended = end >= 0;
-        judged = ended;
         return ended;
     }
     // The line without a UTF-8 mark.
@@ -261,8 +260,7 @@ struct FirstLineSeen
     }
 
     bool keep;
-    bool ended = false;
-    bool judged = false;
+    bool ended = false; // and judged, when there is a check
     bool lookedAhead = false;
     QByteArray bytes;
 };
@@ -458,7 +456,7 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
             }
         }
     }
-    if (!first.judged && taken > 0 && firstLine && !s->m_tooLarge && !firstLine(first.line()))
+    if (!first.ended && taken > 0 && firstLine && !s->m_tooLarge && !firstLine(first.line()))
         s->m_firstLineRefused = true; // a file of one line without a line end
     s->m_inMemory = raw.inMemory;
     s->m_fd = raw.release();

@@ -479,6 +479,21 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
+bool readAll(int fd, QByteArray& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, n);
+    }
+}
+
 QDateTime creationTime(const QString& path)
 {
     const auto entry = fileEntry(path);

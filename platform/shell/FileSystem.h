@@ -164,6 +164,10 @@ inline bool writeAll(int fd, const QByteArray& bytes)
     return writeAll(fd, bytes.constData(), size_t(bytes.size()));
 }
 
+// Reads from the descriptor's position to the end into `bytes`, again after a
+// read a signal interrupted; false (errno set) when a read fails.
+bool readAll(int fd, QByteArray& bytes);
+
 // The birth time of a file where the file system records one (statx), else its
 // last modification time; an invalid time when the file cannot be read.
 QDateTime creationTime(const QString& path);

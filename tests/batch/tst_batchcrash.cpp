@@ -7,6 +7,7 @@
 // the error folder, its error file naming every document that was or may have
 // been posted.
 #include "tests/batch/BatchRig.h"
+#include "tests/support/FileEdits.h"
 #include "tests/support/RemovedByBytes.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -770,76 +771,48 @@ private Q_SLOTS:
                               QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2))}));
     }
 
-    // Killed after a commit, then a sender renames a new file over the name before
-    // the next run: the bytes the run posted from, kept beside the journal, are
-    // filed as the interrupted import, naming what was posted; the new file is a
-    // new one and is imported. Nothing is posted twice or lost.
+    // Killed after a commit, or just before the rename that files the file itself
+    // (every document posted), then a sender renames a new file over the name
+    // before the next run: the file taken is gone from the source folder and never
+    // reached its target, so its bytes, kept beside the journal, are filed as the
+    // interrupted import (naming what was posted); the new file is a new one and
+    // is imported. Nothing is posted twice or lost.
+    void killedThenRenamedOver_data()
+    {
+        QTest::addColumn<int>("documents"); // of the file taken, two lines each
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<int>("postedBefore"); // by the killed run
+        QTest::addColumn<bool>("namesWhatWasPosted");
+        QTest::newRow("after a commit") << 3 << "kill_at=commit:2"
+                                        << "" << 1 << true;
+        QTest::newRow("before the move") << 2 << ""
+                                         << "rename:1:/success/" << 2 << false;
+    }
     void killedThenRenamedOver()
     {
+        QFETCH(int, documents);
+        QFETCH(QString, faults);
+        QFETCH(QString, killAt);
+        QFETCH(int, postedBefore);
+        QFETCH(bool, namesWhatWasPosted);
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
         const QString source = work + QStringLiteral("/source/orders.csv");
-        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        const QByteArray bytes = BatchCompany::importFile(documents, 2);
         writeFile(source, bytes);
-        const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        const ChildRun killed = runChild(work, company, faults, {}, {}, killAt);
         QVERIFY2(killed.killed(), qPrintable(killed.output));
         const QJsonArray posted = BatchCompany::posted(company);
-        QCOMPARE(posted.size(), 1);
-        const QByteArray next = BatchCompany::importFile(2, 1, 10);
-        writeFile(work + QStringLiteral("/sender.tmp"), next);
-        QVERIFY(::rename(QFile::encodeName(work + QStringLiteral("/sender.tmp")).constData(),
-                         QFile::encodeName(source).constData()) == 0);
-
-        const ChildRun again = runChild(work, company, {});
-        QVERIFY2(again.succeeded(), qPrintable(again.output));
-        QCOMPARE(BatchCompany::posted(company).size(), 3);
-        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
-        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
-        QCOMPARE(loaded.size(), 1);
-        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
-        const QStringList filed = filesOf(work + QStringLiteral("/error"));
-        QCOMPARE(filed.size(), 2);
-        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
-        QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
-        QVERIFY(!lines.isEmpty());
-        lines.removeFirst();
-        QCOMPARE(lines,
-                 (QStringList{QStringLiteral("\"The import of this file was interrupted before the file "
-                                             "was filed; it was not imported again\""),
-                              QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0))),
-                              QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1)),
-                              QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2)),
-                              QStringLiteral("\"Another file put under its name since was left to be "
-                                             "imported\"")}));
-        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList()); // the kept copy went
-    }
-
-    // Killed just before the rename that files the file itself (every document
-    // posted), then a sender renames a new file over the name before the next run:
-    // the file taken is gone from the source folder and never reached its target,
-    // so its bytes, kept beside the journal, are filed as the interrupted import;
-    // the new file is imported. Nothing is lost or posted twice.
-    void killedBeforeTheMoveThenRenamedOver()
-    {
-        const Folders folders;
-        const QString& company = folders.company;
-        const QString& work = folders.work;
-        const QString source = work + QStringLiteral("/source/orders.csv");
-        const QByteArray bytes = BatchCompany::importFile(2, 2);
-        writeFile(source, bytes);
-        const ChildRun killed = runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/success/"));
-        QVERIFY2(killed.killed(), qPrintable(killed.output));
-        QCOMPARE(BatchCompany::posted(company).size(), 2);
+        QCOMPARE(posted.size(), postedBefore);
         QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
         const QByteArray next = BatchCompany::importFile(2, 1, 10);
-        writeFile(work + QStringLiteral("/sender.tmp"), next);
-        QVERIFY(::rename(QFile::encodeName(work + QStringLiteral("/sender.tmp")).constData(),
-                         QFile::encodeName(source).constData()) == 0);
+        testsupport::renameOver(source, next);
 
         const ChildRun again = runChild(work, company, {});
         QVERIFY2(again.succeeded(), qPrintable(again.output));
-        QCOMPARE(BatchCompany::posted(company).size(), 4);
+        QCOMPARE(BatchCompany::posted(company).size(), postedBefore + 2);
         QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
         const QStringList loaded = filesOf(work + QStringLiteral("/success"));
         QCOMPARE(loaded.size(), 1);
@@ -847,7 +820,21 @@ private Q_SLOTS:
         const QStringList filed = filesOf(work + QStringLiteral("/error"));
         QCOMPARE(filed.size(), 2);
         QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
-        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList());
+        if (namesWhatWasPosted) {
+            QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+            QVERIFY(!lines.isEmpty());
+            lines.removeFirst();
+            QCOMPARE(
+                lines,
+                (QStringList{QStringLiteral("\"The import of this file was interrupted before the file "
+                                            "was filed; it was not imported again\""),
+                             QStringLiteral("\"Already posted: Invoice No %1\"").arg(number(posted.at(0))),
+                             QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(1)),
+                             QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2)),
+                             QStringLiteral("\"Another file put under its name since was left to be "
+                                            "imported\"")}));
+        }
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList()); // the kept copy went
     }
 
     // ---- a file under another name

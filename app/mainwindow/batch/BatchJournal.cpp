@@ -150,17 +150,8 @@ BatchJournal::BatchJournal(const QString& path) : m_path(path)
     // between the reading and the rename.
     const shell::FileHandle file = lockedJournal(path, O_RDWR | O_CREAT);
     QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(QStringLiteral("read"), path);
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
+    if (!shell::readAll(file.fd(), bytes))
+        fail(QStringLiteral("read"), path);
     read(bytes);
     rewrite();
 }

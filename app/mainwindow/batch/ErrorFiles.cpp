@@ -195,15 +195,8 @@ bool errorFileHolds(const QString& path, const QStringList& lines)
         return false;
     }
     QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        bytes.append(buffer, n);
-    }
+    if (!shell::readAll(file.fd(), bytes))
+        return false; // not known to hold them
     const qsizetype headingEnd = bytes.indexOf("\r\n");
     return bytes.startsWith("\"Error Description ") && headingEnd > 0 &&
            QByteArrayView(bytes).sliced(headingEnd + 2) == linesBytes(lines);
