@@ -353,6 +353,14 @@ bool isSymbolicLink(const QString& path)
            S_ISLNK(st.st_mode);
 }
 
+bool nameTaken(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(encoded(nativeFilePath(path)).constData(), &st) == 0 || errno != ENOENT;
+}
+
 bool folderWithin(const QString& folder, const QString& outer)
 {
     if (folder.trimmed().isEmpty() || outer.trimmed().isEmpty())

@@ -104,6 +104,10 @@ QString nativeFilePath(const QString& path);
 std::optional<FileEntry> fileEntry(const QString& path);
 // Whether the path (read as nativeFilePath reads it) is a symbolic link.
 bool isSymbolicLink(const QString& path);
+// Whether anything at all stands at the path (read as nativeFilePath reads it),
+// whatever its kind: a file, a link to nothing, a folder, a FIFO. A name that
+// cannot be looked at counts as taken.
+bool nameTaken(const QString& path);
 
 // Whether `folder` is the folder `outer` or lies anywhere inside it, links and
 // spelling resolved. False when either does not exist.

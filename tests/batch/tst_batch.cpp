@@ -1414,6 +1414,103 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // The file being imported renamed within the source folder while its
+    // documents are posted (a user fixing a name, a sender marking it done), or
+    // moved out and put back: the file taken, or a file of the bytes taken, is
+    // still in the folder under another name, or again under its own. It is the
+    // file filed, and never taken again. Its bytes were filed from the snapshot
+    // under the old name, and the file under the new one imported again whole.
+    void fileRenamedWithinTheFolderWhileItIsImported_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("newName");
+        QTest::addRow("renamed") << "rename"
+                                 << "fixed.csv";
+        QTest::addRow("marked done by its sender") << "rename"
+                                                   << "orders.csv.done";
+        QTest::addRow("moved out and put back as a copy under its name") << "copy"
+                                                                         << "orders.csv";
+        QTest::addRow("moved out and put back as a copy under another name") << "copy"
+                                                                             << "again.csv";
+    }
+    void fileRenamedWithinTheFolderWhileItIsImported()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, how);
+        QFETCH(QString, newName);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
+        const QString moved = rig.folder("source") + QLatin1Char('/') + newName;
+        const QByteArray bytes = BatchCompany::importFile(2, 2);
+        writeFile(path, bytes);
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        bool done = false;
+        rig.window.onStatus = [&](const QString& status) {
+            if (done || status != QLatin1String("Stage Two - Importing Data. Record 3"))
+                return;
+            done = true;
+            if (how == QLatin1String("rename")) {
+                QVERIFY(QFile::rename(path, moved));
+            } else {
+                QVERIFY(QFile::remove(path));
+                writeFile(moved, bytes);
+            }
+        };
+        rig.scanTwiceAndPass();
+        rig.window.onStatus = nullptr;
+        QVERIFY(done);
+        for (int pass = 0; pass < 2; ++pass) {
+            f->clock.advance(5);
+            rig.scanTwiceAndPass();
+        }
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("error")), QStringList());
+        QCOMPARE(filesOf(rig.folder("success")), QStringList{"orders202612101.csv"});
+        QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/orders202612101.csv")), bytes);
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+    }
+
+    // Something other than a file at the dated name in a filing folder (a link
+    // to nothing, a folder, a FIFO): the name is taken all the same, so the next
+    // free one is used. It once counted as free: the move met "File exists", a
+    // box was shown while unattended, and the good, posted file was filed as
+    // failed.
+    void nonFileAtTheFiledNameIsPassedBy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("a link to nothing") << "link";
+        QTest::addRow("a folder") << "folder";
+        QTest::addRow("a FIFO") << "fifo";
+    }
+    void nonFileAtTheFiledNameIsPassedBy()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, kind);
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        writeFile(rig.folder("source") + QStringLiteral("/good.csv"), BatchCompany::importFile(2, 2));
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        const QByteArray taken =
+            QFile::encodeName(rig.folder("success") + QStringLiteral("/good202612101.csv"));
+        if (kind == QLatin1String("link"))
+            QCOMPARE(::symlink("nowhere.csv", taken.constData()), 0);
+        else if (kind == QLatin1String("folder"))
+            QCOMPARE(::mkdir(taken.constData(), 0755), 0);
+        else
+            QCOMPARE(::mkfifo(taken.constData(), 0644), 0);
+        rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(filesOf(rig.folder("error")), QStringList());
+        QCOMPARE(readFile(rig.folder("success") + QStringLiteral("/good202612109571.csv")),
+                 BatchCompany::importFile(2, 2));
+    }
+
     // A run killed while the file was being validated (its journal record begun,
     // no document planned), then the file edited in place: nothing of it can have
     // been posted, so the new version is imported as any file, as it would have

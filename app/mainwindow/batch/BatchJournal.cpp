@@ -545,15 +545,19 @@ void BatchJournal::moving(const QString& identity, const QString& target, bool f
     entry.fromKeptBytes = fromKeptBytes;
 }
 
-void BatchJournal::adopt(const QString& identity, const QString& original, bool keepOriginal)
+void BatchJournal::adopt(const QString& identity, const QString& original, bool keepOriginal,
+                         const QString& fileId)
 {
     const auto it = m_open.find(original);
     if (it == m_open.end() || identity == original)
         return;
-    append(line(keepOriginal ? RecordKind::Copied : RecordKind::Renamed, identity, original), true);
+    QByteArray lines = line(keepOriginal ? RecordKind::Copied : RecordKind::Renamed, identity, original);
+    if (!fileId.isEmpty())
+        lines += line(RecordKind::Inode, identity, fileId);
+    append(lines, true);
     Unfinished entry = it->second;
     entry.identity = identity;
-    entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
+    entry.fileId = fileId; // else known by its bytes: it may be another file than the one taken
     if (!keepOriginal)
         m_open.erase(it);
     m_open[identity] = std::move(entry);

@@ -161,7 +161,10 @@ public:
     // Makes `identity` (a file of the same bytes as the unfinished `original`) that
     // import: its record moves to the new identity, or, with `keepOriginal` (the
     // original file is still there too), is copied to it. One record: whole or absent.
-    void adopt(const QString& identity, const QString& original, bool keepOriginal);
+    // `fileId`, when given, says the new identity is the file taken itself (renamed):
+    // it is still told from another file put under its name.
+    void adopt(const QString& identity, const QString& original, bool keepOriginal,
+               const QString& fileId = {});
 
     // How many unfinished imports hold the bytes of `identity` (its digest).
     int unfinishedByDigest(const QString& identity) const;

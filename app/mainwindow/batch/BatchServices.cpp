@@ -30,6 +30,11 @@ bool RealFileSystem::fileExists(const QString& path)
     return shell::fileEntry(path).has_value();
 }
 
+bool RealFileSystem::nameTaken(const QString& path)
+{
+    return shell::nameTaken(path);
+}
+
 bool RealFileSystem::folderExists(const QString& path)
 {
     return FileOrFolderExists(path, 1);

@@ -80,6 +80,8 @@ public:
     virtual std::optional<shell::FileEntry> fileEntry(const QString& path) = 0;
     // Whether an ordinary file lies at the path (the name taken exactly as it is).
     virtual bool fileExists(const QString& path) = 0;
+    // Whether anything lies at the path, of any kind (shell::nameTaken).
+    virtual bool nameTaken(const QString& path) = 0;
     // FileOrFolderExists with the folder flag (1).
     virtual bool folderExists(const QString& path) = 0;
     // Raises basic::RuntimeError when the file cannot be moved.
@@ -96,6 +98,7 @@ public:
     shell::FolderReading readFolder(const QString& folder) override;
     std::optional<shell::FileEntry> fileEntry(const QString& path) override;
     bool fileExists(const QString& path) override;
+    bool nameTaken(const QString& path) override;
     bool folderExists(const QString& path) override;
     void moveFile(const QString& from, const QString& to) override;
     bool removeFile(const QString& path) override;

@@ -176,7 +176,8 @@ QStringList BatchUpload::documentLines(const BatchJournal::Unfinished& entry)
 //     interrupted, a name too long to file is filed as such; either is done;
 //  3. the package's login is checked (packageLoginWorks); failing, the file stays;
 //  4. it is imported from the bytes taken, journalled as it goes (importFile), and
-//     what stands at its path then is set against them;
+//     what stands at its path then is set against them; no longer there, it is
+//     followed to wherever it lies in the source folder (followTheFileTaken);
 //  5. changed with nothing of it posted, it stays for a later pass
 //     (leftForALaterPass);
 //  6. it is filed (fileAfterImport): into the success or the error folder, from
@@ -205,6 +206,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         if (!packageLoginWorks())
             return false;
         importFile(file);
+        followTheFileTaken(file);
         if (leftForALaterPass(file.identity, file.onDisk)) {
             finishFile();
             return false;
@@ -406,6 +408,55 @@ void BatchUpload::importFile(FileInPass& file)
     file.onDisk = file.taken ? file.taken->compareWithDisk() : onDiskByIdentity(file);
 }
 
+// The file taken no longer at its path once imported: renamed within the source
+// folder (a user fixing a name, a sender marking it done), or moved out and put
+// back as a copy. Still in the folder, under any name, it is this import: the
+// file taken itself (device, inode, birth time), else a file of the bytes taken
+// (under its own name first). Its record follows it there and it is filed from
+// there, never taken again as a new file.
+void BatchUpload::followTheFileTaken(FileInPass& file)
+{
+    using OnDisk = basic::FileSnapshot::OnDisk;
+    if (!file.taken || file.identity.isEmpty() ||
+        (file.onDisk != OnDisk::Gone && file.onDisk != OnDisk::Replaced))
+        return;
+    const auto entry = m.journal.unfinished(file.identity);
+    if (!entry)
+        return;
+    const auto holdsTheBytesTaken = [&](const shell::FileEntry& f) {
+        return f.size == file.taken->identity().size && holdsTheBytes(f.path, *entry);
+    };
+    std::vector<shell::FileEntry> files = m.files.listFiles(m.context.state.batch.SourceFolder);
+    // What stands at its own path comes first among the files of its bytes.
+    std::stable_partition(files.begin(), files.end(),
+                          [&](const shell::FileEntry& f) { return f.path == file.source; });
+    std::optional<shell::FileEntry> found;
+    bool itself = false;
+    for (const shell::FileEntry& f : files) {
+        if (isTheFileTaken(f.path, *entry)) {
+            found = f;
+            itself = true;
+            break;
+        }
+    }
+    for (const shell::FileEntry& f : files) {
+        if (found)
+            break;
+        if (holdsTheBytesTaken(f))
+            found = f;
+    }
+    if (!found)
+        return;
+    file.onDisk = itself && !holdsTheBytes(found->path, *entry) ? OnDisk::Changed : OnDisk::Same;
+    if (found->path == file.source)
+        return; // a copy of the bytes taken under its own name: filed by its path
+    const QString identity = BatchJournal::identityOf(found->path, BatchJournal::digestOf(file.identity));
+    m.journal.adopt(identity, file.identity, false, itself ? entry->fileId : QString());
+    file.identity = identity;
+    file.source = found->path;
+    m.context.state.batch.CurrentFilePath = found->path;
+}
+
 // The file filed after its import, by what stands at its path now. Changed in
 // place after documents of it were posted: never imported again; the error
 // file names what was posted from the version taken. A file no longer at its
@@ -546,7 +597,8 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
     // next pass, which files the bytes kept beside the journal.
     if (!identity.isEmpty()) {
         const auto entry = m.journal.unfinished(identity);
-        if (entry && !entry->fileId.isEmpty() && !isTheFileTaken(batch.CurrentFilePath, *entry))
+        if (entry && !entry->fileId.isEmpty() && !isTheFileTaken(batch.CurrentFilePath, *entry) &&
+            !holdsTheBytes(batch.CurrentFilePath, *entry))
             throw basic::RuntimeError(basic::err::PathFileAccessError,
                                       QStringLiteral("Another file was put at ") + batch.CurrentFilePath +
                                           QStringLiteral(" while it was being filed; it is filed at the next "
@@ -678,6 +730,18 @@ bool BatchUpload::isTheFileTaken(const QString& path, const BatchJournal::Unfini
     return now && fileIdOf(*now) == entry.fileId;
 }
 
+// Whether the file at `path` holds exactly the bytes the unfinished import
+// journalled (a copy of them put back under the name is that file).
+bool BatchUpload::holdsTheBytes(const QString& path, const BatchJournal::Unfinished& entry) const
+{
+    const QString digest = BatchJournal::digestOf(entry.identity);
+    try {
+        return !digest.isEmpty() && BatchJournal::digestOf(BatchJournal::identify(path)) == digest;
+    } catch (const basic::RuntimeError&) {
+        return false; // not readable: not known to hold them
+    }
+}
+
 // The bytes taken, kept beside the journal until the file is filed: a run killed
 // after it posted from them takes them with it, and the file at the path may by
 // then be another. Without room for them recovery does as it did before.
@@ -741,12 +805,13 @@ void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal:
     m.journal.filed(entry.identity, joinPath(errorFolder, name));
 }
 
-// A filed name in `target` that no file has yet.
+// A filed name in `target` that nothing has yet: a link to nothing, a folder or
+// a FIFO there takes the name as a file does (a move never lands on it).
 QString BatchUpload::freeFiledName(const QString& fileName, const QString& target)
 {
     auto& batch = m.context.state.batch;
     QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
-    for (int tries = 0; m.files.fileExists(filePath(target, name)); ++tries) {
+    for (int tries = 0; m.files.nameTaken(filePath(target, name)); ++tries) {
         if (tries > 65536)
             throw basic::RuntimeError(58, QStringLiteral("File already exists: ") + joinPath(target, name));
         name = stampedFiledName(fileName, basic::Clock::now(), batch.FilingCounter);

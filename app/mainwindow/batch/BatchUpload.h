@@ -111,6 +111,7 @@ private:
     std::optional<BatchJournal::Unfinished> unfinishedImportOf(const FileInPass& file);
     bool packageLoginWorks();
     void importFile(FileInPass& file);
+    void followTheFileTaken(FileInPass& file);
     void fileAfterImport(FileInPass& file);
     void fileImportedInto(const FileInPass& file, const QString& target, bool atItsPath,
                           bool changedAfterPosting);
@@ -142,6 +143,7 @@ private:
     bool errorFileWritten(const QString& target, const QStringList& lines);
     bool adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
     bool isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const;
+    bool holdsTheBytes(const QString& path, const BatchJournal::Unfinished& entry) const;
 
     BatchSession m;
     std::set<QString> m_loggedUnreadable; // unreadable files already written to the error log
