@@ -52,23 +52,6 @@ public:
     frmmain();
     ~frmmain() override;
 
-    // Menus, in their order (File, Settings, Help).
-    QMenuBar* menuBar = nullptr;
-    QMenu* File = nullptr;
-    QAction* mnuFilenew = nullptr;
-    QAction* MnuFileViewErrors = nullptr;
-    QAction* MnuFileStartImport = nullptr;
-    QAction* mnuFileBar0 = nullptr;
-    QAction* MnuFileExit = nullptr;
-    QMenu* Settings = nullptr;
-    QAction* ChangePassword = nullptr;
-    QAction* mnuSettingsSettings = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* MnuHelpAbout = nullptr;
-
-    // tbToolBar and its seven buttons by index (1 "SelectFile" to 7 "about").
-    widgets::ToolBar* tbToolBar = nullptr;
-
     // FrameHistroy: the titled frame of the user-control library ("VLHMComCtl.vlHmFrame")
     // holding ListViewBatchStatus and Command1. frameHistroy() is the widget shown.
     QWidget* frameHistroy() const;
@@ -171,6 +154,24 @@ private:
     // The controls, named as the window names them; other code reaches them through
     // the functions above and the session's views, tests by object name.
     const std::unique_ptr<Ui::frmmain> m_ui;
+    // The menus, in their order (File, Settings, Help), and the toolbar: built by the
+    // window itself, and as private as m_ui.
+    QMenuBar* menuBar = nullptr;
+    QMenu* File = nullptr;
+    QAction* mnuFilenew = nullptr;
+    QAction* MnuFileViewErrors = nullptr;
+    QAction* MnuFileStartImport = nullptr;
+    QAction* mnuFileBar0 = nullptr;
+    QAction* MnuFileExit = nullptr;
+    QMenu* Settings = nullptr;
+    QAction* ChangePassword = nullptr;
+    QAction* mnuSettingsSettings = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* MnuHelpAbout = nullptr;
+
+    // tbToolBar and its seven buttons by index (1 "SelectFile" to 7 "about").
+    widgets::ToolBar* tbToolBar = nullptr;
+
     // What the status display holds back while a long routine runs.
     struct PendingProgress
     {

@@ -144,13 +144,13 @@ WindowRun windowImport(bench::ImportBench& bench, session::ProgramSession& progr
     const qsizetype before = postedIn(companyFolder);
     forms::ScopedScriptedFileDialogs dialogs;
     dialogs.service().queueFile(file);
-    window.tbToolBar->click(1); // Select File
+    control<widgets::ToolBar>(window, "tbToolBar")->click(1); // Select File
     bench.boxes.service().clear();
     bench.boxes.service().queueAnswer(forms::AnswerYes);
     const PaintCounter painted(window);
     sampler.start();
     const Stopwatch watch;
-    window.tbToolBar->click(2); // Validate, then the import
+    control<widgets::ToolBar>(window, "tbToolBar")->click(2); // Validate, then the import
     const Times times = watch.elapsed();
     sampler.stop();
     std::printf("  the status display painted %d times, at most %lld ms apart; during the validate %d times, at most "

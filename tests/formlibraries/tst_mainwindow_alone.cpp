@@ -80,8 +80,8 @@ private Q_SLOTS:
         w.show();
         formEvents().clear();
 
-        w.mnuSettingsSettings->trigger();
-        w.tbToolBar->click(7); // About
+        control<QAction>(w, "mnuSettingsSettings")->trigger();
+        control<widgets::ToolBar>(w, "tbToolBar")->click(7); // About
         control<QLabel>(w, "Label1")->show();
         QTest::mouseClick(control<QLabel>(w, "Label1"), Qt::LeftButton);
         QCOMPARE(formEvents(), (QStringList{"modal frmSettings over frmmain", "unload frmSettings",
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QStringList order;
         const auto previous = forms::Form::setUnloadObserver(
             [&order](const forms::Form& form) { order << form.objectName(); });
-        w.MnuFileExit->trigger();
+        control<QAction>(w, "MnuFileExit")->trigger();
         forms::Form::setUnloadObserver(previous);
         QCOMPARE(order, (QStringList{formnames::frmmain, formnames::frmSplash, formnames::frmSettings,
                                      formnames::frmErrors, formnames::FrmErrlog, formnames::FrmFileStructure,
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         AloneFixture f;
         f.programSession.programForms().install(formnames::frmLogin, {});
-        f.window().MnuFileExit->trigger();
+        control<QAction>(f.window(), "MnuFileExit")->trigger();
         QCOMPARE(f.end.count(), 1);
     }
 };

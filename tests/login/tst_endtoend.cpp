@@ -187,7 +187,7 @@ private Q_SLOTS:
         frmmain& w = DefaultInstance<frmmain>::get();
         QVERIFY(w.isVisible());
         QVERIFY(!login.isVisible());
-        QVERIFY(!w.mnuFilenew->isEnabled());
+        QVERIFY(!control<QAction>(w, "mnuFilenew")->isEnabled());
         boxes.service().clear();
 
         // Settings: the package's folder, its company ticked, the package login; the
@@ -220,7 +220,7 @@ private Q_SLOTS:
             QTest::mouseClick(control<QPushButton>(form, "CmdFileStructure"), Qt::LeftButton);
             QTest::mouseClick(control<QPushButton>(form, "btnSave"), Qt::LeftButton);
         });
-        w.mnuSettingsSettings->trigger();
+        control<QAction>(w, "mnuSettingsSettings")->trigger();
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
         QVERIFY(script.done());
         QCOMPARE(companies, 1);
@@ -231,12 +231,12 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(config + QStringLiteral("/qfm.cfg")));
         QVERIFY(QFileInfo::exists(config + QStringLiteral("/qfm2.cfg")));
         QCOMPARE(control<QLabel>(w, "LblCorvelVersion")->text(), QStringLiteral("V23"));
-        QVERIFY(w.mnuFilenew->isEnabled());
+        QVERIFY(control<QAction>(w, "mnuFilenew")->isEnabled());
 
         // A file with errors: the message, then the error list with a row for each.
         QStringList rows;
         dialogs.service().queueFile(dir.filePath(QStringLiteral("invoices-with-errors.csv")));
-        w.tbToolBar->click(1);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(1);
         script.when(QString(formnames::FrmErrlog), [&] {
             FrmErrlog& errorList = DefaultInstance<FrmErrlog>::get();
             widgets::ListView* list = errorList.listView1();
@@ -247,7 +247,7 @@ private Q_SLOTS:
             }
             errorList.hide();
         });
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
         QVERIFY(script.done());
         QCOMPARE(shownTexts(boxes.service()),
@@ -265,9 +265,9 @@ private Q_SLOTS:
 
         // A good file: validated, confirmed, imported; a result line for each document.
         dialogs.service().queueFile(dir.filePath(QStringLiteral("invoices.csv")));
-        w.tbToolBar->click(1);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(1);
         boxes.service().queueAnswer(forms::AnswerYes);
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         QCOMPARE(shownTexts(boxes.service()), QStringList{"Confirm: Proceed with invoice import?"});
         const QString log = DefaultInstance<frmErrors>::get().importTextDocument()->toPlainText();
         for (const char* line : {"Invoice No 1002 for ABBEY GARDEN SUPPLIES (Unique No. ABB001PO-4471) created.",
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
         // Closing the main window ends the program, through the login form's unload.
         QCOMPARE(end.count(), 0);
-        w.MnuFileExit->trigger();
+        control<QAction>(w, "MnuFileExit")->trigger();
         QCOMPARE(end.count(), 1);
         QVERIFY(login.isUnloaded());
         QVERIFY(!DefaultInstance<frmmain>::isLoaded());

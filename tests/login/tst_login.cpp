@@ -480,13 +480,13 @@ private Q_SLOTS:
         QVERIFY(login.isVisible());
         QVERIFY(!w.isVisible());
         QCOMPARE(control<QLabel>(w, "lblTarnbyVersion")->text(), session::ProgramSession::versionText());
-        QVERIFY(!w.MnuFileStartImport->isEnabled());
-        QVERIFY(!w.MnuFileViewErrors->isEnabled());
+        QVERIFY(!control<QAction>(w, "MnuFileStartImport")->isEnabled());
+        QVERIFY(!control<QAction>(w, "MnuFileViewErrors")->isEnabled());
         QVERIFY(!control<QLabel>(w, "ErrorsFoundIMG")->isHidden());
         QVERIFY(control<QLabel>(w, "NoErrorFoundIMG")->isHidden());
         QVERIFY(control<QLabel>(w, "imgRed")->isHidden());
-        QCOMPARE(w.mnuFilenew->isEnabled(), dataPath);
-        QCOMPARE(w.tbToolBar->isButtonEnabled(1), dataPath);
+        QCOMPARE(control<QAction>(w, "mnuFilenew")->isEnabled(), dataPath);
+        QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(1), dataPath);
         QCOMPARE(control<QLabel>(w, "LblUserloggedin")->text(), QStringLiteral("anna"));
         QCOMPARE(shownTexts(f.boxes.service()), QStringList());
     }

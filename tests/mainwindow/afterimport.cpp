@@ -10,6 +10,7 @@
 // and the import log it leaves.
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/EndOnSignal.h"
+#include "tests/support/FormControls.h"
 
 #include "app/mainwindow/frmmain.h"
 
@@ -27,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 
+using testsupport::control;
+
 namespace {
 
 // The walk-through's steps on the demo: Select File, Validate and, for a file that
@@ -40,10 +43,10 @@ int demoImport(QApplication& app, const QString& folder, bool errors)
         const QString file = folder + (errors ? QStringLiteral("/invoices-with-errors.csv")
                                               : QStringLiteral("/invoices.csv"));
         f.dialogs.service().queueFile(file);
-        w.tbToolBar->click(1);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(1);
         if (!errors) {
             f.boxes.service().queueAnswer(forms::AnswerYes);
-            w.tbToolBar->click(2);
+            control<widgets::ToolBar>(w, "tbToolBar")->click(2);
             if (f.posted() != before + 3) {
                 std::fprintf(stderr, "the import posted %d documents, not 3\n", int(f.posted() - before));
                 app.exit(1);
@@ -54,7 +57,7 @@ int demoImport(QApplication& app, const QString& folder, bool errors)
         }
         // The error list opens modal; it is shown again beside the import log.
         ModalCloser closer;
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         if (f.posted() != before) {
             std::fprintf(stderr, "the failed validation posted documents\n");
             app.exit(1);
@@ -101,9 +104,9 @@ int main(int argc, char** argv)
     QTimer::singleShot(200, &w, [&] {
         f.writeFile(QStringLiteral("December-Orders.csv"), invoiceLines(4));
         f.dialogs.service().queueFile(f.path(QStringLiteral("December-Orders.csv")));
-        w.tbToolBar->click(1);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(1);
         f.boxes.service().queueAnswer(forms::AnswerYes); // "Proceed with invoice import?"
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         if (f.posted() != 4) {
             std::fprintf(stderr, "the import posted %d documents, not 4\n", int(f.posted()));
             app.exit(1);

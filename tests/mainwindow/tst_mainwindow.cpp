@@ -71,10 +71,11 @@ QString enabledText(bool enabled)
 // "on"/"off" in that order.
 QStringList entryStates(frmmain& w)
 {
-    QStringList states{enabledText(w.mnuFilenew->isEnabled()), enabledText(w.MnuFileStartImport->isEnabled()),
-                       enabledText(w.MnuFileViewErrors->isEnabled())};
+    QStringList states{enabledText(control<QAction>(w, "mnuFilenew")->isEnabled()),
+                       enabledText(control<QAction>(w, "MnuFileStartImport")->isEnabled()),
+                       enabledText(control<QAction>(w, "MnuFileViewErrors")->isEnabled())};
     for (int index = 1; index <= 4; ++index)
-        states << enabledText(w.tbToolBar->isButtonEnabled(index));
+        states << enabledText(control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(index));
     return states;
 }
 
@@ -154,12 +155,12 @@ private Q_SLOTS:
         MainWindowFixture f;
         frmmain& w = f.window();
         QStringList titles;
-        for (QAction* title : w.menuBar->actions())
+        for (QAction* title : control<QMenuBar>(w, "menuBar")->actions())
             titles << title->text();
         QCOMPARE(titles, (QStringList{"File", "Settings", "&Help"}));
 
         QMenu* found = nullptr;
-        for (QAction* title : w.menuBar->actions())
+        for (QAction* title : control<QMenuBar>(w, "menuBar")->actions())
             if (title->text() == menu)
                 found = title->menu();
         QVERIFY(found);
@@ -184,17 +185,18 @@ private Q_SLOTS:
         const QStringList keys{"SelectFile", "ImportFile", "ErrorLog", "ViewFile", "settings", "", "about"};
         const QStringList tips{"Select the file to upload", "Start Uploading file", "View Import Log",
                                "Open selected file in Notepad", "Quillar Settings", "", "About Quillar"};
-        QCOMPARE(w.tbToolBar->buttonCount(), 7);
+        QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->buttonCount(), 7);
         for (int i = 1; i <= 7; ++i) {
-            QCOMPARE(w.tbToolBar->caption(i), captions.at(i - 1));
-            QCOMPARE(w.tbToolBar->key(i), keys.at(i - 1));
-            QCOMPARE(w.tbToolBar->toolTipText(i), tips.at(i - 1));
-            QCOMPARE(w.tbToolBar->actions().at(i - 1), w.tbToolBar->action(i));
-            QVERIFY(w.tbToolBar->isButtonEnabled(i));
+            QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->caption(i), captions.at(i - 1));
+            QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->key(i), keys.at(i - 1));
+            QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->toolTipText(i), tips.at(i - 1));
+            QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->actions().at(i - 1),
+                     control<widgets::ToolBar>(w, "tbToolBar")->action(i));
+            QVERIFY(control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(i));
         }
         // Button 6 carries no key: a click does nothing.
         w.show();
-        w.tbToolBar->click(6);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(6);
         QVERIFY(w.isVisible());
         QCOMPARE(f.boxes.service().shown().size(), size_t(0));
     }
@@ -235,21 +237,21 @@ private Q_SLOTS:
         const QString earlier = f.path(QStringLiteral("earlier.csv"));
         if (fileChosenBefore)
             w.setTxtImportFile(earlier);
-        w.MnuFileStartImport->setText(QStringLiteral("&Import"));
+        control<QAction>(w, "MnuFileStartImport")->setText(QStringLiteral("&Import"));
         w.setTxtLineNo(QStringLiteral("12"));
         w.setTxtCurrentLine(QStringLiteral("I,C001"));
         w.setLblStatus(QStringLiteral("Stage One"));
         w.setValidationProgressBarValue(5);
 
         f.dialogs.service().queueFile(cancel ? std::nullopt : std::optional<QString>(f.path("Orders Dec.CSV")));
-        w.tbToolBar->click(1);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(1);
 
         QCOMPARE(entryStates(w), states);
         QCOMPARE(shownTexts(f.boxes.service()), messages);
         const QString expectedFile =
             cancel ? (fileChosenBefore ? earlier : QString()) : f.path(QStringLiteral("Orders Dec.CSV")).toLower();
         QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(), expectedFile);
-        QCOMPARE(w.MnuFileStartImport->text(), QStringLiteral("&Validate"));
+        QCOMPARE(control<QAction>(w, "MnuFileStartImport")->text(), QStringLiteral("&Validate"));
         QCOMPARE(control<QLineEdit>(w, "TxtLineNo")->text(), QString());
         QCOMPARE(control<QLineEdit>(w, "TxtCurrentLine")->text(), QString());
         QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QString());
@@ -271,7 +273,7 @@ private Q_SLOTS:
         w.setLblStatus(QStringLiteral("kept"));
         f.programSession.settingsForm().form.install({}); // reading TxtDatapath now fails
         f.dialogs.service().queueFile(f.path(QStringLiteral("a.csv")));
-        w.mnuFilenew->trigger();
+        control<QAction>(w, "mnuFilenew")->trigger();
         const QStringList expected(3, QStringLiteral("Quillar: no form is registered for frmSettings"));
         QCOMPARE(shownTexts(f.boxes.service()), expected);
         QCOMPARE(control<QLabel>(w, "lblStatus")->text(), QStringLiteral("kept"));
@@ -290,7 +292,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(QString, message);
         MainWindowFixture f;
-        f.window().tbToolBar->click(button);
+        control<widgets::ToolBar>(f.window(), "tbToolBar")->click(button);
         QCOMPARE(shownTexts(f.boxes.service()), QStringList{message});
     }
 
@@ -342,7 +344,7 @@ private Q_SLOTS:
             f.writeFile(QStringLiteral("a.csv"), invoiceLines(1));
             file = f.path(QStringLiteral("a.csv"));
             w.setTxtImportFile(file);
-            w.tbToolBar->click(4);
+            control<widgets::ToolBar>(w, "tbToolBar")->click(4);
         } else {
             // A filed file's row, as the status list shows it: its path written the
             // system's way.
@@ -425,7 +427,7 @@ private Q_SLOTS:
         w.setToolbarButtonCaption(3, caption);
         f.programSession.state().batch.BatchRunning = batchRunning;
         ModalCloser closer;
-        w.MnuFileViewErrors->trigger();
+        control<QAction>(w, "MnuFileViewErrors")->trigger();
         QCOMPARE(closer.closed, opened);
         f.programSession.state().batch.BatchRunning = false;
     }
@@ -438,9 +440,9 @@ private Q_SLOTS:
         frmmain& w = f.window();
         w.show();
         ModalCloser closer;
-        w.tbToolBar->click(5);
-        w.mnuSettingsSettings->trigger();
-        w.tbToolBar->click(7);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(5);
+        control<QAction>(w, "mnuSettingsSettings")->trigger();
+        control<widgets::ToolBar>(w, "tbToolBar")->click(7);
         QCOMPARE(closer.closed,
                  (QStringList{formnames::frmSettings, formnames::frmSettings, formnames::frmAbout}));
         QVERIFY(DefaultInstance<frmSettings>::isLoaded());
@@ -611,7 +613,7 @@ private Q_SLOTS:
             control<widgets::ListView>(w, "ListViewBatchStatus")->addItem(QStringLiteral("a.csv"));
         }
 
-        w.MnuFileExit->trigger();
+        control<QAction>(w, "MnuFileExit")->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(order, (QStringList{formnames::frmSettings, formnames::frmErrors, formnames::FrmErrlog,
@@ -680,14 +682,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         f.writeFile(QStringLiteral("Orders-December.CSV"), invoiceLines(3));
         f.dialogs.service().queueFile(f.path(QStringLiteral("Orders-December.CSV")));
-        w.tbToolBar->click(1);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(1);
         QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(),
                  f.path(QStringLiteral("Orders-December.CSV")).toLower());
 
         PaintCounter painted(control<QLineEdit>(w, "TxtLineNo"));
         f.boxes.service().queueAnswer(forms::AnswerYes); // "Proceed with invoice import?"
         QTest::qWait(50);
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
 
         QCOMPARE(shownTexts(f.boxes.service()), QStringList{"Confirm: Proceed with invoice import?"});
         QCOMPARE(f.posted(), 3);
@@ -721,9 +723,9 @@ private Q_SLOTS:
         w.show();
         f.writeFile(QStringLiteral("bad.csv"), "I,C999,01/12/2026,P1,2,10,Widget\r\n");
         f.dialogs.service().queueFile(f.path(QStringLiteral("bad.csv")));
-        w.mnuFilenew->trigger();
+        control<QAction>(w, "mnuFilenew")->trigger();
         ModalCloser closer;
-        w.MnuFileStartImport->trigger();
+        control<QAction>(w, "MnuFileStartImport")->trigger();
 
         QCOMPARE(closer.closed, QStringList{formnames::FrmErrlog});
         QCOMPARE(shownTexts(f.boxes.service()),
@@ -732,8 +734,9 @@ private Q_SLOTS:
         widgets::ListView* list = DefaultInstance<FrmErrlog>::get().listView1();
         QVERIFY(list->count() >= 1);
         QVERIFY(list->item(1)->text().startsWith(QLatin1String("Account No C999 does not exist")));
-        QCOMPARE(w.tbToolBar->caption(3), QStringLiteral("Error Log"));
-        QVERIFY(w.tbToolBar->isButtonEnabled(3) && w.MnuFileViewErrors->isEnabled());
+        QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->caption(3), QStringLiteral("Error Log"));
+        QVERIFY(control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(3) &&
+                control<QAction>(w, "MnuFileViewErrors")->isEnabled());
         QVERIFY(control<QLabel>(w, "ErrorsFoundIMG")->isVisible());
         QCOMPARE(f.posted(), 0);
     }
@@ -761,13 +764,13 @@ private Q_SLOTS:
         f.writeFile(QStringLiteral("casetest/orders.csv"), chosenIsGood ? bad : good);
         const QString chosen = f.path(QStringLiteral("CaseTest/Orders.csv"));
         f.dialogs.service().queueFile(chosen);
-        w.mnuFilenew->trigger();
+        control<QAction>(w, "mnuFilenew")->trigger();
         QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(), chosen.toLower());
 
         ModalCloser closer;
         if (chosenIsGood)
             f.boxes.service().queueAnswer(forms::AnswerYes); // "Proceed with invoice import?"
-        w.MnuFileStartImport->trigger();
+        control<QAction>(w, "MnuFileStartImport")->trigger();
         if (chosenIsGood) {
             QCOMPARE(shownTexts(f.boxes.service()), QStringList{"Confirm: Proceed with invoice import?"});
             QCOMPARE(f.posted(), 2);
@@ -779,7 +782,7 @@ private Q_SLOTS:
             QVERIFY(list->item(1)->text().startsWith(QLatin1String("Account No C999 does not exist")));
             DefaultInstance<FrmErrlog>::get().ListView1_DblClick(list->item(1));
         }
-        w.tbToolBar->click(4); // View File
+        control<widgets::ToolBar>(w, "tbToolBar")->click(4); // View File
         const auto& started = starter.starter().started();
         QCOMPARE(started.size(), size_t(chosenIsGood ? 1 : 2));
         for (const auto& s : started)
@@ -805,7 +808,7 @@ private Q_SLOTS:
                 QTest::keyClicks(dialog->findChild<QLineEdit*>(), typed.value(int(titles.size()) - 1));
                 dialog->accept();
             });
-            w.ChangePassword->trigger();
+            control<QAction>(w, "ChangePassword")->trigger();
         }
         QCOMPARE(titles, (QStringList{"Enter current password", "Enter new password", "Re-enter new password"}));
         QCOMPARE(masked, (QList<bool>{true, true, true}));
@@ -825,7 +828,9 @@ private Q_SLOTS:
         QCOMPARE(control<widgets::ListView>(w, "ListViewBatchStatus")->toolTip(),
                  QStringLiteral("Double Click to view the selected file in Notepad."));
         const auto tipOf = [&](int index) {
-            QWidget* button = w.tbToolBar->widgetForAction(w.tbToolBar->actions().at(index - 1));
+            QWidget* button =
+                control<widgets::ToolBar>(w, "tbToolBar")
+                    ->widgetForAction(control<widgets::ToolBar>(w, "tbToolBar")->actions().at(index - 1));
             QToolTip::hideText();
             QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(button, &help);
@@ -835,7 +840,7 @@ private Q_SLOTS:
         QCOMPARE(tipOf(7), QStringLiteral("About Quillar"));
         QToolTip::hideText();
         f.dialogs.service().queueFile(std::nullopt);
-        w.mnuFilenew->trigger();
+        control<QAction>(w, "mnuFilenew")->trigger();
         QCOMPARE(f.dialogs.service().requests().at(0).control, QStringLiteral("CommonDialog1"));
     }
 

@@ -115,11 +115,13 @@ private Q_SLOTS:
         QCOMPARE(w.statusPanel(1)->text(), QString());
         QVERIFY(w.Timer1.Enabled() && w.Timer2.Enabled() && w.Timer3.Enabled());
         QCOMPARE(w.Timer2.Interval(), 60000);
-        QVERIFY(!w.mnuFilenew->isEnabled() && !w.MnuFileStartImport->isEnabled());
-        QVERIFY(!w.Settings->menuAction()->isEnabled());
+        QVERIFY(!control<QAction>(w, "mnuFilenew")->isEnabled() &&
+                !control<QAction>(w, "MnuFileStartImport")->isEnabled());
+        QVERIFY(!control<QMenu>(w, "Settings")->menuAction()->isEnabled());
         for (int button : {1, 2, 5, 6})
-            QVERIFY2(!w.tbToolBar->isButtonEnabled(button), qPrintable(QString::number(button)));
-        QCOMPARE(w.tbToolBar->caption(2), QStringLiteral("&Validate"));
+            QVERIFY2(!control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(button),
+                     qPrintable(QString::number(button)));
+        QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->caption(2), QStringLiteral("&Validate"));
         {
             // The items of the disabled Settings menu are out of reach, their keys too.
             w.activateWindow();
@@ -196,14 +198,15 @@ private Q_SLOTS:
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QCOMPARE(list.count(), 0);
         QVERIFY(!f.programSession.state().batch.BatchRunning);
-        QVERIFY(w.mnuFilenew->isEnabled());
+        QVERIFY(control<QAction>(w, "mnuFilenew")->isEnabled());
         for (int button : {1, 5, 6})
-            QVERIFY2(w.tbToolBar->isButtonEnabled(button), qPrintable(QString::number(button)));
+            QVERIFY2(control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(button),
+                     qPrintable(QString::number(button)));
         // Left as they were: the import entry until a file is chosen, the Settings
         // menu title for good.
-        QVERIFY(!w.MnuFileStartImport->isEnabled());
-        QVERIFY(!w.tbToolBar->isButtonEnabled(2));
-        QVERIFY(!w.Settings->menuAction()->isEnabled());
+        QVERIFY(!control<QAction>(w, "MnuFileStartImport")->isEnabled());
+        QVERIFY(!control<widgets::ToolBar>(w, "tbToolBar")->isButtonEnabled(2));
+        QVERIFY(!control<QMenu>(w, "Settings")->menuAction()->isEnabled());
     }
 
     // Start with folders that do not exist: a message for each, error folder first,
@@ -224,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(!control<QLabel>(w, "LabelCountDown")->isVisible());
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());
         QVERIFY(!f.programSession.state().batch.BatchRunning);
-        QVERIFY(w.Settings->menuAction()->isEnabled());
+        QVERIFY(control<QMenu>(w, "Settings")->menuAction()->isEnabled());
     }
 
     // A link refused while the mode runs goes to the error log, never into a box
@@ -481,7 +484,7 @@ private Q_SLOTS:
                 else if (action == QLatin1String("close"))
                     w.close();
                 else
-                    w.MnuFileExit->trigger();
+                    control<QAction>(w, "MnuFileExit")->trigger();
                 // Nothing stops before the file is done.
                 acted = acted && f.programSession.state().batch.BatchRunning && w.isVisible();
             },

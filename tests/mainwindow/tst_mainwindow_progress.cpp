@@ -59,7 +59,7 @@ void selectFile(MainWindowFixture& f, const QString& name, const QByteArray& lin
 {
     f.writeFile(name, lines);
     f.dialogs.service().queueFile(f.path(name));
-    f.window().tbToolBar->click(1);
+    control<widgets::ToolBar>(f.window(), "tbToolBar")->click(1);
 }
 
 // Validate from the window; while the error list is up modal, whileUp runs every few
@@ -74,7 +74,7 @@ void validateWithListUp(frmmain& w, const std::function<void(FrmErrlog&)>& while
             whileUp(list);
     });
     poll.start();
-    w.tbToolBar->click(2);
+    control<widgets::ToolBar>(w, "tbToolBar")->click(2);
 }
 
 StatusShown shownOn(const frmmain& w)
@@ -177,7 +177,7 @@ private Q_SLOTS:
         auto* watch = new BoxWatch(w);
         watch->queueAnswer(forms::AnswerNo);
         auto previous = forms::setMessageService(std::unique_ptr<forms::MessageService>(watch));
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         const auto seen = watch->seen;
         forms::setMessageService(std::move(previous));
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
         size_t paintsBeforeQuestion = 0;
         watch->onBox = [&] { paintsBeforeQuestion = painted.values.size(); };
         auto previous = forms::setMessageService(std::unique_ptr<forms::MessageService>(watch));
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         const size_t boxes = watch->seen.size();
         forms::setMessageService(std::move(previous));
 
@@ -317,7 +317,7 @@ private Q_SLOTS:
         DefaultInstance<frmErrors>::get().show();
         selectFile(f, QStringLiteral("orders.csv"), invoiceLines(40));
         f.boxes.service().queueAnswer(forms::AnswerYes);
-        w.tbToolBar->click(2);
+        control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         QCOMPARE(f.posted(), 40);
         QCOMPARE(log.count(QLatin1String(") created.")), 40);
         QCOMPARE(logShown(), logAsShown(log));
