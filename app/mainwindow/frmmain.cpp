@@ -25,6 +25,7 @@
 #include "platform/forms/FileDialog.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/shell/FileSystem.h"
 #include "platform/shell/Paths.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/ListView.h"
@@ -408,6 +409,8 @@ void frmmain::mnuFilenew_Click()
             request.control = QStringLiteral("CommonDialog1");
             request.initialFolder = settings::readSetting(QStringLiteral("ImportPath"));
             chosen = forms::ShowOpen(request);
+            if (chosen && refusedAsBatchFile(*chosen))
+                chosen.reset();
         }) &&
         step([&] {
             // Shown in lower case; the file used stays the one chosen.
@@ -460,7 +463,23 @@ void frmmain::MnuFileStartImport_Click()
         MsgBox(QStringLiteral("Import file not selected"), forms::OKOnly, QStringLiteral("Invoicing Import"));
         return;
     }
+    if (refusedAsBatchFile(txtImportFile()))
+        return;
     runWithDisplayPaced([this] { importer::RunImport(context()); });
+}
+
+// A file in a source folder that a batch mode holds (this window's or another
+// program's) is that batch mode's to import: imported by hand as well, its
+// documents would be posted twice. Refused with a box, chosen or imported.
+bool frmmain::refusedAsBatchFile(const QString& path)
+{
+    if (path.isEmpty() || !batch::heldByABatchMode(shell::parentFolder(path)))
+        return false;
+    MsgBox(QStringLiteral("This file lies in the source folder of a batch upload that is running, and batch "
+                          "mode imports it; it is not imported by hand: ") +
+               path,
+           forms::Exclamation);
+    return true;
 }
 
 void frmmain::runWithDisplayPaced(const std::function<void()>& work)

@@ -142,6 +142,7 @@ private:
     void buildHistoryFrame();
     void showClock();
     bool closeAfterBatchFile();
+    bool refusedAsBatchFile(const QString& path);
     // The import does not yield to the event loop: the display is painted (and the
     // clip moved on a frame) at most every few hundredths of a second, so that it
     // stays current without slowing the import down.

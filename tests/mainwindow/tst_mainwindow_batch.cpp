@@ -28,7 +28,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using testsupport::control;
@@ -348,6 +350,68 @@ private Q_SLOTS:
                 "\"\r\n\"This batch upload holds the folder now at the source path; its files are taken "
                 "from now on: " +
                 source.toUtf8() + "\"\r\n");
+        control<QPushButton>(w, "CommandStop")->click();
+    }
+
+    // A file chosen by hand in a source folder that a batch mode holds (this
+    // window's, or another program's lock): Select File refuses it with a box
+    // saying that batch mode imports it, and an import of a file chosen before
+    // the folder was taken up is refused the same way; the file stays for batch
+    // mode. Once, Yes posted it by hand and the next pass posted it again.
+    void fileChosenInAHeldSourceFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addRow("this window's batch mode") << "window";
+        QTest::addRow("another program's batch mode") << "other";
+        QTest::addRow("another's, taken up after the file was chosen") << "later";
+    }
+    void fileChosenInAHeldSourceFolderIsRefused()
+    {
+        QFETCH(QString, holder);
+        MainWindowFixture f;
+        f.setClock(Start);
+        f.enableBatchMode(QStringLiteral("60000"));
+        frmmain& w = f.window();
+        w.show();
+        const QString source = f.batchFolder("source");
+        const QString file = source + QStringLiteral("/a.csv");
+        f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
+        std::optional<shell::FolderLock> other;
+        if (holder == QLatin1String("window"))
+            control<QPushButton>(w, "CommandStart")->click();
+        else if (holder == QLatin1String("other"))
+            other.emplace(source);
+        f.dialogs.service().queueFile(file);
+        w.mnuFilenew_Click();
+        if (holder == QLatin1String("later")) {
+            QCOMPARE(w.txtImportFile(), file);
+            other.emplace(source);
+        }
+        if (other)
+            QVERIFY(other->held());
+        w.MnuFileStartImport_Click();
+        QCOMPARE(f.posted(), 0);
+        if (holder != QLatin1String("later"))
+            QCOMPARE(w.txtImportFile(), QString());
+        const QString refusal =
+            QStringLiteral("This file lies in the source folder of a batch upload that is running, and batch "
+                           "mode imports it; it is not imported by hand: ") +
+            file;
+        const auto& shown = f.boxes.service().shown();
+        QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                             [&](const auto& box) {
+                                 return box.text == refusal && box.icon() == forms::Exclamation;
+                             }),
+                 qPrintable(shownTexts(f.boxes.service()).join(QLatin1Char('\n'))));
+        QCOMPARE(filesOf(source), QStringList{"a.csv"}); // left to batch mode
+        if (holder != QLatin1String("window"))
+            return;
+        w.Timer1.tick();
+        w.Timer1.tick();
+        f.advanceClock(60);
+        QVERIFY(w.Timer2.tick());
+        QCOMPARE(filesOf(source), QStringList());
+        QCOMPARE(f.posted(), 1);
         control<QPushButton>(w, "CommandStop")->click();
     }
 

@@ -47,6 +47,11 @@ int passTimerInterval(int32_t batchIntervalMs)
     return batchIntervalMs <= Tick ? batchIntervalMs : Tick;
 }
 
+bool heldByABatchMode(const QString& folder)
+{
+    return shell::FolderLock(folder).outcome() == shell::FolderLock::Outcome::InUse;
+}
+
 QString countdownText(const QDateTime& next, const QDateTime& now)
 {
     // A time of day of the difference: past due counts up the same way, a day

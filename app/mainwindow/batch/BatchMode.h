@@ -46,6 +46,11 @@ int passTimerInterval(int32_t batchIntervalMs);
 // the pattern "h:mm:ss".
 QString countdownText(const QDateTime& next, const QDateTime& now);
 
+// Whether a batch mode, of this program or another, holds `folder` as its source
+// folder (the lock it keeps on the folder is taken): a file there is that batch
+// mode's to import, never one to import by hand.
+bool heldByABatchMode(const QString& folder);
+
 // Batch-upload mode: Start and Stop, the scan, the pass and the countdown, as
 // handlers the window's buttons and timers call. It runs while BatchRunning is
 // True; the pass hands each queued file to `upload` (BatchUpload::BatchUploadFile).
