@@ -120,27 +120,43 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("faults");
         QTest::addColumn<QString>("kill");
-        QTest::addColumn<bool>("grown");       // the file was added to before the next run
+        // How the file was added to before the next run: "" not at all, "in place",
+        // or "new file": saved through a new file renamed over it, as most programs
+        // save (once imported again whole, the posted documents posted again).
+        QTest::addColumn<QString>("grown");
         QTest::addColumn<int>("postedBefore"); // documents the killed run committed
         QTest::addColumn<int>("recorded");     // of those, the ones it heard of
         QTest::newRow("inside the commit of the second document") << "kill_at=commit:2"
-                                                                  << "" << false << 1 << 1;
+                                                                  << ""
+                                                                  << "" << 1 << 1;
         QTest::newRow("inside the commit of the first document") << "kill_at=item:1"
-                                                                 << "" << false << 0 << 0;
+                                                                 << ""
+                                                                 << "" << 0 << 0;
         QTest::newRow("just after the second commit") << "kill_at=committed:2"
-                                                      << "" << false << 2 << 1;
+                                                      << ""
+                                                      << "" << 2 << 1;
         QTest::newRow("just after the first commit, then the file grew") << "kill_at=committed:1"
-                                                                         << "" << true << 1 << 0;
+                                                                         << ""
+                                                                         << "in place" << 1 << 0;
+        QTest::newRow("just after the first commit, then saved grown through a new file")
+            << "kill_at=committed:1"
+            << ""
+            << "new file" << 1 << 0;
         QTest::newRow("between the last commit and the move") << ""
-                                                              << "--kill-before-move" << false << 3 << 3;
+                                                              << "--kill-before-move"
+                                                              << "" << 3 << 3;
         QTest::newRow("before the move, then the file grew") << ""
-                                                             << "--kill-before-move" << true << 3 << 3;
+                                                             << "--kill-before-move"
+                                                             << "in place" << 3 << 3;
+        QTest::newRow("before the move, then saved grown through a new file") << ""
+                                                                              << "--kill-before-move"
+                                                                              << "new file" << 3 << 3;
     }
     void killedWhileImporting()
     {
         QFETCH(QString, faults);
         QFETCH(QString, kill);
-        QFETCH(bool, grown);
+        QFETCH(QString, grown);
         QFETCH(int, postedBefore);
         QFETCH(int, recorded);
         const Folders folders;
@@ -155,10 +171,13 @@ private Q_SLOTS:
         QCOMPARE(posted.size(), postedBefore);
         QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList{"orders.csv"});
         QByteArray bytes = BatchCompany::importFile(3, 2);
-        if (grown) {
+        if (!grown.isEmpty()) {
             // The writer finished its job: two more documents.
             bytes = BatchCompany::importFile(5, 2);
-            writeFile(source, bytes);
+            if (grown == QLatin1String("new file"))
+                testsupport::renameOver(source, bytes);
+            else
+                writeFile(source, bytes);
         }
 
         // The next run finds the file begun and never filed.
@@ -177,7 +196,7 @@ private Q_SLOTS:
 
         QStringList expected{QStringLiteral("\"The import of this file was interrupted before the file was "
                                             "filed; it was not imported again\"")};
-        if (grown)
+        if (!grown.isEmpty())
             expected << QStringLiteral("\"The file changed after the interruption; what it holds now was "
                                        "not imported\"");
         for (int i = 0; i < recorded; ++i)

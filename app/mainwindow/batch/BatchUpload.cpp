@@ -333,19 +333,14 @@ std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const Fi
         return std::nullopt;
     }
     // Another file than the one taken stands at the path, beginning with its
-    // bytes: the one taken was renamed away (another file of the folder
-    // holds its bytes and carries the import on) or a new file renamed over
-    // it (its bytes are filed from the copy kept beside the journal). This
-    // one is new, imported below.
-    if (replacedSinceTaken(*unfinished)) {
-        if (adoptCopies(*unfinished, source)) {
-            m.journal.filed(unfinished->identity, QString());
-            return std::nullopt;
-        }
-        if (m.files.fileExists(keptCopyPath(m.journal.path(), unfinished->identity))) {
-            fileReplacedInterrupted(file.name, *unfinished);
-            return std::nullopt;
-        }
+    // bytes. When the one taken was renamed away (another file of the folder
+    // holds its bytes and carries the import on), this one is new, imported
+    // below. Otherwise it is that import, saved again through a new file (as
+    // most programs save), grown or not: a file beginning with the journalled
+    // bytes is that import however it was written.
+    if (replacedSinceTaken(*unfinished) && adoptCopies(*unfinished, source)) {
+        m.journal.filed(unfinished->identity, QString());
+        return std::nullopt;
     }
     return unfinished;
 }
@@ -594,11 +589,14 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
     // The move goes by the path: a file renamed over it since it was judged (a
     // sender's) would be moved in its place, and the one taken lost. Looked at
     // again just before the move, the records written; then it stays for the
-    // next pass, which files the bytes kept beside the journal.
+    // next pass, which files the bytes kept beside the journal. A file of the
+    // bytes taken is that file; for an interrupted import, so is one that begins
+    // with them (saved again, grown, through a new file).
     if (!identity.isEmpty()) {
         const auto entry = m.journal.unfinished(identity);
         if (entry && !entry->fileId.isEmpty() && !isTheFileTaken(batch.CurrentFilePath, *entry) &&
-            !holdsTheBytes(batch.CurrentFilePath, *entry))
+            !(entry->interrupted ? BatchJournal::beginsWith(batch.CurrentFilePath, *entry)
+                                 : holdsTheBytes(batch.CurrentFilePath, *entry)))
             throw basic::RuntimeError(basic::err::PathFileAccessError,
                                       QStringLiteral("Another file was put at ") + batch.CurrentFilePath +
                                           QStringLiteral(" while it was being filed; it is filed at the next "
