@@ -2,6 +2,9 @@
 
 #include "platform/basic/RuntimeError.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -20,10 +23,10 @@ std::mutex& clockMutex()
     return m;
 }
 
-std::function<QDateTime()>& clockOverride()
+std::shared_ptr<QDateTime>& testClock()
 {
-    static std::function<QDateTime()> f;
-    return f;
+    static std::shared_ptr<QDateTime> at;
+    return at;
 }
 
 // Whole day and seconds into the day; a negative serial keeps its time as a
@@ -140,18 +143,26 @@ QString formatDate(DateValue d)
 
 QDateTime Clock::now()
 {
-    std::function<QDateTime()> f;
-    {
-        std::lock_guard lock(clockMutex());
-        f = clockOverride();
-    }
-    return f ? f() : QDateTime::currentDateTime();
+    std::lock_guard lock(clockMutex());
+    return testClock() ? *testClock() : QDateTime::currentDateTime();
 }
 
-void Clock::setNowForTesting(std::function<QDateTime()> now)
+void Clock::sleep(int milliseconds)
+{
+    {
+        std::lock_guard lock(clockMutex());
+        if (const auto& at = testClock()) {
+            *at = at->addMSecs(std::max(milliseconds, 0));
+            return;
+        }
+    }
+    QThread::msleep(static_cast<unsigned long>(std::max(milliseconds, 0)));
+}
+
+void Clock::setForTesting(std::shared_ptr<QDateTime> at)
 {
     std::lock_guard lock(clockMutex());
-    clockOverride() = std::move(now);
+    testClock() = std::move(at);
 }
 
 DateValue Now() { return fromQDateTime(Clock::now()); }

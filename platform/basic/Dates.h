@@ -5,7 +5,7 @@
 #include <QDateTime>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 // Dates as the runtime keeps them: a serial of days since 1899-12-30.
 namespace basic {
@@ -25,12 +25,16 @@ int32_t Second(DateValue d);
 // when it carries a time), as CStr gives it.
 QString formatDate(DateValue d);
 
-// "Now" goes through one clock so that tests can fix it.
+// "Now", and a wait for a later now, go through one clock so that tests can fix it.
 class Clock
 {
 public:
     static QDateTime now();
-    static void setNowForTesting(std::function<QDateTime()> now); // empty function restores
+    // Waits on this clock: the thread sleeps, or a test's clock moves on by as much.
+    static void sleep(int milliseconds);
+    // A test's clock stands at `*at` (the test moves it, and so does a sleep); an
+    // empty pointer puts back the real clock.
+    static void setForTesting(std::shared_ptr<QDateTime> at);
 };
 DateValue Now();
 DateValue Today();

@@ -436,10 +436,10 @@ void TestBasic::runtimeError()
 
 void TestBasic::clock()
 {
-    Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 10), QTime(18, 0)); });
+    Clock::setForTesting(std::make_shared<QDateTime>(QDate(2026, 12, 10), QTime(18, 0)));
     QCOMPARE(Today(), DateValue{46366});
     QCOMPARE(Now(), DateValue{46366.75});
-    Clock::setNowForTesting({});
+    Clock::setForTesting({});
     QVERIFY(Clock::now().date().year() >= 2026);
 }
 

@@ -31,12 +31,12 @@ const QStringList Layout = {QStringLiteral("Transaction Type"), QStringLiteral("
 
 ScopedClock::ScopedClock(const QDateTime& at) : m_at(std::make_shared<QDateTime>(at))
 {
-    basic::Clock::setNowForTesting([clock = m_at] { return *clock; });
+    basic::Clock::setForTesting(m_at);
 }
 
 ScopedClock::~ScopedClock()
 {
-    basic::Clock::setNowForTesting({});
+    basic::Clock::setForTesting({});
 }
 
 void ScopedClock::advance(int seconds)

@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -232,6 +233,17 @@ private Q_SLOTS:
         QCOMPARE(readFile(dir.filePath(QStringLiteral("orders2024351_ERRORLOG.CSV"))), expected);
         QCOMPARE(readFile(dir.filePath(QStringLiteral("orders2024351_ERRORLOG2024351479.CSV"))),
                  QByteArray("\"Error Description 05/03/2024\"\r\n\"second\"\r\n"));
+
+        // A third within the same second waits for the next stamp on the clock the
+        // stamp is taken from: the test's clock moves on, no real time passes.
+        context.state.batch.BatchErrors.push_back(QStringLiteral("third"));
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(batch::WriteBatchErrorCsv(context, QStringLiteral("orders2024351.csv"), dir.path()));
+        QVERIFY2(waited.elapsed() < 2000, "the wait for the next stamp slept on the real clock");
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("orders2024351_ERRORLOG20243514710.CSV"))),
+                 QByteArray("\"Error Description 05/03/2024\"\r\n\"third\"\r\n"));
+        QCOMPARE(basic::Clock::now().toSecsSinceEpoch(), March5.addSecs(1).toSecsSinceEpoch());
     }
 
     void errorFileFolderMadeOrReported()

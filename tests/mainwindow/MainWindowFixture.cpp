@@ -91,7 +91,7 @@ MainWindowFixture::MainWindowFixture(int programType, const QString& programFold
 MainWindowFixture::~MainWindowFixture()
 {
     if (m_now)
-        basic::Clock::setNowForTesting({});
+        basic::Clock::setForTesting({});
     forms::DefaultInstance<frmmain>::unload();
     mainwindow::otherforms::unloadOthers();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -137,7 +137,7 @@ void MainWindowFixture::enableBatchMode(const QString& interval)
 void MainWindowFixture::setClock(const QDateTime& at)
 {
     m_now = std::make_shared<QDateTime>(at);
-    basic::Clock::setNowForTesting([now = m_now] { return *now; });
+    basic::Clock::setForTesting(m_now);
 }
 
 void MainWindowFixture::advanceClock(int seconds)

@@ -18,10 +18,8 @@
 #include "platform/shell/Paths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -99,12 +97,12 @@ int createPartFile(const importer::ImportContext& context, const QString& part, 
 // Gives the written part file its name, never over anything already there, also
 // one put there after the name was chosen (a planted link included). A taken name
 // moves on to the stamped one; within one second the stamp comes out the same, so
-// a taken stamped name waits for the clock, for a few seconds at most.
+// a taken stamped name waits for the clock the stamp is read from, for a few
+// seconds of it at most.
 void nameErrorFile(const QString& part, const QString& folder, const QString& first)
 {
     QString leaf = first;
-    QElapsedTimer waited;
-    waited.start();
+    const QDateTime started = basic::Clock::now();
     for (;;) {
         const QString name = filePath(folder, leaf);
         const QByteArray from = basic::fileNameBytes(part), to = basic::fileNameBytes(name);
@@ -124,9 +122,9 @@ void nameErrorFile(const QString& part, const QString& folder, const QString& fi
             fail(errno, name);
         const QString stamped = stampedErrorFileName(first, basic::Clock::now());
         if (stamped == leaf) {
-            if (waited.elapsed() > 3000)
+            if (started.msecsTo(basic::Clock::now()) > 3000)
                 throw basic::RuntimeError(58, QStringLiteral("File already exists: ") + name);
-            QThread::msleep(50);
+            basic::Clock::sleep(50);
         }
         leaf = stamped;
     }
