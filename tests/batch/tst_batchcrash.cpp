@@ -495,6 +495,54 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // An interrupted file's bytes sent again under another name while recovery
+    // files it, and recovery killed before that filing is complete (before its
+    // error file, or right after its move): the record was taken as closed once
+    // the move was repaired, and the file sent again was imported as new. A
+    // record stays open until its filing is complete, and its bytes are that
+    // import under any name: the file sent again is filed as interrupted too.
+    void interruptedBytesSentAgainDuringRecovery_data()
+    {
+        QTest::addColumn<QString>("killAt");
+        QTest::newRow("killed before its error file is written") << "write:1:_ERRORLOG";
+        QTest::newRow("killed right after its move") << "rename:1:/error/:after";
+    }
+    void interruptedBytesSentAgainDuringRecovery()
+    {
+        QFETCH(QString, killAt);
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        writeFile(work + QStringLiteral("/source/orders.csv"), bytes);
+        const ChildRun first = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(first.killed(), qPrintable(first.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        const ChildRun recovery = runChild(work, company, {}, {}, {}, killAt);
+        QVERIFY2(recovery.killed(), qPrintable(recovery.output));
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        writeFile(work + QStringLiteral("/source/resent.csv"), bytes);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 4);
+        for (const QString& name : filed) {
+            if (!name.endsWith(QLatin1String("_ERRORLOG.CSV")))
+                QCOMPARE(readFile(work + QStringLiteral("/error/") + name), bytes);
+            else
+                QVERIFY2(errorFileLines(work + QStringLiteral("/error/") + name)
+                                 .filter(QStringLiteral("\"Already posted: Invoice No "))
+                                 .size() == 1,
+                         qPrintable(name));
+        }
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // A second program on a source folder made again at the path of a first one
     // at work files from the same path as the first: it leaves the first one's
     // filing to it while the first holds the file, never writing that file's

@@ -287,7 +287,6 @@ bool BatchUpload::dealtWithBeforeImport(FileInPass& file)
     const auto unfinished = unfinishedImportOf(file);
     if (unfinished &&
         !(unfinished->changed && !unfinished->target.isEmpty() && targetHoldsTheFile(*unfinished))) {
-        adoptCopies(*unfinished, file.source);
         fileInterrupted(file.name, *unfinished);
         return true;
     }
@@ -800,7 +799,7 @@ void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal:
     writeErrorFile(m.context, name, errorFolder,
                    interruptedLines(entry) << QStringLiteral("Another file put under its name since was "
                                                              "left to be imported"));
-    m.journal.filed(entry.identity, joinPath(errorFolder, name));
+    filingComplete(entry, joinPath(errorFolder, name));
 }
 
 // A filed name in `target` that nothing has yet: a link to nothing, a folder or
@@ -830,8 +829,7 @@ void BatchUpload::fileInterrupted(const QString& fileName, BatchJournal::Unfinis
     entry.interrupted = true;
     const QString name = fileInto(fileName, errorFolder, entry.identity, true);
     writeErrorFile(m.context, name, errorFolder, interruptedLines(entry));
-    m.journal.filed(entry.identity, joinPath(errorFolder, name));
-    dropKeptCopy(entry.identity);
+    filingComplete(entry, joinPath(errorFolder, name));
     m.context.mainWindow.setMnuFilenewEnabled(false);
     finishFile();
 }
@@ -895,8 +893,7 @@ bool BatchUpload::repairFilings(const QString& current)
                 // A part file a kill left behind goes (writing anew removes it too).
                 m.files.removeFile(shell::partFilePath(filePath(folder, errorFileLeaf(entry.target))));
             }
-            m.journal.filed(entry.identity, entry.target);
-            dropKeptCopy(entry.identity);
+            filingComplete(entry, entry.target);
         } catch (const basic::RuntimeError&) {
             // Tried again before the next file.
         }
@@ -904,7 +901,19 @@ bool BatchUpload::repairFilings(const QString& current)
     return removedSources;
 }
 
-// Other files of the source folder with the bytes of the unfinished import now
+// The filing of an unfinished import complete (the file or its bytes in place,
+// the error file written): its record closes. Until then its bytes are that
+// import under any name, so every other file of the source folder that holds
+// them (sent again, or renamed, while it was filed, also by a run that was
+// killed before this) gets a copy of the record first, never imported as new.
+void BatchUpload::filingComplete(const BatchJournal::Unfinished& entry, const QString& target)
+{
+    adoptCopies(entry, BatchJournal::pathOf(entry.identity));
+    m.journal.filed(entry.identity, target);
+    dropKeptCopy(entry.identity);
+}
+
+// Other files of the source folder with the bytes of the unfinished import
 // filed from `source` (sent again under another name, or renamed while another
 // file came under its name) are that import too: its record is copied to each, so
 // that none of them is imported once it is filed.
@@ -912,12 +921,15 @@ bool BatchUpload::adoptCopies(const BatchJournal::Unfinished& entry, const QStri
 {
     bool adopted = false;
     const auto self = m.files.fileEntry(source);
-    if (!self || BatchJournal::digestOf(entry.identity).isEmpty())
+    // The size of the bytes: the file's while `source` holds them, else the
+    // journalled length (the file filed meanwhile).
+    const qint64 size = self ? self->size : entry.length;
+    if (BatchJournal::digestOf(entry.identity).isEmpty() || (!self && !entry.changed && size < 0))
         return adopted;
     for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
-        // Only a file of the same size can hold the import's bytes, while `source`
-        // holds them; one that changed since leaves every other file to be read.
-        if (f.path == self->path || (!entry.changed && f.size != self->size))
+        // Only a file of that size can hold the import's bytes; one that changed
+        // since leaves every other file to be read.
+        if ((self && f.path == self->path) || (!entry.changed && f.size != size))
             continue;
         try {
             const QString identity = BatchJournal::identify(f.path);

@@ -142,6 +142,7 @@ private:
     bool recordedFileGone(const BatchJournal::Unfinished& entry);
     bool errorFileWritten(const QString& target, const QStringList& lines);
     bool adoptCopies(const BatchJournal::Unfinished& entry, const QString& source);
+    void filingComplete(const BatchJournal::Unfinished& entry, const QString& target);
     bool isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const;
     bool holdsTheBytes(const QString& path, const BatchJournal::Unfinished& entry) const;
 
