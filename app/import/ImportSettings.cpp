@@ -11,10 +11,10 @@ namespace importer {
 
 namespace {
 
-// The switches stage two reads.
-constexpr const char* StageTwoSwitches[] = {"CheckDeliveryAddress", "CheckSettlementDiscount",
-                                            "CheckCustomerPricing", "checkfcprice",
-                                            "CheckCarriageCharge",  "CheckCashwithinvoice"};
+// The switches stage one's checks and stage two read.
+constexpr const char* ImportSwitches[] = {
+    "CheckDeliveryAddress", "CheckSettlementDiscount", "CheckCustomerPricing", "checkfcprice",
+    "CheckCarriageCharge",  "CheckCashwithinvoice",    "CheckRndQty",          "CheckRndPrice"};
 
 QString readSwitch(const QString& key)
 {
@@ -32,7 +32,7 @@ void readImportSettings(ImportContext& context)
     read.EveryLineCommaCount =
         settings::readSetting(QStringLiteral("CheckFileFormat"), QStringLiteral("0")) == QLatin1String("1");
     read.HeadingLineSkipped = headingLineSkipped();
-    for (const char* key : StageTwoSwitches)
+    for (const char* key : ImportSwitches)
         read.Switches.emplace(QLatin1String(key), readSwitch(QLatin1String(key)));
     const SettingsFormView& form = context.settingsForm;
     read.CustomerPricingBox = form.cbxCustomerPricing();
@@ -43,7 +43,7 @@ void readImportSettings(ImportContext& context)
     context.state.settings = std::move(read);
 }
 
-bool importSwitch(ImportContext& context, const char* key)
+double importSettingNumber(ImportContext& context, const char* key)
 {
     ImportSettings& held = context.state.settings;
     if (!held.Held)
@@ -54,7 +54,12 @@ bool importSwitch(ImportContext& context, const char* key)
         it = held.Switches.emplace(name, readSwitch(name)).first;
     // Converted where it is used, so that a value that is no number fails the
     // pass that reads it, as it always has.
-    return basic::CDbl(basic::Variant(it->second)) == 1;
+    return basic::CDbl(basic::Variant(it->second));
+}
+
+bool importSwitch(ImportContext& context, const char* key)
+{
+    return importSettingNumber(context, key) == 1;
 }
 
 } // namespace importer

@@ -807,6 +807,159 @@ private Q_SLOTS:
         QVERIFY(f.h.context.state.pass.ImportOK);
     }
 
+    // The number columns stage one once let through to the platform's reading of
+    // a number (hexadecimal, octal, exponents, signs, any length): each takes
+    // plain digits and one point, as quantity and price do, and a refusal names
+    // the row, the column and the value. A plain value posts.
+    void numberColumnsTakePlainDigits_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("entry"); // "row|column|value|message"; empty: posted
+
+        struct Column
+        {
+            const char* title;
+            const char* field; // as the messages name it
+            const char* plain;
+            QStringList others; // further titles and their values, "title=value"
+        };
+        const std::vector<Column> columns = {
+            {"Carr Net", "carriage net", "5", {}},
+            {"Carr Tax Amount", "carriage tax amount", "1", {"Carr Net=5"}},
+            {"Carr Tax Code", "carriage tax code", "1", {"Carr Net=5"}},
+            {"Unit Discount Price", "unit discount price", "9", {}},
+            {"Settlement Discount Rate", "settlement discount rate", "2.5", {"Settlement Due Days=14"}},
+            {"Settlement Due Days", "settlement due days", "14", {"Settlement Discount Rate=2.5"}},
+            {"Line Tax Code", "line tax code", "1", {}},
+            {"Global-Tax Code", "global tax code", "1", {}},
+        };
+        const QString tooLong = QStringLiteral("12345678901234567890123");
+        for (const Column& c : columns) {
+            QStringList layout = ItemLayout;
+            layout << QLatin1String(c.title);
+            for (const QString& other : c.others)
+                layout << other.section(QLatin1Char('='), 0, 0);
+            const QString column = QString::number(ItemLayout.size() + 1);
+            const auto fileWith = [&](const QString& value) {
+                QStringList fields{"I", "C001", "01/12/2026", "P1", "1", "10", value};
+                for (const QString& other : c.others)
+                    fields << other.section(QLatin1Char('='), 1);
+                return fields.join(QLatin1Char(',')).toLatin1() + "\r\n";
+            };
+            QTest::addRow("%s %s posts", c.title, c.plain)
+                << layout << fileWith(QLatin1String(c.plain)) << QString();
+            for (const char* value : {"&H64", "&O17", "1d2", "1e5", "-7.5"})
+                QTest::addRow("%s %s refused", c.title, value)
+                    << layout << fileWith(QLatin1String(value))
+                    << QStringLiteral("1|%1|%2|Characters in the %3 field %2. Row 1 column %1.")
+                           .arg(column, QLatin1String(value), QLatin1String(c.field));
+            QTest::addRow("%s of 23 digits refused", c.title)
+                << layout << fileWith(tooLong)
+                << QStringLiteral("1|%1|%2|Number too long in the %3 field %2. Row 1 column %1.")
+                       .arg(column, tooLong, QLatin1String(c.field));
+        }
+    }
+
+    void numberColumnsTakePlainDigits()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, entry);
+
+        forms::ScopedScriptedMessages scripted;
+        PostingFixture f;
+        f.h.writeLayout(layout, {"Account Reference"});
+        f.h.writeImport(file);
+        scripted.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        QStringList entries;
+        for (const ErrorRow& row : f.h.errors.rows)
+            entries << QStringList{row.lineNo, row.column, row.value, row.description}.join(QLatin1Char('|'));
+        QCOMPARE(entries, entry.isEmpty() ? QStringList() : QStringList{entry});
+        QCOMPARE(f.posted().size(), entry.isEmpty() ? 1 : 0);
+    }
+
+    // A setting saved by another program (another instance's settings form) after
+    // stage one has begun: the checks and the posting both follow the reading
+    // taken at stage one's start.
+    void settingSavedWhileStageOneRuns_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // at stage one's start
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("saved"); // saved before the first line's checks
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries"); // "row|column|value|message"
+        QTest::addColumn<QStringList>("posted");  // fields of the one document posted
+
+        const QStringList pay = ItemLayout + QStringList{"Payment Value", "Bank Account"};
+        const QByteArray paid = "I,C001,01/12/2026,P1,1,10,1.00,1200\r\n";
+        QTest::addRow("cash with invoice saved off")
+            << QStringList{"CheckCashwithinvoice=1"} << "CheckCashwithinvoice"
+            << "0" << pay << paid
+            << QStringList{"1|7|1.00|Payment value not allowed if cash with invoice is ticked 1.00 Row 1 "
+                           "column 7."}
+            << QStringList();
+        QTest::addRow("cash with invoice saved on")
+            << QStringList{"CheckCashwithinvoice=0"} << "CheckCashwithinvoice"
+            << "1" << pay << paid << QStringList() << QStringList{"AMOUNT_PREPAID=1", "BANK_CODE=1200"};
+        QTest::addRow("Round Quantity saved off")
+            << QStringList{"CheckRndQty=1"} << "CheckRndQty"
+            << "0" << ItemLayout << QByteArray("I,C001,01/12/2026,P1,1.2345,10\r\n") << QStringList()
+            << QStringList{"items.1.QTY_ORDER=1.2345"};
+        QTest::addRow("Round Price saved off")
+            << QStringList{"CheckRndPrice=1"} << "CheckRndPrice"
+            << "0" << ItemLayout << QByteArray("I,C001,01/12/2026,P1,1,10.12345\r\n") << QStringList()
+            << QStringList{"items.1.UNIT_PRICE=10.12345"};
+        QTest::addRow("Round Price saved on")
+            << QStringList{"CheckRndPrice=0"} << "CheckRndPrice"
+            << "1" << ItemLayout << QByteArray("I,C001,01/12/2026,P1,1,10.12345\r\n")
+            << QStringList{"1|6|10.12345|Too many decimals on Unit Price 10.12345 rounding not turned on in "
+                           "settings. Row 1 column 6."}
+            << QStringList();
+    }
+
+    void settingSavedWhileStageOneRuns()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, key);
+        QFETCH(QString, saved);
+        QFETCH(QStringList, layout);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, posted);
+
+        forms::ScopedScriptedMessages scripted;
+        PostingFixture f;
+        f.setSettings(settings);
+        f.h.writeLayout(layout, {"Account Reference"});
+        f.h.writeImport(file);
+        bool savedThen = false;
+        f.h.window.onStatus = [&](const QString& status) {
+            if (!savedThen && status == QLatin1String("Stage One - Validating File. Record 1")) {
+                savedThen = true;
+                settings::writeSetting(key, saved);
+            }
+        };
+        scripted.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        QVERIFY(savedThen);
+        QStringList shownEntries;
+        for (const ErrorRow& row : f.h.errors.rows)
+            shownEntries << QStringList{row.lineNo, row.column, row.value, row.description}.join(
+                QLatin1Char('|'));
+        QCOMPARE(shownEntries, entries);
+        const QJsonArray docs = f.posted();
+        QCOMPARE(docs.size(), posted.isEmpty() ? 0 : 1);
+        if (!posted.isEmpty())
+            compareFields(docs.at(0).toObject(), posted);
+    }
+
     // The file written to by someone else while stage one reads it, between its
     // line count, its comma check and its field checks: every check reads what
     // was taken first, and the changed file is not posted.

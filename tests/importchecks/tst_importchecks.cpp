@@ -6,6 +6,7 @@
 #include "app/import/StageOne.h"
 #include "app/import/ImportLine.h"
 #include "app/import/ImportLogView.h"
+#include "app/import/ImportSettings.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/SettingsFormView.h"
 
@@ -832,6 +833,18 @@ void tst_importchecks::lineChecks_data()
     QTest::addRow("discounted price equal passes") << "12,27"
                                                    << ""
                                                    << "I,C001,P1,5,5" << QStringList{};
+    QTest::addRow("discounted price of letters refused, not read as a number")
+        << "12,27"
+        << ""
+        << "I,C001,P1,5,AB"
+        << QStringList{"Characters in the unit discount price field AB. Row 7 column 5.|5|AB"};
+    QTest::addRow("discounted price of two points")
+        << "12,27"
+        << ""
+        << "I,C001,P1,5,1.2.3"
+        << QStringList{
+               "More than one decimal point found in Unit Price 1.2.3. Row 7 column 5.|5|1.2.3",
+               "2 decimal points found in the unit discount price field 1.2.3. Row 7 column 5.|5|1.2.3"};
     QTest::addRow("discounted price without unit price")
         << "27"
         << ""
@@ -1217,8 +1230,9 @@ void tst_importchecks::bankCurrencyNeedsTheLinesCustomer()
 
 void tst_importchecks::settingsAreReadAgainByTheNextPass()
 {
-    // The checks read a setting once per pass; a pass makes its own SetupData
-    // record, and a setting changed before the next pass is what that pass sees.
+    // The checks take a setting from the reading of the import under way (stage
+    // one reads them at its start); a setting saved before the next import's
+    // reading is what that import sees.
     Fixture f;
     f.layout(QStringLiteral("12"));
     const auto entriesOfLine = [&f] {
@@ -1232,9 +1246,7 @@ void tst_importchecks::settingsAreReadAgainByTheNextPass()
     settings::writeSetting(QStringLiteral("CheckRndPrice"), QStringLiteral("1"));
     QCOMPARE(entriesOfLine(), 1); // the same pass
 
-    auto nextPass = std::make_shared<FakeRecord>(QStringLiteral("KEY"));
-    nextPass->setCurrent({{QStringLiteral("INV_SHOW_SPECIAL_CODES"), Variant(int16_t(1))}});
-    f.context.state.package.SetupDataRec = nextPass;
+    importer::readImportSettings(f.context); // the next import's start
     QCOMPARE(entriesOfLine(), 0);
     settings::writeSetting(QStringLiteral("CheckRndPrice"), QStringLiteral("0"));
 }

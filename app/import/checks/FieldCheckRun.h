@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/import/ImportState.h"
+#include "app/import/LayoutSlots.h"
 #include "app/import/checks/FieldChecks.h"
 
 #include <QString>
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -52,6 +54,10 @@ struct CharacterRule
     const char* pointsPrefix;
     Flag flag;
     const char* tooLongPrefix = nullptr;
+    // The field has a check of its own for a value that reads as no number at
+    // all, which keeps its message: this rule refuses only what the platform
+    // would read as a number ("&H64", "1e5", "-7.5", 23 digits).
+    bool ownCheckForNonNumbers = false;
 };
 
 // A code field that, when given, must be numeric (first message) and a whole
@@ -99,7 +105,7 @@ private:
 
     // Forgets what the checks read for an earlier pass, when this is a new one.
     void followPass();
-    // A setting the checks test, as a number (read once per pass).
+    // A setting the checks test, as a number, as the import read it at its start.
     double settingNumber(const char* key);
     int16_t column(int slot) const;
     bool mapped(int slot) const;
@@ -132,6 +138,9 @@ private:
     ImportContext& m_context;
     ImportState& m_state;
     PassState& m_pass;
+    // The slots of this line whose value a characters check refused as a number:
+    // the checks after it do not read it as one.
+    std::bitset<SlotCount + 1> m_notPlainNumber;
 };
 
 } // namespace importer

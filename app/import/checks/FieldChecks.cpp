@@ -4,6 +4,7 @@
 #include "app/import/ImportContext.h"
 #include "app/import/ImportLine.h"
 #include "app/import/ImportLogView.h"
+#include "app/import/ImportSettings.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/checks/FieldCheckRun.h"
 #include "app/import/checks/FieldScans.h"
@@ -12,7 +13,6 @@
 #include "platform/basic/Conversions.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
-#include "platform/settings/SettingsStore.h"
 
 #include <array>
 #include <unordered_map>
@@ -66,6 +66,36 @@ constexpr std::array FirstCharacterRules{
     CharacterRule{"26-2", DiscountAmount, "Characters in the discount amount field ",
                   " Decimal points in the discount amount field", &PassState::AmountValid,
                   "Number too long in the discount amount field "},
+};
+
+// The other number columns take plain digits and one point as well: the
+// platform's reading of a number would take "&H64", "1e5" or "-7.5" from them.
+// A value refused here is not read as a number by the checks after it.
+constexpr std::array NumberColumnRules{
+    CharacterRule{nullptr, UnitDiscountPrice, "Characters in the unit discount price field ",
+                  " decimal points found in the unit discount price field ", &PassState::DiscPriceValid,
+                  "Number too long in the unit discount price field "},
+    CharacterRule{nullptr, GlobalTaxCode, "Characters in the global tax code field ",
+                  " decimal points found in the global tax code field ", nullptr,
+                  "Number too long in the global tax code field ", true},
+    CharacterRule{nullptr, SettlementDiscountRate, "Characters in the settlement discount rate field ",
+                  " decimal points found in the settlement discount rate field ", nullptr,
+                  "Number too long in the settlement discount rate field ", true},
+    CharacterRule{nullptr, SettlementDueDays, "Characters in the settlement due days field ",
+                  " decimal points found in the settlement due days field ", nullptr,
+                  "Number too long in the settlement due days field ", true},
+    CharacterRule{nullptr, LineTaxCode, "Characters in the line tax code field ",
+                  " decimal points found in the line tax code field ", nullptr,
+                  "Number too long in the line tax code field ", true},
+    CharacterRule{nullptr, CarrNet, "Characters in the carriage net field ",
+                  " decimal points found in the carriage net field ", nullptr,
+                  "Number too long in the carriage net field ", true},
+    CharacterRule{nullptr, CarrTaxAmount, "Characters in the carriage tax amount field ",
+                  " decimal points found in the carriage tax amount field ", nullptr,
+                  "Number too long in the carriage tax amount field ", true},
+    CharacterRule{nullptr, CarrTaxCode, "Characters in the carriage tax code field ",
+                  " decimal points found in the carriage tax code field ", nullptr,
+                  "Number too long in the carriage tax code field ", true},
 };
 
 constexpr std::array SecondCharacterRules{
@@ -226,7 +256,7 @@ void FieldCheckRun::checkCodeRange(const CodeRangeRule& rule)
 {
     step(rule.numericStep);
     const QString v = value(rule.slot);
-    if (v.isEmpty())
+    if (v.isEmpty() || m_notPlainNumber.test(size_t(rule.slot)))
         return;
     if (!numeric(rule.slot)) {
         fail(lit(rule.notNumericPrefix) + v + rowColumn(rule.slot), rule.slot);
@@ -252,19 +282,14 @@ void FieldCheckRun::followPass()
         return;
     // A new pass (or none to tell by): nothing read for the last one holds.
     m_owner.m_pass = setup;
-    m_owner.m_settings.clear();
     m_owner.m_edition.reset();
     m_owner.m_showSpecialCodes.reset();
 }
 
 double FieldCheckRun::settingNumber(const char* key)
 {
-    auto it = m_owner.m_settings.find(key);
-    if (it == m_owner.m_settings.end()) {
-        const double number = basic::CDbl(Variant(settings::readSetting(lit(key), QStringLiteral("0"))));
-        it = m_owner.m_settings.emplace(key, number).first;
-    }
-    return it->second;
+    // The reading stage one took at its start, which stage two posts by.
+    return importSettingNumber(m_context, key);
 }
 
 QString FieldCheckRun::editionLabel()
@@ -325,7 +350,11 @@ void FieldCheckRun::runCharacterRules(std::span<const CharacterRule> rules)
         if (!mapped(rule.slot))
             continue;
         const QString v = value(rule.slot);
+        if (rule.ownCheckForNonNumbers && !numeric(rule.slot))
+            continue;
         const checks::CharacterScanResult scan = characterScan(v);
+        if (scan.bad || scan.points > 1 || tooLongForNumber(v))
+            m_notPlainNumber.set(size_t(rule.slot));
         if (scan.bad) {
             fail(lit(rule.badPrefix) + v + dotRowColumn(rule.slot), rule.slot);
             m_pass.FileValid = false;
@@ -538,7 +567,7 @@ void FieldCheckRun::checkCodesDatesAndRanges()
         failLength(GlobalNominalCode, 8, "Global Nominal Code cannot be longer than 8 characters ");
     }
     step("39");
-    if (mapped(GlobalTaxCode)) {
+    if (mapped(GlobalTaxCode) && !m_notPlainNumber.test(GlobalTaxCode)) {
         replaceEmptyWithZero(GlobalTaxCode);
         if (numeric(GlobalTaxCode) && !wholeNumberIn(GlobalTaxCode, 0, 99))
             fail(QStringLiteral("Global Tax Code Invalid. Needs to be in the range 0-99") +
@@ -566,13 +595,15 @@ void FieldCheckRun::checkCodesDatesAndRanges()
     step("41");
     if (mapped(SettlementDiscountRate)) {
         replaceEmptyWithZero(SettlementDiscountRate);
-        if (numeric(SettlementDiscountRate)) {
+        // A value its characters refused has its entry already.
+        const bool plain = !m_notPlainNumber.test(SettlementDiscountRate);
+        if (plain && numeric(SettlementDiscountRate)) {
             const double rate = number(SettlementDiscountRate);
             if (rate < 0 || rate > SettlementRateBound)
                 fail(QStringLiteral("Settlement Discount rate Invalid. Needs to be in the range 0-99.9999 ") +
                          value(SettlementDiscountRate) + rowColumn(SettlementDiscountRate),
                      SettlementDiscountRate);
-        } else {
+        } else if (plain) {
             fail(QStringLiteral("Settlement Discount rate not numeric. Needs to be in the range 0-99.9999 ") +
                      value(SettlementDiscountRate) + rowColumn(SettlementDiscountRate),
                  SettlementDiscountRate);
@@ -593,11 +624,12 @@ void FieldCheckRun::checkSettlementDueDays()
     if (!mapped(SettlementDueDays))
         return;
     replaceEmptyWithZero(SettlementDueDays);
-    if (!numeric(SettlementDueDays))
+    const bool plain = !m_notPlainNumber.test(SettlementDueDays); // else refused by its characters
+    if (plain && !numeric(SettlementDueDays))
         fail(QStringLiteral("Settlement Due Days are not numeric. Needs to be in the range 0-99 ") +
                  value(SettlementDueDays) + rowColumn(SettlementDueDays),
              SettlementDueDays);
-    else if (!wholeNumberIn(SettlementDueDays, 0, 99))
+    else if (plain && !wholeNumberIn(SettlementDueDays, 0, 99))
         fail(QStringLiteral("Settlement Due Days Invalid. Needs to be in the range 0-99 ") +
                  value(SettlementDueDays) + rowColumn(SettlementDueDays),
              SettlementDueDays);
@@ -747,6 +779,7 @@ void FieldCheckRun::checkFields()
     checkAccountAndProduct();
     checkDecimalPlaces();
     runCharacterRules(FirstCharacterRules);
+    runCharacterRules(NumberColumnRules);
     checkCodesDatesAndRanges();
     checkSettlementDueDays();
     checkTextsAndDiscounts();

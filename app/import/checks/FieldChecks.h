@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 // The per-line field checks of stage one and the validators they call. Each failed
 // check records one error entry and the next check runs; only a value that cannot
@@ -48,11 +47,11 @@ private:
     bool m_customerFound = false;
     bool m_productFound = false;
 
-    // Read once per pass: the settings the checks test, the edition label, the
-    // package's special-code setting, and the records' "Find". Each pass makes its own
-    // SetupData record, so what was read holds while that record lives.
+    // Read once per pass: the edition label, the package's special-code setting,
+    // and the records' "Find". Each pass makes its own SetupData record, so what
+    // was read holds while that record lives. The settings the checks test are the
+    // import's own reading (ImportSettings.h).
     std::weak_ptr<automation::Object> m_pass;
-    std::unordered_map<const char*, double> m_settings;
     std::optional<QString> m_edition;
     std::optional<QString> m_showSpecialCodes;
     MemberId m_findId{"Find"};

@@ -90,12 +90,12 @@ void FieldCheckRun::ValidateCarriageFields()
     }
 
     step("val 48");
-    if (!value(CarrNet).isEmpty() && !numeric(CarrNet))
+    if (!value(CarrNet).isEmpty() && !m_notPlainNumber.test(CarrNet) && !numeric(CarrNet))
         fail(QStringLiteral("Carriage Net amount ") + value(CarrNet) + QStringLiteral(" is not numeric") +
                  onRowColumn(CarrNet),
              CarrNet);
     step("val 50 3");
-    if (!value(CarrTaxAmount).isEmpty() && !numeric(CarrTaxAmount))
+    if (!value(CarrTaxAmount).isEmpty() && !m_notPlainNumber.test(CarrTaxAmount) && !numeric(CarrTaxAmount))
         fail(QStringLiteral("Carriage Tax amount ") + value(CarrTaxAmount) +
                  QStringLiteral(" is not numeric") + onRowColumn(CarrTaxAmount),
              CarrTaxAmount);
