@@ -15,9 +15,29 @@
 
 namespace shell {
 
+namespace {
+
+int openFolder(const QString& folder)
+{
+    return ::open(basic::fileNameBytes(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Whether the folder open as `fd` is the one now at `folder`.
+bool openedIsAt(int fd, const QString& folder)
+{
+    struct stat opened
+    {
+    }, named{};
+    return ::fstat(fd, &opened) == 0 &&
+           ::stat(basic::fileNameBytes(nativePath(folder)).constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
 FolderLock::FolderLock(const QString& folder)
 {
-    m_fd = ::open(basic::fileNameBytes(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = openFolder(folder);
     if (m_fd < 0) {
         m_reason = QString::fromLocal8Bit(std::strerror(errno));
         return;
@@ -41,14 +61,20 @@ FolderLock::FolderLock(const QString& folder)
 
 bool FolderLock::isAt(const QString& folder) const
 {
-    if (m_fd < 0)
-        return true;
-    struct stat opened
-    {
-    }, named{};
-    return ::fstat(m_fd, &opened) == 0 &&
-           ::stat(basic::fileNameBytes(nativePath(folder)).constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return m_fd < 0 || openedIsAt(m_fd, folder);
+}
+
+KnownFolder::KnownFolder(const QString& folder) : m_fd(openFolder(folder)) {}
+
+KnownFolder::~KnownFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool KnownFolder::isAt(const QString& folder) const
+{
+    return m_fd >= 0 && openedIsAt(m_fd, folder);
 }
 
 FolderLock::~FolderLock()

@@ -44,4 +44,23 @@ private:
     QString m_reason;
 };
 
+// A folder known by what it is (device and inode), not by its path: kept open, so
+// that its inode number cannot be given to another, and set against whatever
+// stands at the path later. No lock: others use the folder as they like.
+class KnownFolder
+{
+public:
+    explicit KnownFolder(const QString& folder);
+    ~KnownFolder();
+    KnownFolder(const KnownFolder&) = delete;
+    KnownFolder& operator=(const KnownFolder&) = delete;
+    // Whether the folder now at `folder` (links followed) is the one opened: false
+    // when it was removed, made again or replaced by a link, and when nothing
+    // could be opened (no folder was known).
+    bool isAt(const QString& folder) const;
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace shell

@@ -308,6 +308,97 @@ private Q_SLOTS:
                  boxes.isEmpty() ? QStringLiteral("&Running") : QStringLiteral("&Start"));
     }
 
+    // A folder replaced by a link while the mode runs: the source by a link to the
+    // success folder, or a filing folder by a link to the source; also while a
+    // file is being imported. Taken up without Start's folder rules, each pass took
+    // the filed files again and filed them again (each document posted four to six
+    // times), or filed each good file back into the source. A folder taken up
+    // while the mode runs is judged by Start's rules, the filing folders are known
+    // by their identity as the source is, and nothing is filed into the source
+    // folder: the mode stops, saying why, without a box.
+    void folderReplacedByALinkStopsTheMode_data()
+    {
+        QTest::addColumn<QString>("replaced"); // the folder replaced by a link
+        QTest::addColumn<bool>("duringImport");
+        QTest::addColumn<QString>("rule"); // the rule's text, "%S" the source, "%F" the folder
+        const QString error =
+            QStringLiteral("%F Error file destination path is the Source file path or lies inside it: %S ");
+        const QString success = QStringLiteral(
+            "%F Successful Upload destination file path is the Source file path or lies inside it: %S ");
+        QTest::addRow("the source, by a link to the success folder") << "source" << false << success;
+        QTest::addRow("the success folder, by a link to the source") << "success" << false << success;
+        QTest::addRow("the error folder, by a link to the source") << "error" << false << error;
+        QTest::addRow("the success folder, while a file is imported") << "success" << true << "";
+    }
+    void folderReplacedByALinkStopsTheMode()
+    {
+        NEEDS_ENGINE();
+        QFETCH(QString, replaced);
+        QFETCH(bool, duringImport);
+        QFETCH(QString, rule);
+        auto f = BatchFixture::make();
+        BatchRig& rig = *f->rig;
+        QStringList log;
+        rig.mode->errorLog = [&](const QString& message) { log << message; };
+        const QString source = rig.folder("source"), success = rig.folder("success"),
+                      error = rig.folder("error");
+        writeFile(source + QStringLiteral("/good.csv"), BatchCompany::importFile(2, 2));
+        writeFile(source + QStringLiteral("/bad.csv"), "I,NOBODY,01/11/2026,BOLT,1,1.00\r\n");
+        forms::ScopedScriptedMessages boxes;
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 2);
+        const QStringList filedGood = filesOf(success), filedBad = filesOf(error);
+        QCOMPARE(filedGood.size(), 1);
+        QCOMPARE(filedBad.size(), 2);
+
+        // The folder moved aside (its files kept), a link put at its path.
+        const QString folder = rig.folder(qPrintable(replaced));
+        const QString aside = folder + QStringLiteral(".aside");
+        const auto replace = [&] {
+            QVERIFY(QFile::rename(folder, aside));
+            QVERIFY(QFile::link(replaced == QLatin1String("source") ? success : source, folder));
+        };
+        const QString realSource = replaced == QLatin1String("source") ? aside : source;
+        const QString realSuccess = replaced == QLatin1String("success") ? aside : success;
+        const QString realError = replaced == QLatin1String("error") ? aside : error;
+        writeFile(source + QStringLiteral("/more.csv"), BatchCompany::importFile(2, 1, 10));
+        if (duringImport) {
+            rig.window.onStatus = [&](const QString& status) {
+                if (status == QLatin1String("Stage Two - Importing Data. Record 2") &&
+                    !QFileInfo(folder).isSymLink())
+                    replace();
+            };
+        } else {
+            replace();
+        }
+        for (int pass = 0; pass < 3 && rig.batchWindow.startCaption == QLatin1String("&Running"); ++pass) {
+            f->clock.advance(5);
+            rig.scanTwiceAndPass();
+        }
+        rig.window.onStatus = nullptr;
+        QVERIFY(QFileInfo(folder).isSymLink());
+
+        QCOMPARE(shownBoxes(boxes.service()), QStringList());
+        QCOMPARE(BatchCompany::posted(f->company).size(), duringImport ? 4 : 2);
+        QCOMPARE(filesOf(realSuccess), filedGood);
+        QCOMPARE(filesOf(realError), filedBad);
+        QCOMPARE(filesOf(realSource), QStringList{"more.csv"});
+        QVERIFY(!rig.context.state.batch.BatchRunning);
+        QCOMPARE(rig.batchWindow.startCaption, QStringLiteral("&Start"));
+        QCOMPARE(
+            rig.batchWindow.statusPanel1,
+            QStringLiteral("Batch mode stopped: a filing folder is the source folder or lies inside it"));
+        QVERIFY2(!log.isEmpty() && log.last().endsWith(QLatin1String(" Batch mode was stopped.")),
+                 qPrintable(log.join(QLatin1Char('\n'))));
+        if (!rule.isEmpty())
+            QCOMPARE(log.last(), QString(rule)
+                                         .replace(QLatin1String("%F"),
+                                                  replaced == QLatin1String("error") ? error : success)
+                                         .replace(QLatin1String("%S"), source) +
+                                     QStringLiteral("Batch mode was stopped."));
+    }
+
     // The source folder mounted a second time (a bind mount, a share mounted twice)
     // has another path but is the same folder: filing into it would import each
     // filed file again.

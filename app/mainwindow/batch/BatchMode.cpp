@@ -1,5 +1,7 @@
 #include "app/mainwindow/batch/BatchMode.h"
 
+#include "app/mainwindow/batch/BatchUpload.h"
+
 #include "app/mainwindow/batch/BatchJournal.h"
 #include "app/mainwindow/batch/BatchServices.h"
 #include "app/mainwindow/batch/BatchStatus.h"
@@ -132,6 +134,7 @@ void BatchMode::start()
     m_stopRequested = false;
     m_sourceLost = false;
     watchSource();
+    knowFilingFolders();
     m_timers.Timer2.setEnabled(true);
     m_timers.Timer1.setEnabled(true);
     m_timers.Timer3.setEnabled(true);
@@ -149,22 +152,81 @@ void BatchMode::start()
 }
 
 // A filing folder that is the source folder, or lies inside it, would have each
-// pass take the filed files again: refused, error folder first.
-bool BatchMode::folderSettingsRefused()
+// pass take the filed files again: what Start refuses, error folder first.
+QStringList BatchMode::folderRulesBroken() const
 {
     const auto& batch = m_context.state.batch;
     const QString inside = QStringLiteral(" is the Source file path or lies inside it: ") +
                            batch.SourceFolder + QLatin1Char(' ');
-    const bool error = shell::folderWithin(batch.ErrorFolder, batch.SourceFolder);
-    const bool success = shell::folderWithin(batch.SuccessFolder, batch.SourceFolder);
-    if (error)
-        forms::MsgBox(batch.ErrorFolder + QStringLiteral(" Error file destination path") + inside,
-                      forms::Critical);
-    if (success)
-        forms::MsgBox(batch.SuccessFolder + QStringLiteral(" Successful Upload destination file path") +
-                          inside,
-                      forms::Critical);
-    return error || success;
+    QStringList broken;
+    if (shell::folderWithin(batch.ErrorFolder, batch.SourceFolder))
+        broken << batch.ErrorFolder + QStringLiteral(" Error file destination path") + inside;
+    if (shell::folderWithin(batch.SuccessFolder, batch.SourceFolder))
+        broken << batch.SuccessFolder + QStringLiteral(" Successful Upload destination file path") + inside;
+    return broken;
+}
+
+bool BatchMode::folderSettingsRefused()
+{
+    const QStringList broken = folderRulesBroken();
+    for (const QString& rule : broken)
+        forms::MsgBox(rule, forms::Critical);
+    return !broken.isEmpty();
+}
+
+// While the mode runs, the filing folders are the ones Start judged, known by
+// their identity as the source folder is. One replaced since (removed and made
+// again, or a link put at its path) is taken up only as Start would take it.
+void BatchMode::knowFilingFolders()
+{
+    const auto& batch = m_context.state.batch;
+    m_successFolder = std::make_unique<shell::KnownFolder>(batch.SuccessFolder);
+    m_errorFolder = std::make_unique<shell::KnownFolder>(batch.ErrorFolder);
+}
+
+bool BatchMode::filingFoldersKept()
+{
+    const auto& batch = m_context.state.batch;
+    if (!m_successFolder ||
+        (m_successFolder->isAt(batch.SuccessFolder) && m_errorFolder->isAt(batch.ErrorFolder)))
+        return true;
+    if (foldersRefusedWhileRunning())
+        return false;
+    knowFilingFolders();
+    return true;
+}
+
+// A folder taken up while the mode runs that breaks Start's rules stops it.
+bool BatchMode::foldersRefusedWhileRunning()
+{
+    const QStringList broken = folderRulesBroken();
+    if (broken.isEmpty())
+        return false;
+    stopOverFolders(broken.join(QLatin1Char(' ')));
+    return true;
+}
+
+// Filing into the source folder would have each pass take the filed files again:
+// the mode stops, the window and the error log saying why (no box: nobody may be
+// watching). During a file, it stops once that file is done.
+void BatchMode::stopOverFolders(const QString& why)
+{
+    m_window.setStatusBarPanel1(
+        QStringLiteral("Batch mode stopped: a filing folder is the source folder or lies inside it"));
+    if (errorLog) {
+        try {
+            errorLog(why.trimmed() + QStringLiteral(" Batch mode was stopped."));
+        } catch (...) {
+            // The log itself failed: the window says it all the same.
+        }
+    }
+    if (m_inPass || m_fileInProgress) {
+        m_stopRequested = true;
+        return;
+    }
+    stopNow();
+    if (stopped)
+        stopped();
 }
 
 // Two batch modes on one folder would take the same files: both import them.
@@ -219,6 +281,8 @@ void BatchMode::stopNow()
     m_watch.reset();
     m_writers.reset();
     m_sourceLost = false;
+    m_successFolder.reset();
+    m_errorFolder.reset();
     m_elapsedMs = 0;
     m_list.clear();
     m_context.state.batch.BatchRunning = false;
@@ -234,8 +298,12 @@ void BatchMode::scanTick()
     const shell::FolderListing source = m_files.listFolder(batch.SourceFolder);
     if (m_watch)
         m_watch->update(); // read often, so that the system's queue of events never runs over
+    if (!filingFoldersKept())
+        return;
     if (sourceStillHeld())
         queueFrom(source);
+    else if (!m_successFolder)
+        return; // stopped over the folder at the source path
     m_status.refresh(m_list, m_files, batch.SuccessFolder, batch.ErrorFolder, batch.SourceFolder, &source.files);
 }
 
@@ -378,6 +446,9 @@ void BatchMode::runPass()
         } catch (const UnknownJournalRecord& e) {
             journalRefused(e.description());
             break;
+        } catch (const FilingRefused& e) {
+            stopOverFolders(e.description());
+            break;
         } catch (const basic::RuntimeError& e) {
             passFailed(name, e.description() + QStringLiteral(" -") + QString::number(e.number()));
         } catch (const std::exception& e) {
@@ -430,7 +501,7 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
 {
     const auto& batch = m_context.state.batch;
     m_context.mainWindow.setTxtImportFile(joinPath(batch.SourceFolder, name));
-    if (!sourceStillHeld())
+    if (!filingFoldersKept() || !sourceStillHeld())
         return;
     if (!m_files.fileExists(path)) {
         unqueue(name);
@@ -450,8 +521,8 @@ void BatchMode::uploadQueued(const QString& name, const QString& path)
     }
     if (!taken.taken() || hasOtherNames(name, path) || !writerDone(name, taken))
         return; // a second name, or still open for writing somewhere: the next pass
-    if (!sourceStillHeld())
-        return; // the folder was replaced while the file was taken
+    if (!filingFoldersKept() || !sourceStillHeld())
+        return; // a folder was replaced while the file was taken
     m_fileInProgress = true;
     const bool imported = m_upload(name);
     m_fileInProgress = false;
@@ -589,6 +660,8 @@ bool BatchMode::holdSourceAgain()
     auto lock = std::make_unique<shell::FolderLock>(source);
     if (!lock->opened())
         return false; // held by another batch mode, or no folder there yet: tried again at the next scan
+    if (foldersRefusedWhileRunning())
+        return false; // judged as a start would judge it
     const bool held = lock->held();
     const QString reason = lock->reason();
     m_sourceLock = std::move(lock);

@@ -19,6 +19,7 @@ class ImportContext;
 namespace shell {
 struct FolderListing;
 class FolderLock;
+class KnownFolder;
 class FolderWatch;
 class OpenWriters;
 class TakenFile;
@@ -119,7 +120,12 @@ private:
 
     void queueFrom(const shell::FolderListing& source);
     void refuseLink(const QString& name);
+    QStringList folderRulesBroken() const;
     bool folderSettingsRefused();
+    void knowFilingFolders();
+    bool filingFoldersKept();
+    bool foldersRefusedWhileRunning();
+    void stopOverFolders(const QString& why);
     bool holdSourceFolder();
     void marker(const char* text);
     void showCountdown();
@@ -154,6 +160,8 @@ private:
     std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
     std::unique_ptr<shell::OpenWriters> m_writers;    // the writers seen, looked for once a pass
     bool m_sourceLost = false;                        // the folder at the source path is not the one held
+    // The filing folders Start judged, known by identity while the mode runs.
+    std::unique_ptr<shell::KnownFolder> m_successFolder, m_errorFolder;
 
     QStringList m_queue;          // BatchQueue: names, compared exactly
     QSet<QString> m_queued;       // the same names, looked up once a scan for each file

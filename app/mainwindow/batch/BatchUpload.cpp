@@ -219,6 +219,9 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         // Not this file's failure: the pass stops (BatchMode), no box while it runs.
         releaseAfterFailure();
         throw;
+    } catch (const FilingRefused&) {
+        releaseAfterFailure(); // so too; its record stays open, filed at a later start
+        throw;
     } catch (const basic::RuntimeError& e) {
         fileFailed(file, e);
         return false;
@@ -807,6 +810,12 @@ void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal:
 QString BatchUpload::freeFiledName(const QString& fileName, const QString& target)
 {
     auto& batch = m.context.state.batch;
+    // The folder at the filing path may have been replaced while the file was
+    // imported (a link to the source folder put there).
+    if (shell::folderWithin(target, batch.SourceFolder))
+        throw FilingRefused(basic::err::PathFileAccessError,
+                            target + QStringLiteral(" is the Source file path or lies inside it: ") +
+                                batch.SourceFolder + QStringLiteral("; nothing is filed into it."));
     QString name = filedName(fileName, basic::Clock::now(), batch.FilingCounter);
     for (int tries = 0; m.files.nameTaken(filePath(target, name)); ++tries) {
         if (tries > 65536)

@@ -19,6 +19,14 @@ class ImportContext;
 
 namespace batch {
 
+// A filing into the source folder (or a folder inside it) refused: each pass would
+// take the filed files again. Not the file's failure: the mode stops (BatchMode).
+class FilingRefused : public basic::RuntimeError
+{
+public:
+    using basic::RuntimeError::RuntimeError;
+};
+
 class BatchFileSystem;
 class BatchWindowView;
 class DoSecurityProvider;
