@@ -21,21 +21,32 @@ QString headOf(const QString& text, qsizetype characters)
     return QString(text.constData(), units);
 }
 
-QString cutMark(const QString& text)
+QString cutMark(qsizetype characters)
 {
-    return QStringLiteral("... (%1 characters)").arg(basic::characterCount(text));
+    return QStringLiteral("... (%1 characters)").arg(characters);
+}
+
+// The value as an entry quotes it, its characters counted once by the caller.
+QString quoted(const QString& value, qsizetype characters)
+{
+    if (characters <= QuotedValueLength)
+        return QString(value.constData(), value.size());
+    return headOf(value, QuotedValueLength) + cutMark(characters);
 }
 
 // A message longer than the bound (one that quotes a long value of another field,
-// say) keeps its start and its end, where the row and column stand.
+// say) keeps its start and its end, where the row and column stand. Either way the
+// entry gets a copy of its own: a message cut by replacing the value it quoted
+// still holds the buffer of the whole value, and sharing it would keep that in
+// ErrMsg and in the list's row.
 QString boundedMessage(const QString& message)
 {
     if (message.size() <= MaxEntryMessageLength)
-        return message;
+        return QString(message.constData(), message.size());
     QString tail = message.right(200);
     if (tail.at(0).isLowSurrogate())
         tail.remove(0, 1);
-    return headOf(message, MaxEntryMessageLength - 200) + cutMark(message) + tail;
+    return headOf(message, MaxEntryMessageLength - 200) + cutMark(basic::characterCount(message)) + tail;
 }
 
 // The entry's row of the error list and of the batch list, message and value
@@ -53,9 +64,7 @@ void addEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column
 
 QString quotedValue(const QString& value)
 {
-    if (basic::characterCount(value) <= QuotedValueLength)
-        return QString(value.constData(), value.size());
-    return headOf(value, QuotedValueLength) + cutMark(value);
+    return quoted(value, basic::characterCount(value));
 }
 
 void AddErrorLogEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column,
@@ -68,9 +77,10 @@ void recordError(ImportContext& context, const QString& message, int32_t row, in
                  const QString& fieldValue)
 {
     auto& pass = context.state.pass;
-    const QString value = quotedValue(fieldValue);
+    const qsizetype characters = basic::characterCount(fieldValue);
+    const QString value = quoted(fieldValue, characters);
     QString text = message;
-    if (basic::characterCount(fieldValue) > QuotedValueLength)
+    if (characters > QuotedValueLength)
         text.replace(fieldValue, value);
     pass.ErrMsg = boundedMessage(text);
     pass.ErrCount += 1;

@@ -2,6 +2,8 @@
 
 #include "app/import/ImportContext.h"
 
+#include "platform/basic/RuntimeError.h"
+
 namespace importer {
 
 void addBatchError(BatchState& batch, const QString& text)
@@ -11,6 +13,14 @@ void addBatchError(BatchState& batch, const QString& text)
     entry.remove(QLatin1Char('\r'));
     entry.remove(QLatin1Char('\n'));
     batch.BatchErrors.push_back(entry);
+}
+
+QString stopAdvice(int32_t number)
+{
+    if (number == basic::err::OutOfMemory)
+        return QStringLiteral(". The program ran out of memory, which is no fault of the file: close other "
+                              "programs and try again");
+    return QStringLiteral(". Please check file structure");
 }
 
 forms::Answer importMessage(ImportContext& context, const QString& text, int32_t style, const QString& title)

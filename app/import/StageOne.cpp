@@ -63,7 +63,7 @@ public:
         } catch (const basic::RuntimeError& e) {
             handleRuntimeError(e);
         } catch (const std::bad_alloc&) {
-            handleRuntimeError(basic::RuntimeError(7)); // out of memory
+            handleRuntimeError(basic::RuntimeError(basic::err::OutOfMemory));
         }
     }
 
@@ -462,8 +462,8 @@ private:
             } else {
                 importMessage(m_context,
                               QStringLiteral("An error has occurred , error number ") + num(number) +
-                                  QStringLiteral(" ") + pass.CurrentStep +
-                                  QStringLiteral(". Please check file structure") + refusalOf(error),
+                                  QStringLiteral(" ") + pass.CurrentStep + stopAdvice(number) +
+                                  refusalOf(error),
                               forms::OKOnly, QStringLiteral("Quillar Error"));
                 m_window.setLblStatus(QString());
                 disconnectAfterError(m_context);

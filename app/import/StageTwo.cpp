@@ -81,7 +81,7 @@ void StageTwoRun::run()
     } catch (const basic::RuntimeError& e) {
         handleFailure(e.number());
     } catch (const std::bad_alloc&) {
-        handleFailure(7); // out of memory
+        handleFailure(basic::err::OutOfMemory);
     }
 }
 
@@ -546,8 +546,7 @@ void StageTwoRun::handleFailure(int32_t number)
             recordEntry(entry);
             importMessage(m_context,
                           QStringLiteral("An error has occurred, the error number is ") + num(number) +
-                              QStringLiteral(" ") + pass.CurrentStep +
-                              QStringLiteral(". Please check file structure"),
+                              QStringLiteral(" ") + pass.CurrentStep + stopAdvice(number),
                           forms::OKOnly, QStringLiteral("Quillar Error"));
             m_window.setLblStatus(QString());
             disconnectAfterError(m_context);

@@ -12,6 +12,7 @@ namespace basic {
 namespace err {
 constexpr int32_t InvalidProcedureCall = 5;
 constexpr int32_t Overflow = 6;
+constexpr int32_t OutOfMemory = 7;
 constexpr int32_t SubscriptOutOfRange = 9;
 constexpr int32_t OutOfStringSpace = 14;
 constexpr int32_t DivisionByZero = 11;

@@ -85,14 +85,18 @@ int32_t Len(const QString& s) { return int32_t(s.size()); }
 
 qsizetype characterCount(QStringView s)
 {
+    // Over the units themselves: a value may be a million characters long, and
+    // its entry counts it.
+    const char16_t* unit = s.utf16();
+    const qsizetype size = s.size();
     qsizetype pairs = 0;
-    for (qsizetype i = 0; i + 1 < s.size(); ++i) {
-        if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if ((unit[i] & 0xFC00) == 0xD800 && (unit[i + 1] & 0xFC00) == 0xDC00) {
             ++pairs;
             ++i;
         }
     }
-    return s.size() - pairs;
+    return size - pairs;
 }
 
 int32_t InStr(int32_t start, const QString& haystack, const QString& needle, bool textCompare)

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <new>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,13 @@ struct CountingChecks : importer::LineChecks
     {
         seen << QStringLiteral("transno %1").arg(c.state.line.Row);
     }
+};
+
+// Checks that find the program out of memory.
+struct MemoryFailingChecks : importer::LineChecks
+{
+    void checkFields(importer::ImportContext&) override { throw std::bad_alloc(); }
+    void validateTransactionNo(importer::ImportContext&) override {}
 };
 
 } // namespace
@@ -696,6 +704,14 @@ private Q_SLOTS:
                 << 0 << "Quillar Error"
                 << "Error no-2147467259"
                 << "1" << false;
+            // A memory failure is the program's, never the file's.
+            QTest::addRow("out of memory (7), %s", mode)
+                << "memory" << batch
+                << "An error has occurred , error number 7 LineCountChk. The program ran out of memory, "
+                   "which is no fault of the file: close other programs and try again"
+                << 0 << "Quillar Error"
+                << "Error no7"
+                << "1" << false;
         }
     }
 
@@ -723,6 +739,9 @@ private Q_SLOTS:
             h.writeFile(QStringLiteral("config/qfm2.cfg"), "Account Reference\r\n\r\n");
         if (fault == QLatin1String("engine"))
             h.package.failCreateObject = true;
+        MemoryFailingChecks memoryFailing;
+        if (fault == QLatin1String("memory"))
+            h.context.lineChecks = &memoryFailing;
 
         run(h);
 

@@ -597,6 +597,16 @@ private Q_SLOTS:
                                           "check file structure"),
                            failed}
             << 0 << false << QStringList();
+        QTest::addRow("out of memory in the validate pass is no fault of the file")
+            << QStringList{"env.VORLEN_FAULTS=raise=Items:7"} << ItemLayout
+            << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << false
+            << QStringLiteral("Error 7\r\n")
+            << QStringList{QStringLiteral(
+                               "Quillar Error\tAn error has occurred, the error number is 7 CTelNo. The "
+                               "program ran out of memory, which is no fault of the file: close other "
+                               "programs and try again"),
+                           failed}
+            << 0 << false << QStringList();
         QTest::addRow("package failure in the import pass")
             << QStringList{"env.VORLEN_FAULTS=raise=Update:5"} << ItemLayout
             << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList{"Yes"} << false

@@ -1,6 +1,7 @@
 #include "app/import/checks/FieldChecks.h"
 #include "app/import/checks/FieldScans.h"
 
+#include "app/import/ErrorEntries.h"
 #include "app/import/ErrorListView.h"
 #include "app/import/ImportContext.h"
 #include "app/import/StageOne.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -83,6 +86,20 @@ struct ListView : importer::ErrorListView
                          const QString& v) override
     {
         rows.insert(position - 1, d + QLatin1Char('|') + l + QLatin1Char('|') + c + QLatin1Char('|') + v);
+    }
+    void showModal() override {}
+};
+
+// A list that keeps each row's texts as they were given, as the window's items do.
+struct KeepingListView : importer::ErrorListView
+{
+    std::vector<std::array<QString, 4>> rows;
+    void clearListView1() override { rows.clear(); }
+    int32_t listView1Count() const override { return int32_t(rows.size()); }
+    void addListView1Row(int32_t position, const QString& d, const QString& l, const QString& c,
+                         const QString& v) override
+    {
+        rows.insert(rows.begin() + (position - 1), {d, l, c, v});
     }
     void showModal() override {}
 };
@@ -237,7 +254,8 @@ struct Fixture
     LogView log;
     ListView list;
     NullSettingsForm form;
-    ImportContext context{window, log, list, form};
+    importer::ErrorListView* errorList = &list; // or a list the test keeps
+    ImportContext context{window, log, *errorList, form};
     QString edition = QStringLiteral("Aldwick Plus");
     importer::FieldChecks checks{[this] { return edition; }};
     std::shared_ptr<FakeRecord> sales = std::make_shared<FakeRecord>(QStringLiteral("ACCOUNT_REF"));
@@ -248,7 +266,7 @@ struct Fixture
     std::shared_ptr<FakeRecord> invoices = std::make_shared<FakeRecord>(QStringLiteral("INVOICE_NUMBER"));
     std::shared_ptr<FakeRecord> orders = std::make_shared<FakeRecord>(QStringLiteral("ORDER_NUMBER"));
 
-    Fixture()
+    explicit Fixture(importer::ErrorListView* rows = nullptr) : errorList(rows ? rows : &list)
     {
         sales->add(QStringLiteral("C001"), {{QStringLiteral("CURRENCY"), Variant(uint8_t(0))}});
         sales->add(QStringLiteral("C002"), {{QStringLiteral("CURRENCY"), Variant(uint8_t(1))}});
@@ -353,6 +371,8 @@ private Q_SLOTS:
     void nonNumericRangeValueEndsStageOne();
     void longErrorValuesTakeBoundedMemory_data();
     void longErrorValuesTakeBoundedMemory();
+    void keptEntriesHoldNoShareOfTheirValue_data();
+    void keptEntriesHoldNoShareOfTheirValue();
 };
 
 void tst_importchecks::scans_data()
@@ -1397,6 +1417,69 @@ void tst_importchecks::longErrorValuesTakeBoundedMemory()
     QVERIFY2(outcome.exited, "the entries ran out of memory");
     QCOMPARE(outcome.code, 0);
     QVERIFY2(outcome.peakGrowthKiB < testsupport::peakGrowthBoundKiB(96 * 1024),
+             qPrintable(QString::number(outcome.peakGrowthKiB)));
+}
+
+void tst_importchecks::keptEntriesHoldNoShareOfTheirValue_data()
+{
+    QTest::addColumn<bool>("batch");
+
+    QTest::addRow("the window's error list") << false;
+    QTest::addRow("batch mode's error list") << true;
+}
+
+// The cut value replaced in the message kept the message's whole buffer, and the
+// entry, ErrMsg and the list's row shared it: 2 bytes for every character of the
+// uncut value. A list that keeps its rows' strings, as the window does, holds
+// 1,000 such entries in about a megabyte.
+void tst_importchecks::keptEntriesHoldNoShareOfTheirValue()
+{
+    QFETCH(bool, batch);
+    constexpr int Lines = 1000;
+    constexpr int Length = 1000000;
+    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(512) << 20);
+    const testsupport::ChildOutcome outcome = testsupport::runInChild(
+        [&] {
+            ::alarm(120); // a child that cannot go on ends
+            KeepingListView list;
+            Fixture f(&list);
+            ImportContext& context = f.context;
+            context.state.batch.BatchRunning = batch;
+            f.layout(QStringLiteral("4"));
+            try {
+                for (int i = 1; i <= Lines; ++i) {
+                    context.state.line.Row = i;
+                    // A new text each line, as the file gives it.
+                    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+                    const QString value =
+                        (letters.mid(i % 26) + letters.left(i % 26)).repeated(Length / 26 + 1);
+                    f.line(QStringLiteral("I,C001,P1,") + QStringView(value).left(Length).toString());
+                    f.checks.checkFields(context);
+                }
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "out of memory after %lld entries\n", qlonglong(list.rows.size()));
+                return 2;
+            }
+            // No kept text holds more room than a bounded entry needs.
+            qsizetype room = context.state.pass.ErrMsg.capacity();
+            for (const auto& row : list.rows)
+                for (const QString& text : row)
+                    room = std::max(room, text.capacity());
+            for (const QString& text : context.state.batch.BatchErrors)
+                room = std::max(room, text.capacity());
+            const bool ok = list.rows.size() == size_t(Lines) &&
+                            context.state.batch.BatchErrors.size() == (batch ? size_t(Lines) : 0) &&
+                            room <= 2 * importer::MaxEntryMessageLength;
+            if (!ok)
+                std::fprintf(stderr, "%zu rows, %zu batch entries, a text with room for %lld characters\n",
+                             list.rows.size(), context.state.batch.BatchErrors.size(), qlonglong(room));
+            return ok ? 0 : 1;
+        },
+        limits);
+    QVERIFY2(outcome.exited, "the entries ran out of memory");
+    QCOMPARE(outcome.code, 0);
+    // The lines come and go; what stays is about a kilobyte an entry.
+    QVERIFY2(outcome.peakGrowthKiB < testsupport::peakGrowthBoundKiB(48 * 1024),
              qPrintable(QString::number(outcome.peakGrowthKiB)));
 }
 

@@ -41,7 +41,7 @@ public:
         } catch (const basic::RuntimeError& e) {
             handleRuntimeError(e.number());
         } catch (const std::bad_alloc&) {
-            handleRuntimeError(7); // out of memory
+            handleRuntimeError(basic::err::OutOfMemory);
         }
     }
 
@@ -255,10 +255,10 @@ private:
                 closeImportFile();
             } else {
                 report(QStringLiteral("An error has occurred, error number ") + QString::number(number) +
-                           QStringLiteral(" ") + m_state.pass.CurrentStep +
-                           QStringLiteral(". Please check file structure"),
+                           QStringLiteral(" ") + m_state.pass.CurrentStep + stopAdvice(number),
                        forms::OKOnly, QStringLiteral("Quillar Error"),
-                       QStringLiteral("An error has occurred  error no ") + QString::number(number));
+                       QStringLiteral("An error has occurred  error no ") + QString::number(number) +
+                           (number == basic::err::OutOfMemory ? stopAdvice(number) : QString()));
                 m_window.setLblStatus(QString());
                 closeImportFile();
                 ShowErrorIndicator(m_context);
