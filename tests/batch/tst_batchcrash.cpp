@@ -495,6 +495,43 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // An interrupted file saved again grown through a new file, and recovery
+    // killed right after it moved that file into the error folder: the target
+    // holds neither the file taken nor the journalled bytes, but a file that
+    // begins with them, which is that import. Taken for a move that never
+    // finished, the record stayed open and the error file was never written.
+    void grownFileKilledInItsFilingAsInterrupted()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        writeFile(source, BatchCompany::importFile(3, 2));
+        const ChildRun first = runChild(work, company, QStringLiteral("kill_at=committed:1"));
+        QVERIFY2(first.killed(), qPrintable(first.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        const QByteArray bytes = BatchCompany::importFile(5, 2);
+        testsupport::renameOver(source, bytes);
+        const ChildRun recovery =
+            runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/error/:after"));
+        QVERIFY2(recovery.killed(), qPrintable(recovery.output));
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QVERIFY(
+            errorFileLines(work + QStringLiteral("/error/") + filed[1])
+                .contains(QStringLiteral("\"The file changed after the interruption; what it holds now was "
+                                         "not imported\"")));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // An interrupted file's bytes sent again under another name while recovery
     // files it, and recovery killed before that filing is complete (before its
     // error file, or right after its move): the record was taken as closed once

@@ -592,13 +592,13 @@ QString BatchUpload::fileInto(const QString& fileName, const QString& target, co
     // sender's) would be moved in its place, and the one taken lost. Looked at
     // again just before the move, the records written; then it stays for the
     // next pass, which files the bytes kept beside the journal. A file of the
-    // bytes taken is that file; for an interrupted import, so is one that begins
-    // with them (saved again, grown, through a new file).
+    // bytes taken is that file; for an interrupted import that changed since, so
+    // is one that begins with them (saved again, grown, through a new file).
     if (!identity.isEmpty()) {
         const auto entry = m.journal.unfinished(identity);
         if (entry && !entry->fileId.isEmpty() && !isTheFileTaken(batch.CurrentFilePath, *entry) &&
-            !(entry->interrupted ? BatchJournal::beginsWith(batch.CurrentFilePath, *entry)
-                                 : holdsTheBytes(batch.CurrentFilePath, *entry)))
+            !holdsTheBytes(batch.CurrentFilePath, *entry) &&
+            !changedInterruptedImport(batch.CurrentFilePath, *entry))
             throw basic::RuntimeError(basic::err::PathFileAccessError,
                                       QStringLiteral("Another file was put at ") + batch.CurrentFilePath +
                                           QStringLiteral(" while it was being filed; it is filed at the next "
@@ -971,7 +971,8 @@ bool BatchUpload::targetHoldsTheFile(const BatchJournal::Unfinished& entry)
     const QString digest = BatchJournal::digestOf(entry.identity);
     if (digest.isEmpty())
         return true;
-    if (BatchJournal::digestOf(BatchJournal::identify(entry.target)) != digest)
+    if (BatchJournal::digestOf(BatchJournal::identify(entry.target)) != digest &&
+        !changedInterruptedImport(entry.target, entry))
         return false;
     return !(sourceLeftBehind(entry) && oneMount(shell::parentFolder(BatchJournal::pathOf(entry.identity)),
                                                  shell::parentFolder(entry.target)));
@@ -1057,9 +1058,19 @@ bool BatchUpload::sourceLeftBehind(const BatchJournal::Unfinished& entry)
 {
     const QString source = BatchJournal::pathOf(entry.identity);
     const QString digest = BatchJournal::digestOf(entry.identity);
-    return !digest.isEmpty() && m.files.fileExists(source) &&
-           BatchJournal::digestOf(BatchJournal::identify(source)) == digest &&
-           BatchJournal::digestOf(BatchJournal::identify(entry.target)) == digest;
+    if (digest.isEmpty() || !m.files.fileExists(source))
+        return false;
+    const QString atSource = BatchJournal::digestOf(BatchJournal::identify(source));
+    return atSource == BatchJournal::digestOf(BatchJournal::identify(entry.target)) &&
+           (atSource == digest || changedInterruptedImport(source, entry));
+}
+
+// Whether the file at `path` is an interrupted import that changed after the
+// interruption (saved again, grown, through a new file), filed as such: it
+// begins with the journalled bytes. What the move of such a file moves.
+bool BatchUpload::changedInterruptedImport(const QString& path, const BatchJournal::Unfinished& entry)
+{
+    return entry.interrupted && entry.changed && BatchJournal::beginsWith(path, entry);
 }
 
 void BatchUpload::finishFile()

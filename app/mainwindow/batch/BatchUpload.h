@@ -153,6 +153,7 @@ private:
     void filingComplete(const BatchJournal::Unfinished& entry, const QString& target);
     bool isTheFileTaken(const QString& path, const BatchJournal::Unfinished& entry) const;
     bool holdsTheBytes(const QString& path, const BatchJournal::Unfinished& entry) const;
+    static bool changedInterruptedImport(const QString& path, const BatchJournal::Unfinished& entry);
 
     BatchSession m;
     std::set<QString> m_loggedUnreadable; // unreadable files already written to the error log
