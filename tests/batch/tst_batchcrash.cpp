@@ -495,6 +495,48 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // An interrupted file renamed before the next run, that run killed once the
+    // renamed file took the import over (before its move), and the file then
+    // written to in place: the record taken over knew the file by its bytes
+    // alone, so the edited file was taken for a new one, the kept bytes filed as
+    // the interrupted import and the edited file imported again whole. The file
+    // taken over is the file taken: its record keeps knowing it by its identity.
+    void renamedInterruptedFileEditedAfterItWasTakenOver()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QString renamed = work + QStringLiteral("/source/orders.csv.done");
+        writeFile(source, BatchCompany::importFile(3, 2));
+        const ChildRun first = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(first.killed(), qPrintable(first.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QVERIFY(QFile::rename(source, renamed));
+        const ChildRun second = runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/error/"));
+        QVERIFY2(second.killed(), qPrintable(second.output));
+        QByteArray edited = BatchCompany::importFile(3, 2);
+        const qsizetype at = edited.indexOf(",1,");
+        QVERIFY(at > 0);
+        edited[at + 1] = '7';
+        testsupport::rewriteInPlace(renamed, edited);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), edited);
+        QVERIFY(
+            errorFileLines(work + QStringLiteral("/error/") + filed[1])
+                .contains(QStringLiteral("\"The file changed after the interruption; what it holds now was "
+                                         "not imported\"")));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // An interrupted file saved again grown through a new file, and recovery
     // killed right after it moved that file into the error folder: the target
     // holds neither the file taken nor the journalled bytes, but a file that

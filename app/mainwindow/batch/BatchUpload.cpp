@@ -317,9 +317,12 @@ std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const Fi
     auto unfinished = m.journal.unfinished(identity, sameFile);
     if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
         // The bytes of an unfinished import under another name: that import.
-        // Its record stays for a file still at its own path (sent again).
+        // Its record stays for a file still at its own path (sent again). The
+        // file taken itself, renamed, is still known by its identity (written
+        // to in place later, it is still that file).
         m.journal.adopt(identity, unfinished->identity,
-                        m.files.fileExists(BatchJournal::pathOf(unfinished->identity)));
+                        m.files.fileExists(BatchJournal::pathOf(unfinished->identity)),
+                        isTheFileTaken(source, *unfinished) ? unfinished->fileId : QString());
         unfinished = m.journal.unfinished(identity, sameFile);
     }
     if (!unfinished || unfinished->found != BatchJournal::Found::ByPath)
