@@ -70,7 +70,8 @@ QString quotedValue(const QString& value)
 void AddErrorLogEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column,
                       const QString& message, const QString& fieldValue)
 {
-    addEntry(context, errNo, row, column, boundedMessage(message), quotedValue(fieldValue));
+    addEntry(context, errNo, row, column, boundedMessage(basic::escapeControlCharacters(message)),
+             basic::escapeControlCharacters(quotedValue(fieldValue)));
 }
 
 void recordError(ImportContext& context, const QString& message, int32_t row, int32_t column,
@@ -78,11 +79,14 @@ void recordError(ImportContext& context, const QString& message, int32_t row, in
 {
     auto& pass = context.state.pass;
     const qsizetype characters = basic::characterCount(fieldValue);
-    const QString value = quoted(fieldValue, characters);
+    QString value = quoted(fieldValue, characters);
     QString text = message;
     if (characters > QuotedValueLength)
         text.replace(fieldValue, value);
-    pass.ErrMsg = boundedMessage(text);
+    // A control character of the file is shown escaped, never written: a NUL cut
+    // short the entry in the error file and the log.
+    value = basic::escapeControlCharacters(value);
+    pass.ErrMsg = boundedMessage(basic::escapeControlCharacters(text));
     pass.ErrCount += 1;
     context.importLog.appendTxtImportText(pass.ErrMsg + QLatin1String("\r\n"));
     addEntry(context, pass.ErrCount, row, column, pass.ErrMsg, value);

@@ -22,7 +22,8 @@ QString quotedValue(const QString& value);
 
 // Adds the entry as row ErrNo of the error list and, while batch mode runs, as
 // "message  row R Column C" to the batch error list. The value and the message are
-// bounded as above.
+// bounded as above, and their control characters shown escaped ("\x00"), in these
+// and in the import log alike.
 void AddErrorLogEntry(ImportContext& context, int32_t errNo, int32_t row, int32_t column,
                       const QString& message, const QString& fieldValue);
 

@@ -99,6 +99,40 @@ qsizetype characterCount(QStringView s)
     return size - pairs;
 }
 
+bool isControlCharacter(QChar c)
+{
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        return false;
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+bool holdsControlCharacter(QStringView s)
+{
+    for (const QChar c : s)
+        if (isControlCharacter(c))
+            return true;
+    return false;
+}
+
+QString escapeControlCharacters(const QString& s)
+{
+    if (!holdsControlCharacter(s))
+        return s;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(s.size() + 16);
+    for (const QChar c : s) {
+        if (isControlCharacter(c)) {
+            out += QLatin1String("\\x");
+            out += QLatin1Char(Hex[c.unicode() >> 4]);
+            out += QLatin1Char(Hex[c.unicode() & 0xF]);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 int32_t InStr(int32_t start, const QString& haystack, const QString& needle, bool textCompare)
 {
     if (start < 1)

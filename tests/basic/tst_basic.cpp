@@ -397,6 +397,15 @@ void TestBasic::strings_data()
     QTest::addRow("Asc empty") << outcome([] { return QString::number(Asc(QString())); }) << "error 5";
     QTest::addRow("Chr 163") << outcome([] { return Chr(163); }) << "\u00a3";
     QTest::addRow("Chr 256") << outcome([] { return Chr(256); }) << "error 5";
+    QTest::addRow("a NUL shown escaped") << outcome([] {
+        return escapeControlCharacters(QStringLiteral("AB") + QChar(0) + QStringLiteral("CD"));
+    }) << "AB\\x00CD";
+    QTest::addRow("escape, DEL and a tab kept")
+        << outcome([] { return escapeControlCharacters(QStringLiteral("\x1b[1m\x7f\tx")); })
+        << "\\x1B[1m\\x7F\tx";
+    QTest::addRow("nothing to escape")
+        << outcome([] { return escapeControlCharacters(QStringLiteral("\u0141\u00f3d\u017a \\x")); })
+        << "\u0141\u00f3d\u017a \\x";
 }
 
 void TestBasic::strings()

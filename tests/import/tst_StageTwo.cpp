@@ -970,6 +970,76 @@ private Q_SLOTS:
             compareFields(docs.at(0).toObject(), posted);
     }
 
+    // A control character (a NUL, say) in a field is refused by row and shown
+    // escaped; none reaches the import log, the error list, the batch list or
+    // the ledger.
+    void controlCharactersRefused_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries"); // "row|column|value|message"; "*": any one
+
+        const QStringList order = ItemLayout + QStringList{"Order Number"};
+        const QByteArray nulInOrder = QByteArray("I,C001,01/12/2026,P1,1,10,AB") + '\0' + "CD\r\n";
+        const QString nulEntry = QStringLiteral(
+            "1|7|AB\\x00CD|Control character in the Order Number field AB\\x00CD. Row 1 column 7.");
+        const QString nuls = QStringLiteral("\\x00").repeated(64);
+        for (const bool batch : {false, true}) {
+            const char* mode = batch ? "batch" : "interactive";
+            QTest::addRow("a NUL in the order number, %s", mode)
+                << batch << order << nulInOrder << QStringList{nulEntry};
+            QTest::addRow("a tab in the order number posts, %s", mode)
+                << batch << order << QByteArray("I,C001,01/12/2026,P1,1,10,AB\tCD\r\n") << QStringList();
+            QTest::addRow("a line of NULs, %s", mode)
+                << batch << order
+                << QByteArray("I,C001,01/12/2026,P1,1,10,A1\r\n") + QByteArray(64, '\0') + "\r\n"
+                << QStringList{"*", "*", "*", "*",
+                               "2|1|" + nuls + "|Control character in the Transaction Type field " + nuls +
+                                   ". Row 2 column 1."};
+        }
+    }
+
+    void controlCharactersRefused()
+    {
+        QFETCH(bool, batch);
+        QFETCH(QStringList, layout);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+
+        forms::ScopedScriptedMessages scripted;
+        PostingFixture f;
+        f.h.writeLayout(layout, {"Account Reference"});
+        f.h.writeImport(file);
+        scripted.service().queueAnswer(forms::AnswerYes);
+        f.h.context.state.batch.BatchRunning = batch;
+
+        importer::RunImport(f.h.context);
+
+        const QChar nul(u'\0');
+        QStringList shown;
+        for (const ErrorRow& row : f.h.errors.rows) {
+            const QString entry = QStringList{row.lineNo, row.column, row.value, row.description}.join(u'|');
+            QVERIFY2(!entry.contains(nul), qPrintable(entry));
+            shown << entry;
+        }
+        QVERIFY(!f.h.log.text.contains(nul));
+        for (const QString& entry : f.h.context.state.batch.BatchErrors)
+            QVERIFY2(!entry.contains(nul), qPrintable(entry));
+        if (entries.isEmpty()) {
+            QCOMPARE(shown, QStringList());
+            QCOMPARE(f.posted().size(), 1);
+            return;
+        }
+        QCOMPARE(f.posted().size(), 0);
+        QVERIFY2(shown.size() >= entries.size(), qPrintable(shown.join(u'\n')));
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries.at(i) != QLatin1String("*"))
+                QCOMPARE(shown.at(i), entries.at(i));
+        if (batch)
+            QVERIFY(!f.h.context.state.batch.BatchErrors.empty());
+    }
+
     // The file written to by someone else while stage one reads it, between its
     // line count, its comma check and its field checks: every check reads what
     // was taken first, and the changed file is not posted.

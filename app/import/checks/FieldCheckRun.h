@@ -99,6 +99,7 @@ private:
     void checkTextsAndDiscounts();
     void checkPayment();
     void checkLineCodes();
+    void checkControlCharacters();
 
     void runDecimalRules(std::span<const checks::DecimalRule> rules);
     void runCharacterRules(std::span<const checks::CharacterRule> rules);

@@ -773,6 +773,23 @@ void FieldCheckRun::checkLineCodes()
              ProductCode);
 }
 
+// A control character (a NUL, say) in any field is no letter anyone typed: the
+// line is refused rather than the character posted into the books.
+void FieldCheckRun::checkControlCharacters()
+{
+    for (int slot = 1; slot <= SlotCount; ++slot) {
+        if (!mapped(slot))
+            continue;
+        const QString v = value(slot);
+        if (!basic::holdsControlCharacter(v))
+            continue;
+        fail(QStringLiteral("Control character in the ") + slotTitle(slot) + QStringLiteral(" field ") + v +
+                 dotRowColumn(slot),
+             slot);
+        m_pass.FileValid = false;
+    }
+}
+
 void FieldCheckRun::checkFields()
 {
     followPass();
@@ -785,6 +802,7 @@ void FieldCheckRun::checkFields()
     checkTextsAndDiscounts();
     checkPayment();
     checkLineCodes();
+    checkControlCharacters();
 }
 
 FieldChecks::FieldChecks(EditionLabel editionLabel) : m_editionLabel(std::move(editionLabel)) {}
