@@ -5,7 +5,8 @@
 // The paged scroll and the three selection steps should each take under a second;
 // so should each step of selections the host builds and clears row by row (every
 // row, every other row with 1,000 rows added above it and 1,000 among it, Ctrl+A
-// with every 10th row deselected).
+// with every 10th row deselected), and each step of 1,000 rows added at the middle
+// of 200,000 host rows and removed again.
 // Not a test.
 #include "bench/common/Offscreen.h"
 
@@ -23,6 +24,7 @@
 #include <QTableView>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <utility>
@@ -112,6 +114,7 @@ int main(int argc, char** argv)
     // Ctrl+A, every 10th row deselected, then Clear.
     struct Step
     {
+        const char* kind; // "selection" or "rows"
         const char* what;
         double ms;
         bool ok;
@@ -135,7 +138,7 @@ int main(int argc, char** argv)
             t.start();
             work();
             QCoreApplication::processEvents();
-            steps.push_back({what, double(t.nsecsElapsed()) / 1e6, ok()});
+            steps.push_back({"selection", what, double(t.nsecsElapsed()) / 1e6, ok()});
         };
         step(
             "every row selected one by one",
@@ -194,6 +197,55 @@ int main(int argc, char** argv)
             [&] { return count() == 0; });
     }
 
+    // The host inserts 1,000 rows at the middle of a long list, then deletes them
+    // again there; each step should take under a second.
+    {
+        constexpr int32_t LongRows = 200000;
+        Placed h;
+        for (int32_t row = 1; row <= LongRows; ++row)
+            h.list->items()->call(QStringLiteral("Add"), {rowText(row)});
+        QCoreApplication::processEvents();
+        const auto items = h.list->items();
+        const auto textAt = [&](int32_t index) {
+            // The row's text is its cells joined by tabs; the first is its code.
+            return items->value({index})
+                .objectValue()
+                ->get(QStringLiteral("Text"))
+                .stringValue()
+                .section(QLatin1Char('\t'), 0, 0);
+        };
+        QElapsedTimer t;
+        const auto step = [&](const char* what, const std::function<void()>& work,
+                              const std::function<bool()>& ok) {
+            t.start();
+            work();
+            QCoreApplication::processEvents();
+            steps.push_back({"rows", what, double(t.nsecsElapsed()) / 1e6, ok()});
+        };
+        step(
+            "1,000 rows added at the middle of 200,000",
+            [&] {
+                for (int i = 0; i < 1000; ++i)
+                    items->call(QStringLiteral("Add"), {QStringLiteral("new"), LongRows / 2});
+            },
+            [&] {
+                return h.list->wrapper()->GetRowCount() == LongRows + 1000 &&
+                       textAt(LongRows / 2 - 1) == QStringLiteral("C%1").arg(LongRows / 2 - 1) &&
+                       textAt(LongRows / 2 + 999) == QStringLiteral("new") &&
+                       textAt(LongRows / 2 + 1000) == QStringLiteral("C%1").arg(LongRows / 2);
+            });
+        step(
+            "  then the 1,000 removed again",
+            [&] {
+                for (int i = 0; i < 1000; ++i)
+                    items->call(QStringLiteral("Remove"), {LongRows / 2});
+            },
+            [&] {
+                return h.list->wrapper()->GetRowCount() == LongRows &&
+                       textAt(LongRows / 2) == QStringLiteral("C%1").arg(LongRows / 2);
+            });
+    }
+
     // Paged: the window asks for what it shows while the view scrolls to the bottom.
     Placed p;
     int32_t asked = 0, fills = 0;
@@ -247,7 +299,7 @@ int main(int argc, char** argv)
     std::printf("selection (target 1,000 ms in all: %s)\n", selectionMs < 1000.0 ? "within" : "OVER");
     bool stepsOk = true;
     for (const Step& st : steps) {
-        std::printf("host selection: %-36s %9.1f ms (target 1,000 ms: %s)%s\n", st.what, st.ms,
+        std::printf("host %s: %-*s %9.1f ms (target 1,000 ms: %s)%s\n", st.kind, 46 - int(std::strlen(st.kind)), st.what, st.ms,
                     st.ms < 1000.0 ? "within" : "OVER", st.ok ? "" : "  WRONG RESULT");
         stepsOk = stepsOk && st.ok;
     }

@@ -7,7 +7,6 @@
 #include <QColor>
 
 #include <algorithm>
-#include <deque>
 #include <limits>
 #include <utility>
 
@@ -493,8 +492,7 @@ void ListWindowModel::rowsChanged(int first, int last)
 
 std::vector<int> ListWindowModel::sortBy(int c, int order)
 {
-    std::deque<Row>* rows = m_rows.madeRows();
-    if (c < 0 || c >= columns() || order == 0 || !rows)
+    if (c < 0 || c >= columns() || order == 0 || !m_rows.allMade())
         return {};
     const int16_t type = m_columns[size_t(c)].definition.sqlType;
     const bool text = isTextType(type);
@@ -507,10 +505,10 @@ std::vector<int> ListWindowModel::sortBy(int c, int order)
         return basic::parseNumber(t).value_or(0.0);
     };
     const auto cell = [&](int r) {
-        const Row& row = (*rows)[size_t(r)];
+        const Row& row = *m_rows.find(r);
         return size_t(c) < row.cells.size() ? row.cells[size_t(c)].text : QString();
     };
-    std::vector<int> order_(rows->size());
+    std::vector<int> order_(size_t(m_rows.size()));
     for (size_t i = 0; i < order_.size(); ++i)
         order_[i] = int(i);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
@@ -527,12 +525,9 @@ std::vector<int> ListWindowModel::sortBy(int c, int order)
     // Selection and the current row move with their rows.
     Q_EMIT layoutAboutToBeChanged();
     std::vector<int> newPlace(order_.size());
-    std::deque<Row> sorted;
-    for (size_t i = 0; i < order_.size(); ++i) {
+    for (size_t i = 0; i < order_.size(); ++i)
         newPlace[size_t(order_[i])] = int(i);
-        sorted.push_back(std::move((*rows)[size_t(order_[i])]));
-    }
-    *rows = std::move(sorted);
+    m_rows.reorder(order_);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     for (const QModelIndex& index : before) {

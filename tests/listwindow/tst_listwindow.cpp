@@ -343,7 +343,19 @@ void TestListWindow::rowStoreKeepsOnlyRowsMade()
     store.make(0, store.size() - 1, [] { return Row{0}; });
     QVERIFY(store.allMade());
     QCOMPARE(store.runs(), size_t(1));
-    QCOMPARE(int(store.madeRows()->size()), store.size());
+    // Put in reverse order, each row goes where it is told; an order that leaves a
+    // row out moves nothing.
+    std::vector<int> reversed;
+    std::vector<int> before;
+    for (int r = store.size() - 1; r >= 0; --r) {
+        reversed.push_back(r);
+        before.push_back(store.find(store.size() - 1 - r)->value);
+    }
+    QVERIFY(store.reorder(reversed));
+    for (int r = 0; r < store.size(); ++r)
+        QCOMPARE(store.find(r)->value, before[size_t(store.size() - 1 - r)]);
+    QVERIFY(!store.reorder(std::vector<int>(size_t(store.size()), 0)));
+    QCOMPARE(store.find(0)->value, before.back());
     // Two thousand million rows not made cost nothing, and one made in the middle its own.
     store.setVirtual(std::numeric_limits<int>::max());
     store.make(1'000'000'000, 1'000'000'031, [] { return Row{7}; });
