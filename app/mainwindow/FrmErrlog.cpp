@@ -12,6 +12,7 @@
 #include "platform/basic/FileIO.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Twips.h"
 #include "platform/shell/TextEditor.h"
@@ -49,9 +50,11 @@ FrmErrlog::FrmErrlog() : m_ui(std::make_unique<Ui::FrmErrlog>())
         m_ui->ListView1->addColumn(QLatin1String(column.header), forms::twipsToPixels(column.width));
     m_ui->ListView1->setRootIsDecorated(false);
     connectSharedControls();
-    connect(m_ui->CmdRefresh, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
-    connect(m_ui->ListView1, &widgets::ListView::itemDblClick, this,
-            [this](widgets::ListItem* item) { ListView1_DblClick(item); });
+    forms::connectHandler(m_ui->CmdRefresh, &QPushButton::clicked, this, QStringLiteral("CmdRefresh_Click"),
+                          [this] { CmdRefresh_Click(); });
+    forms::connectHandler(m_ui->ListView1, &widgets::ListView::itemDblClick, this,
+                          QStringLiteral("ListView1_DblClick"),
+                          [this](widgets::ListItem* item) { ListView1_DblClick(item); });
 }
 
 FrmErrlog::~FrmErrlog() = default;

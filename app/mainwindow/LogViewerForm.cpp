@@ -4,6 +4,7 @@
 #include "app/mainwindow/ImportLogPrinting.h"
 #include "app/session/ProgramSession.h"
 
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/Twips.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/Printers.h"
@@ -63,10 +64,15 @@ void LogViewerForm::connectSharedControls()
     m_CmdOpeninNotePad = sharedControl<QPushButton>(this, "CmdOpeninNotePad");
     m_btnClose = sharedControl<QPushButton>(this, "btnClose");
     // Only a choice the user makes counts as a change; filling the list does not.
-    connect(m_cmbPrinter, &QComboBox::activated, this, [this](int) { m_printerChosenByUser = true; });
-    connect(m_btnPrint, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
-    connect(m_CmdOpeninNotePad, &QPushButton::clicked, this, [this] { CmdOpeninNotePad_Click(); });
-    connect(m_btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
+    using forms::connectHandler;
+    connectHandler(m_cmbPrinter, &QComboBox::activated, this, QStringLiteral("cmbPrinter_Click"),
+                   [this] { m_printerChosenByUser = true; });
+    connectHandler(m_btnPrint, &QPushButton::clicked, this, QStringLiteral("btnPrint_Click"),
+                   [this] { btnPrint_Click(); });
+    connectHandler(m_CmdOpeninNotePad, &QPushButton::clicked, this, QStringLiteral("CmdOpeninNotePad_Click"),
+                   [this] { CmdOpeninNotePad_Click(); });
+    connectHandler(m_btnClose, &QPushButton::clicked, this, QStringLiteral("btnClose_Click"),
+                   [this] { btnClose_Click(); });
 }
 
 void LogViewerForm::formLoad()

@@ -1,8 +1,8 @@
 #include "app/mainwindow/MainWindowBatch.h"
 
+#include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/batch/BatchJournal.h"
 #include "app/mainwindow/batch/BatchUpload.h"
-#include "app/mainwindow/batch/ErrorFiles.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/basic/RuntimeError.h"
@@ -17,29 +17,6 @@
 #include <QPushButton>
 
 namespace mainwindow {
-
-void passingOver(const QString& handler, const std::function<void()>& tick,
-                 const std::function<void(const QString& message)>& errorLog)
-{
-    QString what;
-    try {
-        tick();
-        return;
-    } catch (const basic::RuntimeError& e) {
-        what = e.description() + QStringLiteral(" -") + QString::number(e.number());
-    } catch (const std::exception& e) {
-        what = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        what = QStringLiteral("An error of no known kind");
-    }
-    if (!errorLog)
-        return;
-    try {
-        errorLog(what + QStringLiteral("--While ") + handler);
-    } catch (...) {
-        // The log itself failed: the timer goes on all the same.
-    }
-}
 
 class MainWindowBatch::WindowView : public batch::BatchWindowView
 {
@@ -141,23 +118,12 @@ MainWindowBatch::MainWindowBatch(importer::ImportContext& context, BatchControls
           return imported;
       })
 {
-    m_mode.errorLog = [this](const QString& message) {
-        // Never a box while the mode runs: nobody may be there to click it.
-        batch::WriteErrorLog(*m_security, m_context.programFolder, message,
-                             m_context.state.batch.BatchRunning ? batch::LogFailure::PassedOver
-                                                                : batch::LogFailure::Shown);
-    };
+    m_mode.errorLog = [this](const QString& message) { writeProgramErrorLog(m_context, message); };
     // Once the source folder is held: a refused start leaves the journal alone.
     m_mode.starting = [this] { return openUpload(); };
 }
 
 MainWindowBatch::~MainWindowBatch() = default;
-
-void MainWindowBatch::timerTick(const QString& handler, void (batch::BatchMode::*tick)())
-{
-    const auto run = [&] { (m_mode.*tick)(); };
-    passingOver(handler, run, m_mode.errorLog);
-}
 
 bool MainWindowBatch::openUpload()
 {

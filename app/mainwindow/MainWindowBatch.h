@@ -49,13 +49,6 @@ struct BatchControls
     widgets::ListView* ListViewBatchStatus;
 };
 
-// Runs one of the batch timers' handlers (`handler` names it in the log line).
-// Nothing it raises goes further: what it raised is written through `errorLog`, as
-// the pass writes a file's error, and the timer goes on; a log that fails itself is
-// passed over too.
-void passingOver(const QString& handler, const std::function<void()>& tick,
-                 const std::function<void(const QString& message)>& errorLog);
-
 class MainWindowBatch
 {
 public:
@@ -80,10 +73,9 @@ public:
 
     void ListViewBatchStatus_ColumnClick(int column);
 
+    // The batch timers' handlers call the mode's ticks; what they raise stops at the
+    // timers' boundary (forms::Timer), which writes it to the same error log.
     batch::BatchMode& mode() { return m_mode; }
-    // One of the batch timers' handlers ("Timer1_Timer": scanTick, ...), through
-    // passingOver with the mode's error log.
-    void timerTick(const QString& handler, void (batch::BatchMode::*tick)());
 
 private:
     class WindowView;

@@ -4,6 +4,7 @@
 
 #include "platform/basic/FileIO.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Placement.h"
 
@@ -142,7 +143,10 @@ ReadOnlyFileViewer::ReadOnlyFileViewer(const QString& path, const QString& title
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_reading.setInterval(0);
-    connect(&m_reading, &QTimer::timeout, this, &ReadOnlyFileViewer::readSlice);
+    // The file is read a slice at a tick; what a slice raises stops at the boundary.
+    forms::connectHandler(
+        &m_reading, &QTimer::timeout, this, QStringLiteral("ReadOnlyFileViewer reading"),
+        [this] { readSlice(); }, forms::HandlerErrors::Recorded);
     resize(800, 500);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/controlframework/PropertyBag.h"
 #include "platform/forms/BeforeModal.h"
 #include "platform/forms/FileDialog.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/shell/FileSystem.h"
@@ -102,18 +103,6 @@ QPixmap lamp(const QColor& colour)
     return pixmap;
 }
 
-// A handler's errors stop at the handler: they are shown, never passed on.
-void guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const RuntimeError& e) {
-        MsgBox(e.description(), forms::OKOnly);
-    } catch (const std::exception& e) {
-        MsgBox(QString::fromLocal8Bit(e.what()), forms::OKOnly);
-    }
-}
-
 } // namespace
 
 frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
@@ -142,25 +131,28 @@ frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
             if (std::exchange(m_closeAfterFile, false))
                 unload();
         });
-        // The batch timers' errors are passed over, step by step as the mode does,
-        // each written to the error log.
-        using batch::BatchMode;
-        Timer1.setHandler(
-            [this] { m_batch->timerTick(QStringLiteral("Timer1_Timer"), &BatchMode::scanTick); });
-        Timer2.setHandler(
-            [this] { m_batch->timerTick(QStringLiteral("Timer2_Timer"), &BatchMode::passTick); });
-        Timer3.setHandler(
-            [this] { m_batch->timerTick(QStringLiteral("Timer3_Timer"), &BatchMode::countdownTick); });
+        // The mode passes over its errors step by step; what still comes out of a
+        // tick stops at the timer, which writes it to the error log.
+        Timer1.setHandler([this] { m_batch->mode().scanTick(); });
+        Timer2.setHandler([this] { m_batch->mode().passTick(); });
+        Timer3.setHandler([this] { m_batch->mode().countdownTick(); });
     }
 
-    connect(m_ui->Command1, &QPushButton::clicked, this, [this] { guarded([this] { Command1_Click(); }); });
-    connect(m_ui->Command2, &QPushButton::clicked, this, [this] { guarded([this] { Command2_Click(); }); });
-    connect(m_ui->CommandStart, &QPushButton::clicked, this, [this] { guarded([this] { CommandStart_Click(); }); });
-    connect(m_ui->CommandStop, &QPushButton::clicked, this, [this] { guarded([this] { CommandStop_Click(); }); });
-    connect(m_ui->ListViewBatchStatus, &widgets::ListView::columnClick, this,
-            [this](int column) { guarded([this, column] { ListViewBatchStatus_ColumnClick(column); }); });
-    connect(m_ui->ListViewBatchStatus, &widgets::ListView::itemDblClick, this,
-            [this](widgets::ListItem* item) { guarded([this, item] { ListViewBatchStatus_DblClick(item); }); });
+    using forms::connectHandler;
+    connectHandler(m_ui->Command1, &QPushButton::clicked, this, QStringLiteral("Command1_Click"),
+                   [this] { Command1_Click(); });
+    connectHandler(m_ui->Command2, &QPushButton::clicked, this, QStringLiteral("Command2_Click"),
+                   [this] { Command2_Click(); });
+    connectHandler(m_ui->CommandStart, &QPushButton::clicked, this, QStringLiteral("CommandStart_Click"),
+                   [this] { CommandStart_Click(); });
+    connectHandler(m_ui->CommandStop, &QPushButton::clicked, this, QStringLiteral("CommandStop_Click"),
+                   [this] { CommandStop_Click(); });
+    connectHandler(m_ui->ListViewBatchStatus, &widgets::ListView::columnClick, this,
+                   QStringLiteral("ListViewBatchStatus_ColumnClick"),
+                   [this](int column) { ListViewBatchStatus_ColumnClick(column); });
+    connectHandler(m_ui->ListViewBatchStatus, &widgets::ListView::itemDblClick, this,
+                   QStringLiteral("ListViewBatchStatus_DblClick"),
+                   [this](widgets::ListItem* item) { ListViewBatchStatus_DblClick(item); });
     m_ui->Label1->installEventFilter(this);
     m_sincePaint.start();
 }
@@ -186,7 +178,9 @@ void frmmain::buildMenus()
         if (item.shortcut)
             action->setShortcut(QKeySequence(lit(item.shortcut)));
         if (handler)
-            connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+            forms::connectHandler(action, &QAction::triggered, this,
+                                  lit(item.name) + QStringLiteral("_Click"),
+                                  [this, handler] { (this->*handler)(); });
         return action;
     };
 
@@ -215,8 +209,11 @@ void frmmain::buildToolbar()
     for (const ToolbarButton& b : ToolbarButtons)
         tbToolBar->addButton(lit(b.caption), b.key ? lit(b.key) : QString(), b.toolTip ? lit(b.toolTip) : QString(),
                              style()->standardIcon(b.icon));
-    connect(tbToolBar, &widgets::ToolBar::buttonClick, this,
-            [this](int, const QString& key) { tbToolBar_ButtonClick(key); });
+    // Errors in the toolbar's handler are ignored, as the toolbar always did: recorded,
+    // never shown.
+    forms::connectHandler(
+        tbToolBar, &widgets::ToolBar::buttonClick, this, QStringLiteral("tbToolBar_ButtonClick"),
+        [this](int, const QString& key) { tbToolBar_ButtonClick(key); }, forms::HandlerErrors::Recorded);
 }
 
 void frmmain::buildStatusBar()
@@ -654,30 +651,26 @@ void frmmain::ListViewBatchStatus_DblClick(widgets::ListItem* item)
 
 void frmmain::tbToolBar_ButtonClick(const QString& key)
 {
-    // Errors here are ignored, as the toolbar always did.
-    try {
-        if (key == QLatin1String("SelectFile"))
-            mnuFilenew_Click();
-        else if (key == QLatin1String("ImportFile"))
-            MnuFileStartImport_Click();
-        else if (key == QLatin1String("ErrorLog"))
-            MnuFileViewErrors_Click();
-        else if (key == QLatin1String("ViewFile"))
-            ViewFile_Click();
-        else if (key == QLatin1String("settings"))
-            mnuSettingsSettings_Click();
-        else if (key == QLatin1String("about"))
-            MnuHelpAbout_Click();
-        else if (key == QLatin1String("Hide Me"))
-            hide();
-    } catch (const std::exception&) {
-    }
+    if (key == QLatin1String("SelectFile"))
+        mnuFilenew_Click();
+    else if (key == QLatin1String("ImportFile"))
+        MnuFileStartImport_Click();
+    else if (key == QLatin1String("ErrorLog"))
+        MnuFileViewErrors_Click();
+    else if (key == QLatin1String("ViewFile"))
+        ViewFile_Click();
+    else if (key == QLatin1String("settings"))
+        mnuSettingsSettings_Click();
+    else if (key == QLatin1String("about"))
+        MnuHelpAbout_Click();
+    else if (key == QLatin1String("Hide Me"))
+        hide();
 }
 
 bool frmmain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->Label1 && event->type() == QEvent::MouseButtonRelease)
-        guarded([this] { Label1_Click(); });
+        forms::runHandler(QStringLiteral("Label1_Click"), [this] { Label1_Click(); });
     return Form::eventFilter(watched, event);
 }
 

@@ -58,9 +58,9 @@ public:
 
     // The batch timers: Timer1 every 2,000 ms, Timer2 at the batch interval (set by
     // the load), Timer3 every 1,000 ms; all disabled until batch mode starts.
-    forms::Timer Timer1;
-    forms::Timer Timer2;
-    forms::Timer Timer3;
+    forms::Timer Timer1{QStringLiteral("Timer1_Timer")};
+    forms::Timer Timer2{QStringLiteral("Timer2_Timer")};
+    forms::Timer Timer3{QStringLiteral("Timer3_Timer")};
 
     // Public routines.
     void RefFrmMain();
@@ -186,7 +186,7 @@ private:
     bool m_showLaterArmed = false;
 
     std::array<QLabel*, 3> m_panels{};
-    forms::Timer m_clock;
+    forms::Timer m_clock{QStringLiteral("StatusBar1 clock")}; // the date and time panels
     std::unique_ptr<controlframework::ControlSite> m_frameHistroy;
     std::unique_ptr<mainwindow::MainWindowBatch> m_batch;
     bool m_closeAfterFile = false;

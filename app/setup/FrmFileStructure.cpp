@@ -12,6 +12,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/FileDialog.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -149,15 +150,21 @@ FrmFileStructure::FrmFileStructure() : m_ui(std::make_unique<Ui::FrmFileStructur
         list->hide();
     }
 
-    connect(m_ui->LstVorlenFields, &QListWidget::itemDoubleClicked, this,
-            &FrmFileStructure::LstVorlenFields_DblClick);
-    connect(m_ui->LstVorlenFields2, &QListWidget::itemDoubleClicked, this,
-            &FrmFileStructure::LstVorlenFields2_DblClick);
-    connect(m_ui->btnSave, &QPushButton::clicked, this, &FrmFileStructure::btnSave_Click);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, &FrmFileStructure::btnCancel_Click);
-    connect(m_ui->CmdStore, &QPushButton::clicked, this, &FrmFileStructure::CmdStore_Click);
-    connect(m_ui->CmdRestorefromFile, &QPushButton::clicked, this,
-            &FrmFileStructure::CmdRestorefromFile_Click);
+    using forms::connectHandler;
+    connectHandler(m_ui->LstVorlenFields, &QListWidget::itemDoubleClicked, this,
+                   QStringLiteral("LstVorlenFields_DblClick"),
+                   [this](QListWidgetItem* item) { LstVorlenFields_DblClick(item); });
+    connectHandler(m_ui->LstVorlenFields2, &QListWidget::itemDoubleClicked, this,
+                   QStringLiteral("LstVorlenFields2_DblClick"),
+                   [this](QListWidgetItem* item) { LstVorlenFields2_DblClick(item); });
+    connectHandler(m_ui->btnSave, &QPushButton::clicked, this, QStringLiteral("btnSave_Click"),
+                   [this] { btnSave_Click(); });
+    connectHandler(m_ui->btnCancel, &QPushButton::clicked, this, QStringLiteral("btnCancel_Click"),
+                   [this] { btnCancel_Click(); });
+    connectHandler(m_ui->CmdStore, &QPushButton::clicked, this, QStringLiteral("CmdStore_Click"),
+                   [this] { CmdStore_Click(); });
+    connectHandler(m_ui->CmdRestorefromFile, &QPushButton::clicked, this,
+                   QStringLiteral("CmdRestorefromFile_Click"), [this] { CmdRestorefromFile_Click(); });
 }
 
 FrmFileStructure::~FrmFileStructure() = default;
@@ -276,13 +283,15 @@ bool FrmFileStructure::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (size_t i = 0; i < m_fields.size(); ++i) {
             if (watched == m_fields[i]) {
-                TxtField_DblClick(int(i + 1));
+                forms::runHandler(QStringLiteral("TxtField_DblClick"),
+                                  [&] { TxtField_DblClick(int(i + 1)); });
                 return true;
             }
         }
         for (size_t i = 0; i < m_index.size(); ++i) {
             if (watched == m_index[i]) {
-                TxtIndex_DblClick(int(i + 1));
+                forms::runHandler(QStringLiteral("TxtIndex_DblClick"),
+                                  [&] { TxtIndex_DblClick(int(i + 1)); });
                 return true;
             }
         }

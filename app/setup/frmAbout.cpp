@@ -4,6 +4,7 @@
 #include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shell/Paths.h"
@@ -37,8 +38,10 @@ frmAbout::frmAbout() : m_ui(std::make_unique<Ui::frmAbout>())
 {
     m_ui->setupUi(this);
     setObjectName(QLatin1String(session::formnames::frmAbout));
-    connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(m_ui->cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
+    forms::connectHandler(m_ui->cmdOK, &QPushButton::clicked, this, QStringLiteral("cmdOK_Click"),
+                          [this] { cmdOK_Click(); });
+    forms::connectHandler(m_ui->cmdSysInfo, &QPushButton::clicked, this, QStringLiteral("cmdSysInfo_Click"),
+                          [this] { cmdSysInfo_Click(); });
 }
 
 frmAbout::~frmAbout() = default;

@@ -5,6 +5,7 @@
 #include "app/session/ProgramSession.h"
 
 #include "platform/basic/RuntimeError.h"
+#include "platform/forms/HandlerBoundary.h"
 
 #include <QPushButton>
 
@@ -13,10 +14,18 @@ frmDirPath::frmDirPath() : m_ui(std::make_unique<Ui::frmDirPath>())
     m_ui->setupUi(this);
     setObjectName(QLatin1String(session::formnames::frmDirPath));
     m_ui->Label3->setText(m_ui->Dir1->path());
-    connect(m_ui->Dir1, &widgets::FolderList::change, this, [this] { Dir1_Change(); });
-    connect(m_ui->Drive1, &widgets::DriveList::driveChange, this, [this] { Drive1_Change(); });
-    connect(m_ui->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(m_ui->Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    using forms::connectHandler;
+    connectHandler(m_ui->Dir1, &widgets::FolderList::change, this, QStringLiteral("Dir1_Change"),
+                   [this] { Dir1_Change(); });
+    // A drive that cannot be read leaves the folder list where it was: the error is
+    // recorded, never shown.
+    connectHandler(
+        m_ui->Drive1, &widgets::DriveList::driveChange, this, QStringLiteral("Drive1_Change"),
+        [this] { Drive1_Change(); }, forms::HandlerErrors::Recorded);
+    connectHandler(m_ui->Command1, &QPushButton::clicked, this, QStringLiteral("Command1_Click"),
+                   [this] { Command1_Click(); });
+    connectHandler(m_ui->Command2, &QPushButton::clicked, this, QStringLiteral("Command2_Click"),
+                   [this] { Command2_Click(); });
     // The drive list opens on the drive of the folder list's current folder.
     try {
         m_ui->Drive1->setDrive(m_ui->Dir1->path());
@@ -49,13 +58,9 @@ void frmDirPath::Dir1_Change()
     m_ui->Label3->setText(m_ui->Dir1->path());
 }
 
-// A drive that cannot be read leaves the folder list where it was.
 void frmDirPath::Drive1_Change()
 {
-    try {
-        m_ui->Dir1->setPath(m_ui->Drive1->drive());
-    } catch (const basic::RuntimeError&) {
-    }
+    m_ui->Dir1->setPath(m_ui->Drive1->drive());
 }
 
 void frmDirPath::Command1_Click()

@@ -8,6 +8,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/End.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
@@ -66,8 +67,10 @@ frmLogin::frmLogin() : m_ui(std::make_unique<Ui::frmLogin>())
     m_ui->setupUi(this);
     setObjectName(QLatin1String(session::formnames::frmLogin));
     m_ui->txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    connect(m_ui->cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(m_ui->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    forms::connectHandler(m_ui->cmdOK, &QPushButton::clicked, this, QStringLiteral("cmdOK_Click"),
+                          [this] { cmdOK_Click(); });
+    forms::connectHandler(m_ui->cmdCancel, &QPushButton::clicked, this, QStringLiteral("cmdCancel_Click"),
+                          [this] { cmdCancel_Click(); });
 }
 
 frmLogin::~frmLogin() = default;

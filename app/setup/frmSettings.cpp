@@ -13,6 +13,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/CheckBoxValue.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
@@ -160,39 +161,44 @@ session::ProgramSession& frmSettings::programSession() const
 void frmSettings::connectControls()
 {
     Ui::frmSettings& ui = *m_ui;
-    connect(ui.btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
-    connect(ui.btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
-    connect(ui.CmdFileStructure, &QPushButton::clicked, this, [this] { CmdFileStructure_Click(); });
-    connect(ui.CmdBrowseConfig, &QPushButton::clicked, this, [this] {
+    const auto on = [this](auto* control, auto signal, const char* name, auto handler) {
+        forms::connectHandler(control, signal, this, QLatin1String(name), std::move(handler));
+    };
+    on(ui.btnSave, &QPushButton::clicked, "btnSave_Click", [this] { btnSave_Click(); });
+    on(ui.btnCancel, &QPushButton::clicked, "btnCancel_Click", [this] { btnCancel_Click(); });
+    on(ui.CmdFileStructure, &QPushButton::clicked, "CmdFileStructure_Click",
+       [this] { CmdFileStructure_Click(); });
+    on(ui.CmdBrowseConfig, &QPushButton::clicked, "CmdBrowseConfig_Click", [this] {
         browseFolder(m_ui->TxtConfigPath, QStringLiteral("Select the template configuration files Path...."));
     });
-    connect(ui.Command2, &QPushButton::clicked, this, [this] {
-        browseFolder(m_ui->TextSourcePath, QStringLiteral("Select CSV file Source Path...."));
-    });
-    connect(ui.Command3, &QPushButton::clicked, this, [this] {
+    on(ui.Command2, &QPushButton::clicked, "Command2_Click",
+       [this] { browseFolder(m_ui->TextSourcePath, QStringLiteral("Select CSV file Source Path....")); });
+    on(ui.Command3, &QPushButton::clicked, "Command3_Click", [this] {
         browseFolder(m_ui->TextSuccessPath, QStringLiteral("Select Successfully Loaded Csv Path...."));
     });
-    connect(ui.Command4, &QPushButton::clicked, this, [this] {
-        browseFolder(m_ui->TextErrorLogPath, QStringLiteral("Select Error Log Csv Path...."));
-    });
+    on(ui.Command4, &QPushButton::clicked, "Command4_Click",
+       [this] { browseFolder(m_ui->TextErrorLogPath, QStringLiteral("Select Error Log Csv Path....")); });
     // A box set from code raises its handler as a click does.
-    connect(ui.cbxCashWithInvoice, &QCheckBox::stateChanged, this, [this] { cbxCashWithInvoice_Click(); });
-    connect(ui.CbxImportToSop, &QCheckBox::stateChanged, this, [this] { CbxImportToSop_Click(); });
-    connect(ui.SSTab1, &QTabWidget::currentChanged, this, [this](int) { applyCustomerPricingRule(); });
-    connect(ui.SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { applyCustomerPricingRule(); });
+    on(ui.cbxCashWithInvoice, &QCheckBox::stateChanged, "cbxCashWithInvoice_Click",
+       [this] { cbxCashWithInvoice_Click(); });
+    on(ui.CbxImportToSop, &QCheckBox::stateChanged, "CbxImportToSop_Click",
+       [this] { CbxImportToSop_Click(); });
+    on(ui.SSTab1, &QTabWidget::currentChanged, "SSTab1_Click", [this] { applyCustomerPricingRule(); });
+    on(ui.SSTab1, &QTabWidget::tabBarClicked, "SSTab1_Click", [this] { applyCustomerPricingRule(); });
 
-    connect(ui.Dir1, &widgets::FolderList::change, this, [this] { Dir1_Change(); });
-    connect(ui.Drive1, &widgets::DriveList::driveChange, this, [this] { Drive1_Change(); });
-    connect(ui.BrowseBtn, &QPushButton::clicked, this, [this] { BrowseBtn_Click(); });
+    on(ui.Dir1, &widgets::FolderList::change, "Dir1_Change", [this] { Dir1_Change(); });
+    on(ui.Drive1, &widgets::DriveList::driveChange, "Drive1_Change", [this] { Drive1_Change(); });
+    on(ui.BrowseBtn, &QPushButton::clicked, "BrowseBtn_Click", [this] { BrowseBtn_Click(); });
     // Enter and leaving the box both take the typed folder.
-    connect(ui.Vorlenpath, &QLineEdit::editingFinished, this, [this] { Vorlenpath_LostFocus(); });
-    connect(ui.ListViewCompanyName, &widgets::ListView::itemCheck, this,
-            [this](widgets::ListItem* item) { ListViewCompanyName_ItemCheck(item); });
-    connect(ui.ListViewCompanyName, &widgets::ListView::itemClick, this,
-            [this](widgets::ListItem*) { ListViewCompanyName_Click(); });
+    on(ui.Vorlenpath, &QLineEdit::editingFinished, "Vorlenpath_LostFocus",
+       [this] { Vorlenpath_LostFocus(); });
+    on(ui.ListViewCompanyName, &widgets::ListView::itemCheck, "ListViewCompanyName_ItemCheck",
+       [this](widgets::ListItem* item) { ListViewCompanyName_ItemCheck(item); });
+    on(ui.ListViewCompanyName, &widgets::ListView::itemClick, "ListViewCompanyName_Click",
+       [this] { ListViewCompanyName_Click(); });
 
-    connect(ui.SearchBtn, &QPushButton::clicked, this, [this] { SearchBtn_Click(); });
-    connect(ui.BTNStopSearch, &QPushButton::clicked, this, [this] { BTNStopSearch_Click(); });
+    on(ui.SearchBtn, &QPushButton::clicked, "SearchBtn_Click", [this] { SearchBtn_Click(); });
+    on(ui.BTNStopSearch, &QPushButton::clicked, "BTNStopSearch_Click", [this] { BTNStopSearch_Click(); });
 }
 
 // ---- The boxes other parts read ----

@@ -4,6 +4,7 @@
 #include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Pump.h"
 
@@ -47,10 +48,11 @@ frmSplash::frmSplash() : m_ui(std::make_unique<Ui::frmSplash>())
         QLineEdit* box = boxes[size_t(i)];
         box->setText(contactLine(i + 1));
         // Each box puts its own line back whenever its text changes.
-        connect(box, &QLineEdit::textChanged, this, [box, i](const QString& text) {
-            if (text != contactLine(i + 1))
-                box->setText(contactLine(i + 1));
-        });
+        forms::connectHandler(box, &QLineEdit::textChanged, this,
+                              box->objectName() + QStringLiteral("_Change"), [box, i](const QString& text) {
+                                  if (text != contactLine(i + 1))
+                                      box->setText(contactLine(i + 1));
+                              });
     }
     // The caption's "&" marks its key (Alt+C) as on a button: a label shows the mark
     // only with a buddy, so it is its own, and its key closes the splash like a click.
@@ -117,7 +119,7 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->Label1 &&
         (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Shortcut)) {
-        Label1_Click();
+        forms::runHandler(QStringLiteral("Label1_Click"), [this] { Label1_Click(); });
         return true;
     }
     return forms::Form::eventFilter(watched, event);

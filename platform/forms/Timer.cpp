@@ -1,5 +1,7 @@
 #include "platform/forms/Timer.h"
 
+#include "platform/forms/HandlerBoundary.h"
+
 #include <QTimer>
 
 #include <utility>
@@ -12,7 +14,11 @@ bool s_manualTimers = false;
 
 } // namespace
 
-Timer::Timer(Handler handler) : m_handler(std::move(handler)), m_alive(std::make_shared<bool>(true)) {}
+Timer::Timer(QString handlerName, Handler handler)
+    : m_handlerName(std::move(handlerName)), m_handler(std::move(handler)),
+      m_alive(std::make_shared<bool>(true))
+{
+}
 
 Timer::~Timer()
 {
@@ -52,14 +58,9 @@ bool Timer::tick()
     const std::shared_ptr<bool> alive = m_alive;
     // A copy: the handler may replace the handler of its own timer.
     const Handler handler = m_handler;
+    const QString name = m_handlerName;
     m_running = true;
-    try {
-        handler();
-    } catch (...) {
-        if (*alive)
-            m_running = false;
-        throw;
-    }
+    runHandler(name, handler, HandlerErrors::Recorded);
     if (*alive)
         m_running = false;
     return true;

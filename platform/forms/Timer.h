@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,7 +9,9 @@
 class QTimer;
 
 // A form's timer: Interval in milliseconds and Enabled, and a handler (Timer1_Timer)
-// that runs at each tick from the event loop.
+// that runs at each tick from the event loop, through the handler boundary
+// (HandlerBoundary.h): what it raises is recorded under the handler's name, no box
+// is shown, and the timer goes on ticking.
 //  - It ticks only while Enabled and Interval is above 0 (0 or below never ticks).
 //    Enabling it, or changing Interval while it is enabled, starts the count anew.
 //  - The one rule for a tick that comes while the timer's own handler still runs
@@ -24,7 +28,8 @@ class Timer
 public:
     using Handler = std::function<void()>;
 
-    explicit Timer(Handler handler = {});
+    // `handlerName` names the handler in the error log ("Timer1_Timer").
+    explicit Timer(QString handlerName, Handler handler = {});
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -37,14 +42,15 @@ public:
     void setEnabled(bool enabled);
 
     // One tick: runs the handler when the timer is enabled, its interval is above 0
-    // and its handler is not already running; returns whether it ran. A handler that
-    // raises passes the exception on after the timer counts as idle again.
+    // and its handler is not already running; returns whether it ran (also when it
+    // raised: the error is recorded and goes no further).
     bool tick();
     bool handlerRunning() const { return m_running; }
 
 private:
     void arm();
 
+    QString m_handlerName;
     Handler m_handler;
     int32_t m_interval = 0;
     bool m_enabled = false;

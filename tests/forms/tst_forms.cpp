@@ -1,5 +1,8 @@
+#include "platform/basic/RuntimeError.h"
+
 #include "platform/forms/End.h"
 #include "platform/forms/FileDialog.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Pump.h"
 #include "platform/forms/Timer.h"
@@ -37,6 +40,9 @@ private Q_SLOTS:
     void timerTickDuringOwnHandlerIsDropped();
     void timerHandlerMayDestroyItsTimer();
     void timerHandlerThatRaisesLeavesTimerIdle();
+    void handlerErrorsStopAtTheBoundary_data();
+    void handlerErrorsStopAtTheBoundary();
+    void connectedHandlerTakesTheSignalsArguments();
     void clockTickDuringDoEventsNeverNests();
     void endIsRecordedInTests();
     void fileFilters_data();
@@ -228,7 +234,7 @@ void TestForms::timerTicksWhenEnabledWithInterval()
     QFETCH(bool, runs);
     ScopedManualTimers manual;
     int ticks = 0;
-    Timer timer([&ticks] { ++ticks; });
+    Timer timer(QStringLiteral("Timer1_Timer"), [&ticks] { ++ticks; });
     timer.setInterval(interval);
     timer.setEnabled(enabled);
     QCOMPARE(timer.Interval(), interval);
@@ -241,7 +247,7 @@ void TestForms::timerTicksWhenEnabledWithInterval()
 void TestForms::timerTickDuringOwnHandlerIsDropped()
 {
     ScopedManualTimers manual;
-    Timer timer;
+    Timer timer(QStringLiteral("Timer1_Timer"));
     int passes = 0;
     int depth = 0;
     int deepest = 0;
@@ -269,7 +275,7 @@ void TestForms::timerTickDuringOwnHandlerIsDropped()
 void TestForms::timerHandlerMayDestroyItsTimer()
 {
     ScopedManualTimers manual;
-    auto timer = std::make_unique<Timer>();
+    auto timer = std::make_unique<Timer>(QStringLiteral("Timer1_Timer"));
     timer->setHandler([&timer] { timer.reset(); });
     timer->setInterval(10);
     timer->setEnabled(true);
@@ -278,20 +284,117 @@ void TestForms::timerHandlerMayDestroyItsTimer()
     QVERIFY(!timer);
 }
 
+// A timer whose handler raises: the error is recorded under the handler's name, no
+// box is shown, and the timer goes on ticking (it used to pass the error on into the
+// event loop, which ended the program).
 void TestForms::timerHandlerThatRaisesLeavesTimerIdle()
 {
     ScopedManualTimers manual;
+    ScopedScriptedMessages boxes;
+    ScopedRecordedHandlerErrors recorded;
     bool raise = true;
-    Timer timer([&raise] {
+    Timer timer(QStringLiteral("Timer1_Timer"), [&raise] {
         if (raise)
             throw std::runtime_error("handler failed");
     });
     timer.setInterval(10);
     timer.setEnabled(true);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.tick());
+    QVERIFY(timer.tick());
     QVERIFY(!timer.handlerRunning());
+    QCOMPARE(recorded.lines(), QStringList{QStringLiteral("handler failed--While Timer1_Timer")});
+    QCOMPARE(boxes.service().shown().size(), size_t(0));
     raise = false;
     QVERIFY(timer.tick());
+    QCOMPARE(recorded.lines().size(), 1);
+}
+
+void TestForms::handlerErrorsStopAtTheBoundary_data()
+{
+    QTest::addColumn<QString>("raised"); // what the handler raises
+    QTest::addColumn<bool>("shown");     // HandlerErrors::Shown, else Recorded
+    QTest::addColumn<bool>("logFails");
+    QTest::addColumn<QStringList>("logged");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addRow("a run-time error: its text and number logged, its text shown")
+        << "runtime" << true << false << QStringList{"Path/File access error -75--While Command1_Click"}
+        << QStringList{"Path/File access error"};
+    QTest::addRow("another exception: its text")
+        << "exception" << true << false << QStringList{"out of handles--While Command1_Click"}
+        << QStringList{"out of handles"};
+    QTest::addRow("an error of no known kind")
+        << "other" << true << false << QStringList{"An error of no known kind--While Command1_Click"}
+        << QStringList{"An error of no known kind"};
+    QTest::addRow("a handler that ignores its errors: recorded all the same, no box")
+        << "runtime" << false << false << QStringList{"Path/File access error -75--While Command1_Click"}
+        << QStringList();
+    QTest::addRow("a log that fails itself: the error still stops here")
+        << "exception" << true << true << QStringList{"out of handles--While Command1_Click"}
+        << QStringList{"out of handles"};
+    QTest::addRow("no error: no line, no box")
+        << "nothing" << true << false << QStringList() << QStringList();
+}
+
+void TestForms::handlerErrorsStopAtTheBoundary()
+{
+    QFETCH(QString, raised);
+    QFETCH(bool, shown);
+    QFETCH(bool, logFails);
+    QFETCH(QStringList, logged);
+    QFETCH(QStringList, boxes);
+    ScopedScriptedMessages messages;
+    QStringList lines;
+    const HandlerErrorLog before = setHandlerErrorLog([&](const QString& line) {
+        lines << line;
+        if (logFails)
+            throw basic::RuntimeError(75, QStringLiteral("the log cannot be written"));
+    });
+    const bool returned = runHandler(
+        QStringLiteral("Command1_Click"),
+        [&] {
+            if (raised == QLatin1String("runtime"))
+                throw basic::RuntimeError(75, QStringLiteral("Path/File access error"));
+            if (raised == QLatin1String("exception"))
+                throw std::runtime_error("out of handles");
+            if (raised == QLatin1String("other"))
+                throw 7;
+        },
+        shown ? HandlerErrors::Shown : HandlerErrors::Recorded);
+    setHandlerErrorLog(before);
+    QCOMPARE(returned, raised == QLatin1String("nothing"));
+    QCOMPARE(lines, logged);
+    QStringList texts;
+    for (const ScriptedMessageService::Shown& box : messages.service().shown())
+        texts << box.text;
+    QCOMPARE(texts, boxes);
+}
+
+// A connected handler gets the signal's arguments (or none), and what it raises
+// stops at the boundary: the signal's sender never sees it.
+void TestForms::connectedHandlerTakesTheSignalsArguments()
+{
+    ScopedScriptedMessages messages;
+    ScopedRecordedHandlerErrors recorded;
+    QObject sender;
+    QObject receiver;
+    QStringList names;
+    int calls = 0;
+    connectHandler(&sender, &QObject::objectNameChanged, &receiver, QStringLiteral("Text1_Change"),
+                   [&](const QString& name) {
+                       names << name;
+                       if (name == QLatin1String("bad"))
+                           throw basic::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+                   });
+    connectHandler(
+        &sender, &QObject::objectNameChanged, &receiver, QStringLiteral("Text1_Click"), [&] { ++calls; },
+        HandlerErrors::Recorded);
+    sender.setObjectName(QStringLiteral("good"));
+    sender.setObjectName(QStringLiteral("bad"));
+    QCOMPARE(names, (QStringList{"good", "bad"}));
+    QCOMPARE(calls, 2);
+    QCOMPARE(recorded.lines(),
+             QStringList{QStringLiteral("Invalid procedure call or argument -5--While Text1_Change")});
+    QCOMPARE(messages.service().shown().size(), size_t(1));
+    QCOMPARE(messages.service().shown().front().text, QStringLiteral("Invalid procedure call or argument"));
 }
 
 // With the real clock: the pass lets events run after its interval has passed;
@@ -303,8 +406,8 @@ void TestForms::clockTickDuringDoEventsNeverNests()
     int deepest = 0;
     int otherTicks = 0;
     int otherTicksInPass = 0;
-    Timer other([&] { ++otherTicks; });
-    Timer pass;
+    Timer other(QStringLiteral("Timer2_Timer"), [&] { ++otherTicks; });
+    Timer pass(QStringLiteral("Timer1_Timer"));
     pass.setHandler([&] {
         ++passes;
         deepest = std::max(deepest, ++depth);

@@ -7,9 +7,10 @@
 
 #include "app/mainwindow/frmmain.h"
 
-#include "app/mainwindow/MainWindowBatch.h"
+#include "app/mainwindow/FrmErrlog.h"
 
 #include "platform/basic/RuntimeError.h"
+#include "platform/forms/DefaultInstance.h"
 #include "platform/shell/FolderLock.h"
 
 #include "platform/widgets/ListView.h"
@@ -27,11 +28,14 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 using testsupport::control;
 
@@ -269,43 +273,85 @@ private Q_SLOTS:
         control<QPushButton>(w, "CommandStop")->click();
     }
 
-    // A batch timer's handler never lets an error out, and never passes one over
-    // unrecorded: what it caught is a line of the error log, as the pass writes one.
-    void timerErrorsAreLogged_data()
+    // What a form's handler or timer raises stops at the one boundary: the program
+    // goes on, the error is a line of the error log the batch timers write (also
+    // where the handler ignores its errors), and a box shows it where the user
+    // started the handler. Each handler runs from the event loop, as a click or a
+    // tick does.
+    void handlerErrorsStopAtTheBoundary_data()
     {
-        QTest::addColumn<QString>("raised"); // what the handler raises
-        QTest::addColumn<bool>("logFails");
-        QTest::addColumn<QStringList>("logged");
-        QTest::addRow("a run-time error: its text and number")
-            << "runtime" << false << QStringList{"Path/File access error -75--While Timer1_Timer"};
-        QTest::addRow("another exception: its text")
-            << "exception" << false << QStringList{"out of handles--While Timer1_Timer"};
-        QTest::addRow("an error of no known kind")
-            << "other" << false << QStringList{"An error of no known kind--While Timer1_Timer"};
-        QTest::addRow("a log that fails is passed over")
-            << "exception" << true << QStringList{"out of handles--While Timer1_Timer"};
-        QTest::addRow("no error: no line") << "nothing" << false << QStringList();
+        QTest::addColumn<QString>("handler"); // what runs
+        QTest::addColumn<QByteArray>("logged");
+        QTest::addColumn<QStringList>("boxes"); // the boxes shown after the failing one
+        QTest::addRow("a batch timer's handler that raises: the program goes on")
+            << "Timer1" << QByteArray("\"Path/File access error -75--While Timer1_Timer\"\r\n")
+            << QStringList();
+        QTest::addRow("the error list's Refresh that raises: the program goes on")
+            << "CmdRefresh"
+            << QByteArray("\"Invalid procedure call or argument -5--While CmdRefresh_Click\"\r\n")
+            << QStringList{"Quillar: Invalid procedure call or argument"};
+        QTest::addRow("a menu item that raises: shown and recorded")
+            << "MnuFileStartImport"
+            << QByteArray("\"Invalid procedure call or argument -5--While MnuFileStartImport_Click\"\r\n")
+            << QStringList{"Quillar: Invalid procedure call or argument"};
+        QTest::addRow("the toolbar's handler, which ignores errors: recorded all the same")
+            << "tbToolBar"
+            << QByteArray("\"Invalid procedure call or argument -5--While tbToolBar_ButtonClick\"\r\n")
+            << QStringList();
     }
-    void timerErrorsAreLogged()
+    void handlerErrorsStopAtTheBoundary()
     {
-        QFETCH(QString, raised);
-        QFETCH(bool, logFails);
-        QFETCH(QStringList, logged);
-        const auto tick = [&] {
-            if (raised == QLatin1String("runtime"))
-                throw basic::RuntimeError(75, QStringLiteral("Path/File access error"));
-            if (raised == QLatin1String("exception"))
-                throw std::runtime_error("out of handles");
-            if (raised == QLatin1String("other"))
-                throw 7;
+        QFETCH(QString, handler);
+        QFETCH(QByteArray, logged);
+        QFETCH(QStringList, boxes);
+        QTemporaryDir programs;
+        const QString program = programs.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        MainWindowFixture f(1, program);
+        frmmain& w = f.window();
+        w.show();
+        // The first box raises, as a box the system cannot show would.
+        class FirstBoxRaises : public forms::ScriptedMessageService
+        {
+        public:
+            forms::Answer messageBox(const QString& text, int32_t style, const QString& title) override
+            {
+                if (std::exchange(m_raise, false))
+                    throw basic::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+                return ScriptedMessageService::messageBox(text, style, title);
+            }
+
+        private:
+            bool m_raise = true;
         };
-        QStringList lines;
-        mainwindow::passingOver(QStringLiteral("Timer1_Timer"), tick, [&](const QString& line) {
-            lines << line;
-            if (logFails)
-                throw basic::RuntimeError(75, QStringLiteral("the log cannot be written"));
+        auto raising = std::make_unique<FirstBoxRaises>();
+        FirstBoxRaises& shown = *raising;
+        std::unique_ptr<forms::MessageService> before = forms::setMessageService(std::move(raising));
+        const auto restore = qScopeGuard([&] { forms::setMessageService(std::move(before)); });
+
+        bool ran = false;
+        QTimer::singleShot(0, &w, [&] {
+            if (handler == QLatin1String("Timer1")) {
+                w.Timer1.setHandler(
+                    [] { throw basic::RuntimeError(75, QStringLiteral("Path/File access error")); });
+                w.Timer1.setEnabled(true);
+                w.Timer1.tick();
+            } else if (handler == QLatin1String("CmdRefresh")) {
+                // A good file: the box that says it passed raises.
+                f.writeFile(QStringLiteral("good.csv"), invoiceLines(1));
+                w.setTxtImportFile(f.path(QStringLiteral("good.csv")));
+                control<QPushButton>(forms::DefaultInstance<FrmErrlog>::get(), "CmdRefresh")->click();
+            } else if (handler == QLatin1String("MnuFileStartImport")) {
+                control<QAction>(w, "MnuFileStartImport")->trigger();
+            } else {
+                control<widgets::ToolBar>(w, "tbToolBar")->click(2); // no file chosen: its box raises
+            }
+            ran = true;
         });
-        QCOMPARE(lines, logged);
+        QTRY_VERIFY(ran);
+        QCOMPARE(readFile(program + QStringLiteral("/ErrorLOG/Errorlog.log")), logged);
+        QCOMPARE(shownTexts(shown), boxes);
+        w.Timer1.setEnabled(false);
     }
 
     // The source folder removed and made again while the mode runs, and held by
