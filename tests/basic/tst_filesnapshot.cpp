@@ -3,6 +3,7 @@
 #include "platform/basic/FileSnapshot.h"
 #include "platform/basic/RuntimeError.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/MachineSkip.h"
 #include "tests/support/SparseFiles.h"
 
 #include <QCryptographicHash>
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = write(dir.filePath(QStringLiteral("f.csv")), head);
         if (size > 0 && !testsupport::makeSparse(path, spacing, size))
-            QSKIP("no sparse files on this file system");
+            QUILLAR_SKIP_FOR_MACHINE("no sparse files on this file system");
         QByteArrayList asked;
         const FirstLineCheck check = [&](QByteArrayView line) {
             asked << line.toByteArray();

@@ -6,6 +6,7 @@
 #include "platform/basic/Strings.h"
 #include "platform/basic/TextEncoding.h"
 #include "tests/support/BytesRead.h"
+#include "tests/support/MachineSkip.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -321,7 +322,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30));
         }
         if (testsupport::bytesReadByThisProcess() < 0)
-            QSKIP("/proc/self/io is not readable here");
+            QUILLAR_SKIP_FOR_MACHINE("/proc/self/io is not readable here");
         SequentialFile f;
         f.open(path, OpenMode::Input);
         f.setLineLimit(1024 * 1024);

@@ -120,11 +120,6 @@ bool registerEngine(QString& problem);
 // The boxes shown, one "title: text" each.
 QStringList shownBoxes(forms::ScriptedMessageService& service);
 
-// The uploads into the package stand-in need its engine built and registered.
-#define NEEDS_ENGINE()                                                                                       \
-    if (!m_engineProblem.isEmpty())                                                                          \
-    QSKIP(qPrintable(m_engineProblem))
-
 class BatchRig;
 
 // A rig on a fresh company, the settings pointing at it, the clock standing at

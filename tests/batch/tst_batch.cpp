@@ -6,13 +6,14 @@
 #include "tests/support/FifoWatchdog.h"
 #include "tests/support/FileEdits.h"
 #include "tests/support/FileModesHonoured.h"
+#include "tests/support/MachineSkip.h"
 #include "tests/support/RemovedByBytes.h"
 
 #include "app/mainwindow/batch/BatchSettings.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
 #include "app/mainwindow/batch/FiledNames.h"
 
-#include "utilities/keelbox/DoSecurity.h"
+#include "utilities/keelbox/DoSecurityIds.h"
 
 #include "platform/basic/Dates.h"
 #include "platform/basic/FileNames.h"
@@ -94,8 +95,6 @@ class TestBatch : public QObject
 {
     Q_OBJECT
 
-    QString m_engineProblem;
-
     std::unique_ptr<BatchFixture> fixture() { return BatchFixture::make(); }
 
     // The error log goes to "ErrorLOG" of a program folder of the fixture's own;
@@ -110,7 +109,8 @@ class TestBatch : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        registerEngine(m_engineProblem);
+        QString engineProblem;
+        QVERIFY2(registerEngine(engineProblem), qPrintable(engineProblem));
         QCOMPARE(QProcess::execute(QStringLiteral(REGSVR_PATH),
                                    {QStringLiteral("/s"), QStringLiteral(KEELBOX_PATH)}),
                  0);
@@ -1024,7 +1024,6 @@ private Q_SLOTS:
 
     void goodAndFailingFiles()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         writeFile(rig.folder("source") + QStringLiteral("/good.csv"), BatchCompany::importFile(2, 2));
@@ -1074,7 +1073,6 @@ private Q_SLOTS:
 
     void fileNotTakenIsNeverReadByItsPath()
     {
-        NEEDS_ENGINE();
         QFETCH(QString, before);
 
         auto f = fixture();
@@ -1155,7 +1153,6 @@ private Q_SLOTS:
 
     void fileChangedDuringABatchImport()
     {
-        NEEDS_ENGINE();
         QFETCH(QString, when);
         QFETCH(QString, change);
         QFETCH(QStringList, posted);
@@ -1237,7 +1234,6 @@ private Q_SLOTS:
     // the new file; nothing is lost or posted twice.
     void bytesTakenWhoseFilingStoppedAreFiledFromTheKeptCopy()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         logIntoProgramFolder(*f);
@@ -1295,7 +1291,6 @@ private Q_SLOTS:
     // as interrupted naming what was posted, and never posted again.
     void sourceFolderMadeAgainWhileAFileIsImported()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString folder = rig.folder("source");
@@ -1343,7 +1338,6 @@ private Q_SLOTS:
     // error file from the journal, naming what was posted.
     void fileChangedAfterPostingWhoseFilingWasNotRecorded()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         logIntoProgramFolder(*f);
@@ -1395,7 +1389,6 @@ private Q_SLOTS:
     // the next pass.
     void senderRenamesOverTheFileBeingImported()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
@@ -1447,7 +1440,6 @@ private Q_SLOTS:
     }
     void fileRenamedWithinTheFolderWhileItIsImported()
     {
-        NEEDS_ENGINE();
         QFETCH(QString, how);
         QFETCH(QString, newName);
         auto f = fixture();
@@ -1499,7 +1491,6 @@ private Q_SLOTS:
     }
     void nonFileAtTheFiledNameIsPassedBy()
     {
-        NEEDS_ENGINE();
         QFETCH(QString, kind);
         auto f = fixture();
         BatchRig& rig = *f->rig;
@@ -1540,7 +1531,6 @@ private Q_SLOTS:
 
     void fileChangedAfterAnImportStoppedBeforePosting()
     {
-        NEEDS_ENGINE();
         QFETCH(bool, planned);
         QFETCH(int, posted);
         QFETCH(QStringList, folders);
@@ -1580,7 +1570,6 @@ private Q_SLOTS:
 
     void fileRefusedWhileTakenIsFiledAsFailed()
     {
-        NEEDS_ENGINE();
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         auto f = fixture();
@@ -1618,7 +1607,6 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, dataPath);
         QFETCH(QStringList, boxes);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         rig.form.password = password;
@@ -1640,7 +1628,6 @@ private Q_SLOTS:
     // in the list (a vanished file, a run-time error, a failed write).
     void errorFileHoldsOnlyItsOwnErrors()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         writeFile(rig.folder("source") + QStringLiteral("/bad.csv"), "I,NOBODY,01/11/2026,BOLT,1,1.00\r\n");
@@ -1657,7 +1644,6 @@ private Q_SLOTS:
     // ends as a batch import, asks nothing and files the file as imported.
     void stopDuringAFileTakesEffectAfterIt()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         writeFile(rig.folder("source") + QStringLiteral("/a.csv"), BatchCompany::importFile(1, 2));
@@ -1690,7 +1676,6 @@ private Q_SLOTS:
     // it was interrupted), naming its documents.
     void moveThatFailsPostsNothingTwice()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString errorLog = logIntoProgramFolder(*f);
@@ -1731,7 +1716,6 @@ private Q_SLOTS:
     // error file has them beside the note of the interruption.
     void failingFileWhoseMoveFailedKeepsItsErrors()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         logIntoProgramFolder(*f);
@@ -1774,7 +1758,6 @@ private Q_SLOTS:
     void recordWhoseFileIsGone()
     {
         QFETCH(bool, moved);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString errorLog = logIntoProgramFolder(*f);
@@ -1828,7 +1811,6 @@ private Q_SLOTS:
     // error file is written from the journal before the next file.
     void errorFileWrittenOnceItCanBe()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         logIntoProgramFolder(*f);
@@ -1849,7 +1831,7 @@ private Q_SLOTS:
         QVERIFY(lock(false));
         rig.files.afterMove = nullptr;
         if (filesOf(errorFolder).size() != 1)
-            QSKIP("file modes are not honoured here");
+            QUILLAR_SKIP_FOR_MACHINE("file modes are not honoured here");
         QCOMPARE(boxes.service().shown().size(), size_t(1));
         QCOMPARE(boxes.service().shown()[0].title, QStringLiteral("Create Error File -Error"));
 
@@ -1873,7 +1855,6 @@ private Q_SLOTS:
     void unreadableFile()
     {
         QFETCH(bool, movable);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString errorLog = logIntoProgramFolder(*f);
@@ -1882,7 +1863,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         testsupport::FileModesHonoured modes;
         if (QFile(path).open(QIODevice::ReadOnly))
-            QSKIP("a file of mode 000 can be read here");
+            QUILLAR_SKIP_FOR_MACHINE("a file of mode 000 can be read here");
         forms::ScopedScriptedMessages boxes;
         rig.mode->start();
         if (!movable)
@@ -2200,7 +2181,6 @@ private Q_SLOTS:
     // picture that lacks it.
     void recordNotKnownAddedDuringAFile()
     {
-        NEEDS_ENGINE();
         QFETCH(bool, afterItsMove);
         QFETCH(QString, folder);
         QFETCH(int, posted);

@@ -8,6 +8,7 @@
 // been posted.
 #include "tests/batch/BatchRig.h"
 #include "tests/support/FileEdits.h"
+#include "tests/support/MachineSkip.h"
 #include "tests/support/RemovedByBytes.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -111,8 +112,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        if (!registerEngine(m_problem))
-            QSKIP(qPrintable(m_problem));
+        QVERIFY2(registerEngine(m_problem), qPrintable(m_problem));
         BatchCompany::writeLayout(m_dir.filePath(QStringLiteral("config")));
     }
 
@@ -721,7 +721,7 @@ private Q_SLOTS:
         QFETCH(bool, partLeft);
         const testsupport::ScratchFileSystem other = testsupport::ScratchFileSystem::other();
         if (!other.valid())
-            QSKIP(qPrintable(QStringLiteral("no second file system: ") + other.problem));
+            QUILLAR_SKIP_FOR_MACHINE(qPrintable(QStringLiteral("no second file system: ") + other.problem));
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
@@ -794,7 +794,7 @@ private Q_SLOTS:
         QFETCH(bool, partLeft);
         const testsupport::ScratchFileSystem other = testsupport::ScratchFileSystem::other();
         if (!other.valid())
-            QSKIP(qPrintable(QStringLiteral("no second file system: ") + other.problem));
+            QUILLAR_SKIP_FOR_MACHINE(qPrintable(QStringLiteral("no second file system: ") + other.problem));
         const Folders folders;
         const QString& company = folders.company;
         const QString success = other.filePath(QStringLiteral("success"));
@@ -860,7 +860,8 @@ private Q_SLOTS:
     {
         testsupport::ScratchFileSystem small = testsupport::ScratchFileSystem::tmpfs("64k");
         if (!small.valid())
-            QSKIP(qPrintable(QStringLiteral("no small file system to fill: ") + small.problem));
+            QUILLAR_SKIP_FOR_MACHINE(
+                qPrintable(QStringLiteral("no small file system to fill: ") + small.problem));
         const Folders folders;
         const QString& company = folders.company;
         const QString work = small.filePath(QStringLiteral("work"));

@@ -8,6 +8,7 @@
 #include "tests/support/BytesRead.h"
 #include "tests/support/FileModesHonoured.h"
 #include "tests/support/LoweredCapabilities.h"
+#include "tests/support/MachineSkip.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/RemovedByBytes.h"
 #include "tests/support/ScratchFileSystems.h"
@@ -15,7 +16,7 @@
 #include "app/import/ImportLine.h"
 #include "app/mainwindow/batch/ErrorFiles.h"
 
-#include "utilities/keelbox/DoSecurity.h"
+#include "utilities/keelbox/DoSecurityIds.h"
 
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
@@ -91,8 +92,6 @@ class TestBatchFiling : public QObject
 {
     Q_OBJECT
 
-    QString m_engineProblem;
-
     // The shared fixture, with the error log in the program folder's "ErrorLOG".
     struct Fixture
     {
@@ -114,7 +113,8 @@ class TestBatchFiling : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        registerEngine(m_engineProblem);
+        QString engineProblem;
+        QVERIFY2(registerEngine(engineProblem), qPrintable(engineProblem));
         QCOMPARE(QProcess::execute(QStringLiteral(REGSVR_PATH),
                                    {QStringLiteral("/s"), QStringLiteral(KEELBOX_PATH)}),
                  0);
@@ -137,7 +137,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(int, links);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString outside = f->dir.filePath(QStringLiteral("outside.csv"));
@@ -226,7 +225,6 @@ private Q_SLOTS:
     void linkSwappedInAfterTheCheckIsRefused()
     {
         QFETCH(bool, taken);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString file = f->source(QStringLiteral("a.csv"));
@@ -428,14 +426,15 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, box);
         if (::geteuid() != 0)
-            QSKIP("a second mount of a folder needs root (mount --bind): skipped");
+            QUILLAR_SKIP_FOR_MACHINE("a second mount of a folder needs root (mount --bind): skipped");
         QTemporaryDir dir;
         BatchRig rig(dir.path(), dir.filePath(QStringLiteral("company")));
         QDir(dir.path()).mkpath(QStringLiteral("source/failed"));
         QDir(dir.path()).mkpath(QStringLiteral("other"));
         testsupport::BindMount mount(dir.filePath(mounted), dir.filePath(QStringLiteral("mnt")));
         if (!mount.mounted())
-            QSKIP("the folder cannot be mounted a second time here (mount --bind): skipped");
+            QUILLAR_SKIP_FOR_MACHINE(
+                "the folder cannot be mounted a second time here (mount --bind): skipped");
         const QString s = rig.folder("source"), u = dir.filePath(success), e = dir.filePath(error);
         rig.setFolders(s, u, e);
         forms::ScopedScriptedMessages shown;
@@ -519,12 +518,12 @@ private Q_SLOTS:
         QFETCH(bool, tmpfs);
         testsupport::ScopedOtherUser user(QStringLiteral("writer"));
         if (!user.ok())
-            QSKIP(qPrintable(user.problem()));
+            QUILLAR_SKIP_FOR_MACHINE(qPrintable(user.problem()));
         std::optional<testsupport::ScratchFileSystem> other;
         if (tmpfs) {
             other.emplace(testsupport::ScratchFileSystem::other());
             if (!other->valid())
-                QSKIP(qPrintable(QStringLiteral("no tmpfs: ") + other->problem));
+                QUILLAR_SKIP_FOR_MACHINE(qPrintable(QStringLiteral("no tmpfs: ") + other->problem));
         }
         ScopedClock clock(March5);
         QTemporaryDir dir;
@@ -627,14 +626,13 @@ private Q_SLOTS:
     }
     void fileThatCannotBeRemovedIsRefusedOnce()
     {
-        NEEDS_ENGINE();
         QFETCH(bool, sticky);
         testsupport::ScopedOtherUser user(QStringLiteral("drop"));
         if (!user.ok())
-            QSKIP(qPrintable(user.problem()));
+            QUILLAR_SKIP_FOR_MACHINE(qPrintable(user.problem()));
         testsupport::ScratchFileSystem filing = testsupport::ScratchFileSystem::other();
         if (!filing.valid())
-            QSKIP(qPrintable(QStringLiteral("no second file system: ") + filing.problem));
+            QUILLAR_SKIP_FOR_MACHINE(qPrintable(QStringLiteral("no second file system: ") + filing.problem));
         std::optional<testsupport::ScratchFileSystem> share;
         auto f = fixture();
         BatchRig& rig = *f->rig;
@@ -642,7 +640,7 @@ private Q_SLOTS:
         if (!sticky) {
             share.emplace(testsupport::ScratchFileSystem::tmpfs("1m"));
             if (!share->valid())
-                QSKIP(qPrintable(share->problem));
+                QUILLAR_SKIP_FOR_MACHINE(qPrintable(share->problem));
             source = share->path();
         }
         for (const char* name : {"success", "error"})
@@ -708,21 +706,20 @@ private Q_SLOTS:
     }
     void fileBeyondTheImportsBoundsIsNotReadThrough()
     {
-        NEEDS_ENGINE();
         QFETCH(qint64, size);
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString file = f->source(QStringLiteral("backup.csv"));
         writeFile(file, QByteArray());
         if (::truncate(QFile::encodeName(file).constData(), off_t(size)) != 0)
-            QSKIP("a sparse file of that size cannot be made here");
+            QUILLAR_SKIP_FOR_MACHINE("a sparse file of that size cannot be made here");
         QStringList log;
         rig.mode->errorLog = [&](const QString& message) { log << message; };
         forms::ScopedScriptedMessages boxes;
         rig.mode->start();
         const int64_t before = testsupport::bytesReadByThisProcess();
         if (before < 0)
-            QSKIP("the bytes read cannot be counted here (/proc/self/io)");
+            QUILLAR_SKIP_FOR_MACHINE("the bytes read cannot be counted here (/proc/self/io)");
         rig.scanTwiceAndPass();
         rig.scanTwiceAndPass();
         const int64_t read = testsupport::bytesReadByThisProcess() - before;
@@ -751,7 +748,6 @@ private Q_SLOTS:
 
     void namesThatDifferOnlyInCase()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         writeFile(f->source(QStringLiteral("A.csv")), BatchCompany::importFile(1, 1));
@@ -792,7 +788,6 @@ private Q_SLOTS:
         QFETCH(QString, space);
         QFETCH(QString, typed);
         QFETCH(QString, refused);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString in = f->dir.filePath(QStringLiteral("in")) + space;
@@ -843,7 +838,6 @@ private Q_SLOTS:
     void fileWithTwoNamesWaits()
     {
         QFETCH(bool, inSource);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString first = f->source(QStringLiteral("a.csv"));
@@ -883,7 +877,6 @@ private Q_SLOTS:
     // listed, and shown readably in the error file.
     void nameThatIsNotUtf8()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         const testsupport::RemovedByBytes cleanup(f->dir.path());
         BatchRig& rig = *f->rig;
@@ -927,7 +920,6 @@ private Q_SLOTS:
 
     void nameWithABackslash()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         writeFile(f->source(QStringLiteral("north\\orders.csv")), BatchCompany::importFile(1, 1));
@@ -966,7 +958,6 @@ private Q_SLOTS:
         QFETCH(QString, character);
         QFETCH(bool, good);
         QFETCH(bool, imported);
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString base = character.repeated(length);
@@ -1027,7 +1018,7 @@ private Q_SLOTS:
             scratch.emplace(
                 testsupport::ScratchFileSystem::tmpfs("64k", refusal == QLatin1String("read-only")));
             if (!scratch->valid())
-                QSKIP(qPrintable(scratch->problem));
+                QUILLAR_SKIP_FOR_MACHINE(qPrintable(scratch->problem));
             folder = scratch->path();
             if (refusal == QLatin1String("full"))
                 QVERIFY(testsupport::fillFileSystem(scratch->filePath(QStringLiteral("filler"))));
@@ -1062,7 +1053,7 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                       QFileDevice::ExeOwner));
         if (failure.isEmpty() && !locked.isEmpty())
-            QSKIP("file modes are not honoured here");
+            QUILLAR_SKIP_FOR_MACHINE("file modes are not honoured here");
         QCOMPARE(failed, number);
         QCOMPARE(failure, text.replace(QStringLiteral("%1"), folder)
                               .replace(QStringLiteral("%2"), from)

@@ -3,6 +3,7 @@
 // other's Start says so and starts nothing.
 #include "tests/batch/BatchRig.h"
 #include "tests/support/BindMount.h"
+#include "tests/support/MachineSkip.h"
 #include "tests/support/OtherUser.h"
 
 #include "platform/forms/MessageService.h"
@@ -83,17 +84,18 @@ class TestBatchInstances : public QObject
 {
     Q_OBJECT
 
-    QString m_engineProblem;
-
 private Q_SLOTS:
-    void initTestCase() { registerEngine(m_engineProblem); }
+    void initTestCase()
+    {
+        QString engineProblem;
+        QVERIFY2(registerEngine(engineProblem), qPrintable(engineProblem));
+    }
 
     // A file whose import could not close its connection (a second program holding
     // the company) leaves the flag saying connected; the next file's upload drops
     // that workspace for its own login check. Its import connects anew.
     void importAfterAConnectionLeftWithoutItsWorkspace()
     {
-        NEEDS_ENGINE();
         auto f = BatchFixture::make();
         BatchRig& rig = *f->rig;
         writeFile(rig.folder("source") + QStringLiteral("/a.csv"), BatchCompany::importFile(1, 2));
@@ -137,10 +139,11 @@ private Q_SLOTS:
         if (holder == QLatin1String("user")) {
             user = std::make_unique<testsupport::ScopedOtherUser>(QStringLiteral("lock"));
             if (!user->ok())
-                QSKIP(qPrintable(user->problem()));
+                QUILLAR_SKIP_FOR_MACHINE(qPrintable(user->problem()));
             if (!user->mayRun(OtherProgram::program()))
-                QSKIP("the other user cannot reach the test's program (a folder above the build is "
-                      "closed to others): skipped");
+                QUILLAR_SKIP_FOR_MACHINE(
+                    "the other user cannot reach the test's program (a folder above the build is "
+                    "closed to others): skipped");
         }
         const QString first = dir.filePath(QStringLiteral("first"));
         for (const char* name : {"source", "success", "error"})
@@ -158,11 +161,12 @@ private Q_SLOTS:
             QVERIFY(QFile::link(source, secondSource));
         } else if (named == QLatin1String("bind")) {
             if (::geteuid() != 0)
-                QSKIP("a bind mount needs root: skipped");
+                QUILLAR_SKIP_FOR_MACHINE("a bind mount needs root: skipped");
             secondSource = dir.filePath(QStringLiteral("mounted"));
             bind = std::make_unique<testsupport::BindMount>(source, secondSource);
             if (!bind->mounted())
-                QSKIP("the folder cannot be mounted a second time here (mount --bind): skipped");
+                QUILLAR_SKIP_FOR_MACHINE(
+                    "the folder cannot be mounted a second time here (mount --bind): skipped");
         }
 
         std::unique_ptr<BatchRig> window;
@@ -224,7 +228,6 @@ private Q_SLOTS:
     }
     void sourceFolderMadeAgain()
     {
-        NEEDS_ENGINE();
         QFETCH(QString, replaced);
         QFETCH(bool, secondFirst);
         auto f = BatchFixture::make();

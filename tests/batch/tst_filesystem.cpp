@@ -1,5 +1,6 @@
 // The file-system work of batch mode: listing, names, creation dates, the same
 // folder however it is written, and a move that never loses the file.
+#include "tests/support/MachineSkip.h"
 #include "tests/batch/BatchRig.h"
 
 #include "platform/basic/RuntimeError.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
         const QString otherRoot = QStringLiteral("/dev/shm");
         if (!QFileInfo(otherRoot).isDir() ||
             QStorageInfo(otherRoot).device() == QStorageInfo(here.path()).device())
-            QSKIP("no second file system to move onto");
+            QUILLAR_SKIP_FOR_MACHINE("no second file system to move onto");
         QTemporaryDir there(otherRoot + QStringLiteral("/quillar-move-XXXXXX"));
         QVERIFY(there.isValid());
         const QString from = here.filePath(QStringLiteral("a.csv"));

@@ -8,8 +8,8 @@ repo=$1
 bin=$2
 for tool in xvfb-run xdotool; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (scripts/deps installs it)"
-    exit 77
+    echo "FAIL: $tool is missing (scripts/deps installs it)"
+    exit 1
   fi
 done
 demo=$(mktemp -d)

@@ -205,7 +205,7 @@ private Q_SLOTS:
     {
         if (!QFile::exists(QStringLiteral(QUILLAR_BIN_DIR "/vdo/") +
                            importer::engineLibraryFor(QStringLiteral("V23"))))
-            QSKIP("the package stand-in's engine is not built");
+            QFAIL("the package stand-in's engine is not built");
         QVERIFY(m_work.isValid());
         m_callerUserHive = m_work.filePath(QStringLiteral("caller-user.hive"));
         m_callerMachineHive = m_work.filePath(QStringLiteral("caller-machine.hive"));

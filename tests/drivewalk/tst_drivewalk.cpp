@@ -1,3 +1,5 @@
+#include "tests/support/MachineSkip.h"
+
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/Object.h"
 #include "platform/basic/FileIO.h"
@@ -411,9 +413,10 @@ void tst_drivewalk::unreadableFolder()
     if (::geteuid() == 0) {
         QFile::setPermissions(dir.filePath(QStringLiteral("closed")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QSKIP("mode bits do not keep root out of a folder; the folder-that-vanished and not-a-folder cases "
-              "cover "
-              "a listing that fails");
+        QUILLAR_SKIP_FOR_MACHINE(
+            "mode bits do not keep root out of a folder; the folder-that-vanished and not-a-folder cases "
+            "cover "
+            "a listing that fails");
     }
     const QString root = dir.path();
     QCOMPARE(paths(getAllFiles(root, QStringLiteral("*"), true)), QStringList{root + "\\open\\plain.txt"});
@@ -431,7 +434,7 @@ void tst_drivewalk::staysOnItsFileSystem()
     }, shm{};
     if (::stat("/dev", &dev) != 0 || ::stat("/dev/shm", &shm) != 0 || dev.st_dev == shm.st_dev ||
         ::access("/dev/shm", W_OK) != 0)
-        QSKIP("no writable separate file system at /dev/shm");
+        QUILLAR_SKIP_FOR_MACHINE("no writable separate file system at /dev/shm");
     const QString name = QStringLiteral("quillar-drivewalk-%1.probe").arg(QCoreApplication::applicationPid());
     touch(QStringLiteral("/dev/shm/") + name);
     const QStringList inside = paths(getAllFiles(QStringLiteral("/dev/shm"), name, true));

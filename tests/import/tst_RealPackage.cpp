@@ -59,7 +59,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!QFile::exists(BinDir + QStringLiteral("/vdo/vlvdoengine230.dll")))
-            QSKIP("the package stand-in is not built");
+            QFAIL("the package stand-in is not built");
         for (const char* library : {"vlvdoengine230.dll", "VdoEng100.dll"}) {
             int code = -1;
             run(BinDir + QStringLiteral("/regsvr"),

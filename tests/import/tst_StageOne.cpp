@@ -7,6 +7,7 @@
 #include "platform/forms/MessageService.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/MachineSkip.h"
 #include "tests/support/SparseFiles.h"
 
 #include <QFile>
@@ -219,7 +220,7 @@ private Q_SLOTS:
         h.writeImport(sameAccount(32001) + more.repeated((40 << 20) / more.size()));
         const int64_t before = testsupport::bytesReadByThisProcess();
         if (before < 0)
-            QSKIP("/proc/self/io is not readable here");
+            QUILLAR_SKIP_FOR_MACHINE("/proc/self/io is not readable here");
         run(h);
         QVERIFY(!h.context.state.pass.StageOneCompleted);
         QCOMPARE(boxes.service().shown().size(), size_t(1));
@@ -278,12 +279,12 @@ private Q_SLOTS:
         h.writeLayout(noLayout ? QStringList{} : StandardColumns, GroupByAccount);
         const QString path = h.writeImport(head);
         if (size > 0 && !testsupport::makeSparse(path, spacing, size))
-            QSKIP("no sparse files on this file system");
+            QUILLAR_SKIP_FOR_MACHINE("no sparse files on this file system");
         text.replace(QStringLiteral("{path}"), path);
 
         const int64_t before = testsupport::bytesReadByThisProcess();
         if (before < 0)
-            QSKIP("/proc/self/io is not readable here");
+            QUILLAR_SKIP_FOR_MACHINE("/proc/self/io is not readable here");
         run(h);
         const int64_t read = testsupport::bytesReadByThisProcess() - before;
 

@@ -243,7 +243,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!QFile::exists(BinDir + QStringLiteral("/vdo/vlvdoengine230.dll")))
-            QSKIP("the package stand-in is not built");
+            QFAIL("the package stand-in is not built");
         for (const char* library : {"vlvdoengine230.dll", "vlvdoengine170.dll"}) {
             QProcess p;
             p.start(BinDir + QStringLiteral("/regsvr"),

@@ -276,7 +276,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!QFile::exists(BinDir + QStringLiteral("/vdo/vlvdoengine230.dll")))
-            QSKIP("the package stand-in is not built");
+            QFAIL("the package stand-in is not built");
         QVERIFY(m_dir.isValid());
         QProcess regsvr;
         regsvr.start(BinDir + QStringLiteral("/regsvr"),

@@ -5,6 +5,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/MachineSkip.h"
 
 #include <QFile>
 #include <QProcess>
@@ -252,7 +253,7 @@ void tst_keelbox::getRegKeyValueSkipsMachineHiveUserMayNotWrite()
     putValue(registry::Hive::LocalMachine, QStringLiteral("DefaultLogPath"), HiveValue{1, "/m"});
     QFile::setPermissions(m_machineHive, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     if (registry::hiveWritable(registry::Hive::LocalMachine))
-        QSKIP("the registry store lets this user write a read-only hive file");
+        QUILLAR_SKIP_FOR_MACHINE("the registry store lets this user write a read-only hive file");
 
     bool found = true;
     QCOMPARE(getRegKeyValue(QStringLiteral("DefaultLogPath"), found), Variant(QString()));

@@ -43,7 +43,7 @@ private Q_SLOTS:
     {
         if (!QFile::exists(scenarios::programFolder() + QStringLiteral("/vdo/") +
                            importer::engineLibraryFor(QStringLiteral("V23"))))
-            QSKIP("the package stand-in's engine is not built");
+            QFAIL("the package stand-in's engine is not built");
         const QString problem = scenarios::registerEngine(QStringLiteral("V23"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace listgrid;
@@ -195,9 +196,11 @@ void TestComboBox::hostRebuildsTheColumnFromItsPick()
 
 void TestComboBox::screenshot()
 {
-    const QString folder = qEnvironmentVariable("QUILLAR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("QUILLAR_SCREENSHOT_DIR is not set");
+    // Into QUILLAR_SCREENSHOT_DIR to look at; without it, into a folder of the test's own.
+    QTemporaryDir own;
+    const QString folder = qEnvironmentVariableIsEmpty("QUILLAR_SCREENSHOT_DIR")
+                               ? own.path()
+                               : qEnvironmentVariable("QUILLAR_SCREENSHOT_DIR");
     GridOnForm f;
     const auto paid = comboColumn(f, lstDataBit);
     f.control->columns()->at(0)->setCaption(QStringLiteral("Invoice"));

@@ -1,6 +1,8 @@
 // Drag and drop between the controls and from a file manager: the drag a control
 // starts, the drop target of the other, the data object's formats and its files,
 // and the bounds a dropped file list must keep.
+#include "tests/support/MachineSkip.h"
+
 #include "ControlFixture.h"
 
 #include "controls/listgrid/DataTransfer.h"
@@ -244,7 +246,7 @@ void TestDragDrop::platformDragEndsAndLetsGo()
     // Qt's own drag (here without a screen to drop on): it ends, with no effect, and
     // what it carried is gone with it. On a real screen it would wait for the mouse.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        QSKIP("Qt's drag needs the offscreen platform here");
+        QUILLAR_SKIP_FOR_MACHINE("Qt's drag needs the offscreen platform here");
     ListOnForm source;
     addRows(source, {"Alpha"});
     source.object()->put(QStringLiteral("OLEDragMode"), int16_t(2));

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace listgrid;
@@ -519,12 +520,14 @@ void TestItems::itemsOfADestroyedControl()
     QCOMPARE(item->get(QStringLiteral("Index")), Variant(int32_t(1)));
 }
 
-// Renders a filled list and grid for a look (set QUILLAR_SCREENSHOT_DIR).
+// Renders a filled list and grid into pictures (to look at: set QUILLAR_SCREENSHOT_DIR).
 void TestItems::screenshot()
 {
-    const QString folder = qEnvironmentVariable("QUILLAR_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("QUILLAR_SCREENSHOT_DIR is not set");
+    // Into QUILLAR_SCREENSHOT_DIR to look at; without it, into a folder of the test's own.
+    QTemporaryDir own;
+    const QString folder = qEnvironmentVariableIsEmpty("QUILLAR_SCREENSHOT_DIR")
+                               ? own.path()
+                               : qEnvironmentVariable("QUILLAR_SCREENSHOT_DIR");
     for (const bool grid : {false, true}) {
         Control c(grid, {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Qty")});
         c.host.cols->at(1)->setCaption(QStringLiteral("Product description"));

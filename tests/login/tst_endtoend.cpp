@@ -140,8 +140,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("hives/machine.hive"))));
         qputenv("QUILLAR_USER_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("hives/user.hive"))));
-        if (!MainWindowFixture::registerLibraries())
-            QSKIP("the package stand-in is not built");
+        QVERIFY2(MainWindowFixture::registerLibraries(), "the package stand-in is not built");
         for (const char* library : {DRIVEWALK_PATH, KEELBOX_PATH})
             QCOMPARE(QProcess::execute(QStringLiteral(QUILLAR_BIN_DIR "/regsvr"),
                                        {QStringLiteral("/s"), QLatin1String(library)}),

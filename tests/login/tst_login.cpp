@@ -111,8 +111,7 @@ class TestLogin : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!MainWindowFixture::registerLibraries())
-            QSKIP("the package stand-in is not built");
+        QVERIFY2(MainWindowFixture::registerLibraries(), "the package stand-in is not built");
     }
 
     void cleanup()

@@ -125,8 +125,7 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!MainWindowFixture::registerLibraries())
-            QSKIP("the package stand-in is not built");
+        QVERIFY2(MainWindowFixture::registerLibraries(), "the package stand-in is not built");
     }
 
     void menus_data()

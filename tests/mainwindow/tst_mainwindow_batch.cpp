@@ -86,8 +86,7 @@ class TestMainWindowBatch : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!MainWindowFixture::registerLibraries())
-            QSKIP("the package stand-in is not built");
+        QVERIFY2(MainWindowFixture::registerLibraries(), "the package stand-in is not built");
         QCOMPARE(QProcess::execute(QStringLiteral(QUILLAR_BIN_DIR "/regsvr"),
                                    {QStringLiteral("/s"), QStringLiteral(KEELBOX_PATH)}),
                  0);

@@ -159,8 +159,7 @@ class TestMainWindowProgress : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!MainWindowFixture::registerLibraries())
-            QSKIP("the package stand-in is not built");
+        QVERIFY2(MainWindowFixture::registerLibraries(), "the package stand-in is not built");
     }
 
     // A short file passes both validation passes between two paints: the question

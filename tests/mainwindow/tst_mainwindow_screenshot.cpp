@@ -20,7 +20,7 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-            QSKIP("Xvfb or ImageMagick is not installed: run scripts/deps");
+            QFAIL("Xvfb or ImageMagick is not installed: run scripts/deps");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString png = dir.filePath(QStringLiteral("mainwindow.png"));

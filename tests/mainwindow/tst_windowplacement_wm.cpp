@@ -47,7 +47,7 @@ namespace formnames = session::formnames;
 
 namespace {
 
-QString skipReason;
+QString screenProblem;
 
 // How long the window manager and the toolkit may take on a busy machine (the
 // sanitizer build, tests in parallel) before a step counts as failed.
@@ -209,8 +209,8 @@ class TestWindowPlacementWm : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!skipReason.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no window manager screen: ") + skipReason));
+        QVERIFY2(screenProblem.isEmpty(),
+                 qPrintable(QStringLiteral("no window manager screen: ") + screenProblem));
         QVERIFY(MainWindowFixture::registerLibraries());
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
     }
@@ -387,10 +387,10 @@ int main(int argc, char** argv)
     // The screen comes before the application, which connects to it.
     WmScreen screen;
     if (const QString missing = WmScreen::missingTools(); !missing.isEmpty())
-        skipReason = missing;
-    else if (!screen.start(QSize(1366, 768), &skipReason) && skipReason.isEmpty())
-        skipReason = QStringLiteral("the screen did not start");
-    if (!skipReason.isEmpty())
+        screenProblem = missing;
+    else if (!screen.start(QSize(1366, 768), &screenProblem) && screenProblem.isEmpty())
+        screenProblem = QStringLiteral("the screen did not start");
+    if (!screenProblem.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int status = 0;
     {

@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         const QString bin = programFolder();
         if (!QFile::exists(bin + QStringLiteral("/vdo/") + importer::engineLibraryFor(QStringLiteral("V23"))))
-            QSKIP("the package stand-in's engine is not built");
+            QFAIL("the package stand-in's engine is not built");
         // As the package's installer would: every engine version is registered
         // before the program runs (the oldest is created before the program's own
         // registration command).
@@ -80,10 +80,22 @@ private Q_SLOTS:
                 QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
             for (const QFileInfo& folder : folders) {
                 QString name = folder.fileName();
+                QString problem;
+                if (!QFileInfo::exists(scenarioIni(folder.absoluteFilePath()))) {
+                    const QString missing = QStringLiteral("%1 holds no %2")
+                                                .arg(folder.absoluteFilePath(), QLatin1String(file::Ini));
+                    // A folder of another collection may be something else; one of
+                    // the cases here is a scenario that lost its settings.
+                    if (origin != QLatin1String("cases")) {
+                        qInfo().noquote() << missing + QStringLiteral(": not a scenario, left out");
+                        continue;
+                    }
+                    problem = missing + QStringLiteral(": every folder of cases/ is a scenario");
+                }
                 if (names.contains(name))
                     name += QStringLiteral(" (") + origin + QLatin1Char(')');
                 names << name;
-                QTest::addRow("%s", qPrintable(name)) << folder.absoluteFilePath() << QString();
+                QTest::addRow("%s", qPrintable(name)) << folder.absoluteFilePath() << problem;
             }
         };
         addFolders(QStringLiteral(QUILLAR_SCENARIO_CASES), QStringLiteral("cases"));
@@ -112,9 +124,6 @@ private Q_SLOTS:
         QFETCH(QString, problem);
         if (!problem.isEmpty())
             QFAIL(qPrintable(problem));
-        if (!QFileInfo::exists(scenarioIni(folder)))
-            QSKIP(qPrintable(QStringLiteral("%1 holds no %2: not a scenario, skipped")
-                                 .arg(folder, QLatin1String(file::Ini))));
 
         Scenario scenario;
         Outcome outcome;

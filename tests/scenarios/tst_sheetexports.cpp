@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         if (!QFile::exists(programFolder() + QStringLiteral("/vdo/") +
                            importer::engineLibraryFor(QStringLiteral("V23"))))
-            QSKIP("the package stand-in's engine is not built");
+            QFAIL("the package stand-in's engine is not built");
         const QString problem = registerEngine(QStringLiteral("V23"));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

@@ -18,8 +18,8 @@
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
-#include "utilities/drivewalk/filesech.h"
-#include "utilities/keelbox/DoSecurity.h"
+#include "utilities/drivewalk/FilesechIds.h"
+#include "utilities/keelbox/DoSecurityIds.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (!QFile::exists(BinDir + QStringLiteral("/vdo/vlvdoengine230.dll")))
-            QSKIP("the package stand-in is not built");
+            QFAIL("the package stand-in is not built");
         QCOMPARE(QProcess::execute(BinDir + QStringLiteral("/regsvr"),
                                    {BinDir + QStringLiteral("/vdo/vlvdoengine230.dll"), QStringLiteral("/s")}),
                  0);

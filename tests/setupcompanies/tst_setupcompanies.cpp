@@ -7,6 +7,7 @@
 #include "platform/basic/Variant.h"
 #include "platform/forms/MessageService.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/MachineSkip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -886,7 +887,7 @@ void tst_setupcompanies::pseudoFileSystemsAreNotSearched()
     }, shm{};
     if (::stat("/dev", &dev) != 0 || ::stat("/dev/shm", &shm) != 0 || dev.st_dev == shm.st_dev ||
         ::access("/dev/shm", W_OK) != 0)
-        QSKIP("no writable separate file system at /dev/shm");
+        QUILLAR_SKIP_FOR_MACHINE("no writable separate file system at /dev/shm");
     const QString folder =
         QStringLiteral("/dev/shm/quillar-setup-%1").arg(QCoreApplication::applicationPid());
     for (const char* file : {"company", "vorlen.exe", "vlw.exe"})

@@ -86,7 +86,7 @@ void tst_printing::initTestCase()
     m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("QUILLAR_KEEP_TEST_FILES"));
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("poppler-utils (pdfinfo, pdftoppm) are not installed: run scripts/deps");
+        QFAIL("poppler-utils (pdfinfo, pdftoppm) are not installed: run scripts/deps");
 }
 
 QString tst_printing::printToPdf(const QString& text, const QString& name, int* pagesPrinted)

@@ -721,7 +721,7 @@ private Q_SLOTS:
         QFETCH(bool, severalPages);
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            QSKIP("poppler-utils are not installed: run scripts/deps");
+            QFAIL("poppler-utils are not installed: run scripts/deps");
         ScopedPrinters printers({"Reception", "Office"}, "Office");
         mainwindow::ScopedPdfLogPrintTarget target;
         Fixture f;

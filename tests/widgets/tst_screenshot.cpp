@@ -31,10 +31,10 @@ void tst_screenshot::pictureOfTheGallery()
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-        QSKIP("Xvfb or ImageMagick is not installed: run scripts/deps");
+        QFAIL("Xvfb or ImageMagick is not installed: run scripts/deps");
     QFETCH(bool, windowManager);
     if (windowManager && QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        QSKIP("openbox is not installed: run scripts/deps");
+        QFAIL("openbox is not installed: run scripts/deps");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString png = dir.filePath(QStringLiteral("gallery.png"));

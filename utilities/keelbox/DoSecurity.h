@@ -30,8 +30,6 @@ enum DoSecurityDispId : automation::DispId
     DispFuncFileRead = 3,
 };
 
-// The key every value is read from, machine hive first, then the user hive.
-inline constexpr const char* ConfigKeyPath = "Software\\Dunmere\\Config";
 // The size of the buffer a value is read into, its terminating zero included, in
 // bytes of the single-byte code page: a text of at most 1,023 characters, whatever
 // they are, fits.
