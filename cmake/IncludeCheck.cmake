@@ -114,7 +114,10 @@ function(quillar_check_includes)
     list(APPEND data_pattern "^${PROJECT_SOURCE_DIR}/${folder}/")
   endforeach()
   list(JOIN data_pattern "|" data_pattern)
-  foreach(top ${QUILLAR_PRODUCT_FOLDERS} tests bench fuzz)
+  # The top folders this configure adds (tests, bench and fuzz follow their options).
+  get_property(tops DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  foreach(top ${tops})
+    file(RELATIVE_PATH top ${PROJECT_SOURCE_DIR} ${top})
     file(GLOB_RECURSE tree ${PROJECT_SOURCE_DIR}/${top}/*.cpp ${PROJECT_SOURCE_DIR}/${top}/*.c
       ${PROJECT_SOURCE_DIR}/${top}/*.h)
     foreach(file ${tree})

@@ -330,7 +330,6 @@ private Q_SLOTS:
     }
     void folderReplacedByALinkStopsTheMode()
     {
-        NEEDS_ENGINE();
         QFETCH(QString, replaced);
         QFETCH(bool, duringImport);
         QFETCH(QString, rule);
