@@ -135,8 +135,8 @@ bool MainWindowBatch::openUpload()
     m_journal.reset();
     try {
         m_journal = std::make_unique<batch::BatchJournal>(batch::BatchJournal::defaultPath());
-    } catch (const batch::UnknownJournalRecord& e) {
-        forms::MsgBox(e.description() + QStringLiteral(" Batch mode was not started."), forms::Critical);
+    } catch (const batch::JournalRefused& e) {
+        forms::MsgBox(e.atStart(), forms::Critical);
         return false;
     } catch (const basic::RuntimeError& e) {
         forms::MsgBox(e.description(), forms::Critical);

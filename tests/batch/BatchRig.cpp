@@ -245,6 +245,9 @@ BatchRig::BatchRig(const QString& work, const QString& companyFolder, bool openA
         mode->starting = [this] {
             try {
                 return openUpload();
+            } catch (const batch::JournalRefused& e) {
+                forms::MsgBox(e.atStart(), forms::Critical);
+                return false;
             } catch (const basic::RuntimeError& e) {
                 forms::MsgBox(e.description(), forms::Critical);
                 return false;

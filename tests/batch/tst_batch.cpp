@@ -37,7 +37,9 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -2057,8 +2059,10 @@ private Q_SLOTS:
     }
 
     // Every record is whole or absent: a write that fails is cut back, a record
-    // never joins a fragment left before it, a record whose check fails is not
-    // read, and the records of older versions (no check) are still read.
+    // never joins a fragment left before it (the fragment's line is closed as a
+    // cut one), and the records of older versions (no check) are still read. A
+    // record whose check fails with whole lines after it is no crash's cut: the
+    // journal is refused (journalRefusesDamage).
     void journalRecordsWholeOrAbsent_data()
     {
         QTest::addColumn<QByteArray>("before"); // on disk before the journal is written
@@ -2066,8 +2070,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("unfinished");
         QTest::newRow("a fragment, then a record")
             << QByteArray() << QByteArray("0123abcd\tposted\tid0\tInv") << QStringList{"id1"};
-        QTest::newRow("a record whose check fails")
-            << QByteArray("00000000\tbegin\tid0\t%2Fsrc%2Fz.csv\n") << QByteArray() << QStringList{"id1"};
+        QTest::newRow("a fragment of a begin, then a record")
+            << QByteArray() << journalRecord("begin\tid0\t%2Fsrc%2Fz.csv").chopped(5) << QStringList{"id1"};
         QTest::newRow("an older version's records")
             << QByteArray("begin\tid0\t%2Fsrc%2Fz.csv\nposted\tid0\tInvoice%20No%201\n") << QByteArray()
             << QStringList{"id0", "id1"};
@@ -2111,10 +2115,12 @@ private Q_SLOTS:
         QTest::newRow("a newer program's record") << sealed << false << true;
         QTest::newRow("a newer program's record, added while open") << sealed << true << true;
         QTest::newRow("one cut by a kill: no line end") << sealed.chopped(1) << true << false;
-        QTest::newRow("one cut after its identity, its line ended by the next record")
-            << sealed.left(sealed.indexOf("id0") + 3) + '\n'
+        QTest::newRow("one cut after its identity, its line closed as cut by the next write")
+            << sealed.left(sealed.indexOf("id0") + 3) + "\x18\n"
             << false << false;
-        QTest::newRow("one whose check fails") << QByteArray("00000000\tsealed\tid0\t\n") << false << false;
+        // One cut after its identity and closed by a bare line end (as an older
+        // version closed it), or whose check fails, is damage, not a newer
+        // program's record (journalRefusesDamage).
     }
     void journalRefusesARecordItDoesNotKnow()
     {
@@ -2162,6 +2168,190 @@ private Q_SLOTS:
             QCOMPARE(refusal([&] { journal->refresh(); }), message);
             QCOMPARE(readFile(path), kept);
         }
+    }
+
+    // Only the last line of the journal can be a crash's cut (it has no line end,
+    // or a later write closed it as cut). Any other damage means records were
+    // lost, and read as a cut it had an interrupted file taken for a new one and
+    // imported again in full: the journal is refused, named with its line, left
+    // as it is, and so are the bytes kept beside it. Bytes kept whose records
+    // are all closed (a kill before their removal) go.
+    void journalRefusesDamage_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QStringList>("kept");      // bytes kept beside it, by digest
+        QTest::addColumn<QString>("refusal");       // what the refusal says after the path, "" when read
+        QTest::addColumn<QStringList>("keptAfter"); // when read
+        const QByteArray begun = journalRecord("begin\t%2Fsrc%2Fa.csv%7Caa\t%2Fsrc%2Fa.csv");
+        const QByteArray posted = journalRecord("posted\t%2Fsrc%2Fa.csv%7Caa\tInvoice%20No%207");
+        const QByteArray more = journalRecord("posted\t%2Fsrc%2Fa.csv%7Caa\tInvoice%20No%208");
+        const auto withByte = [](QByteArray line, int at, char byte) {
+            line[at] = byte;
+            return line;
+        };
+        const auto flipped = [](QByteArray line, int at) {
+            line[at] = char(line[at] ^ 0x04);
+            return line;
+        };
+        const QString checkFails = QStringLiteral(" is damaged at line %1 (its check fails)");
+        QTest::newRow("a NUL in a begin line")
+            << withByte(begun, 20, '\0') + posted << QStringList{"aa"} << checkFails.arg(1) << QStringList();
+        QTest::newRow("a flipped bit in a begin line")
+            << flipped(begun, 20) + posted << QStringList{"aa"} << checkFails.arg(1) << QStringList();
+        QTest::newRow("a flipped bit in a posted record, whole lines after it")
+            << begun + flipped(posted, 30) + more << QStringList{"aa"} << checkFails.arg(2) << QStringList();
+        QTest::newRow("a flipped bit in the last whole line")
+            << begun + flipped(posted, 30) << QStringList{"aa"} << checkFails.arg(2) << QStringList();
+        QTest::newRow("CR LF line ends") << QByteArray(begun + posted).replace("\n", "\r\n")
+                                         << QStringList{"aa"} << checkFails.arg(1) << QStringList();
+        QTest::newRow("random bytes before the first record")
+            << QByteArray("\x93\x11\xfe") + begun + posted << QStringList{"aa"} << checkFails.arg(1)
+            << QStringList();
+        QTest::newRow("random lines before the first record")
+            << QByteArray("\x93\x11\n\xfe\n") + begun + posted << QStringList{"aa"}
+            << QStringLiteral(" is damaged at line 1 (it is no record)") << QStringList();
+        QTest::newRow("records of an import whose begin is missing")
+            << posted + more << QStringList{"aa"}
+            << QStringLiteral(" is damaged at line 1 (a record of an import whose begin is missing)")
+            << QStringList();
+        QTest::newRow("a cut line closed by a bare line end, as older versions did")
+            << begun + QByteArray("0123abcd\tposted\t%2Fsrc\n") + posted << QStringList{"aa"}
+            << QStringLiteral(" is damaged at line 2 (it is no record)") << QStringList();
+        QTest::newRow("kept bytes no record names: the journal emptied after a kill")
+            << QByteArray() << QStringList{"aa"}
+            << QStringLiteral(" is damaged after its line 0: no record in it names the bytes of an import "
+                              "kept at %1/taken/aa")
+            << QStringList();
+        QTest::newRow("kept bytes no record names: the import's records cut away")
+            << journalRecord("begin\t%2Fsrc%2Fb.csv%7Cbb\t%2Fsrc%2Fb.csv") << QStringList{"aa", "bb"}
+            << QStringLiteral(" is damaged after its line 1: no record in it names the bytes of an import "
+                              "kept at %1/taken/aa")
+            << QStringList();
+        QTest::newRow("a crash's cut of the last record is read")
+            << begun + posted + more.chopped(3) << QStringList{"aa"} << QString() << QStringList{"aa"};
+        QTest::newRow("a cut closed by a later write is read")
+            << begun + posted.chopped(3) + "\x18\n" + more << QStringList{"aa"} << QString()
+            << QStringList{"aa"};
+        QTest::newRow("kept bytes of a filed import go")
+            << begun + journalRecord("filed\t%2Fsrc%2Fa.csv%7Caa\t%2Fok%2Fa.csv") << QStringList{"aa"}
+            << QString() << QStringList();
+    }
+    void journalRefusesDamage()
+    {
+        QFETCH(QByteArray, journal);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, keptAfter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        writeFile(path, journal);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("taken")));
+        for (const QString& name : kept)
+            writeFile(dir.filePath(QStringLiteral("taken/") + name), "kept bytes");
+        QString said;
+        try {
+            const batch::BatchJournal opened(path);
+        } catch (const batch::DamagedJournal& e) {
+            said = e.description();
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(said, QString());
+            QCOMPARE(filesOf(dir.filePath(QStringLiteral("taken"))), keptAfter);
+            return;
+        }
+        const QString named = QStringLiteral("The batch journal ") + path +
+                              (refusal.contains(QLatin1String("%1")) ? refusal.arg(dir.path()) : refusal);
+        QVERIFY2(said.startsWith(named), qPrintable(said));
+        QVERIFY2(said.endsWith(QLatin1String("no file is imported until someone has looked at it.")),
+                 qPrintable(said));
+        QCOMPARE(readFile(path), journal); // left as it is
+        QCOMPARE(filesOf(dir.filePath(QStringLiteral("taken"))), kept);
+    }
+
+    // One record of every kind, written as the program writes it, is read back
+    // the same at the journal's opening, and again from what that opening's
+    // compaction wrote: a kind left out of the reading or the rewrite loses what
+    // it recorded at the first or the second opening. Each kind needs its row.
+    void journalKeepsEveryKindThroughOpeningAndCompaction_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind = 0; kind < batch::RecordKindCount; ++kind)
+            QTest::addRow("%s", batch::BatchJournal::kindText(batch::RecordKind(kind)).constData()) << kind;
+    }
+    void journalKeepsEveryKindThroughOpeningAndCompaction()
+    {
+        QFETCH(int, kind);
+        using batch::BatchJournal;
+        using batch::RecordKind;
+        const QString a = QStringLiteral("/src/a.csv|aa"), b = QStringLiteral("/src/b.csv|bb");
+        const std::vector<BatchJournal::Planned> plan{{1, 2, QStringLiteral("ALD01")},
+                                                      {3, 5, QStringLiteral("B\tR")}};
+        // What writes one record of each kind (after the begun import `a`).
+        const std::map<RecordKind, std::function<void(BatchJournal&)>> writes{
+            {RecordKind::Begin, [&](BatchJournal& j) { j.begin(b, QStringLiteral("/src/b.csv")); }},
+            {RecordKind::Length, [&](BatchJournal& j) { j.begin(b, QStringLiteral("/src/b.csv"), 96); }},
+            {RecordKind::Inode,
+             [&](BatchJournal& j) {
+                 j.begin(b, QStringLiteral("/src/b.csv"), -1, QStringLiteral("2049:77:123"));
+             }},
+            {RecordKind::Plan, [&](BatchJournal& j) { j.planned(a, plan); }},
+            {RecordKind::Posted,
+             [&](BatchJournal& j) {
+                 j.planned(a, plan);
+                 j.done(a, QStringLiteral("Invoice No 12"));
+             }},
+            {RecordKind::Unposted,
+             [&](BatchJournal& j) {
+                 j.planned(a, plan);
+                 j.done(a, QString());
+                 j.done(a, QStringLiteral("Invoice No 13"));
+             }},
+            {RecordKind::Error,
+             [&](BatchJournal& j) {
+                 j.errors(a, {QStringLiteral("No such account"), "x"});
+             }},
+            {RecordKind::Interrupted, [&](BatchJournal& j) { j.interrupted(a, true); }},
+            {RecordKind::Moving, [&](BatchJournal& j) { j.moving(a, QStringLiteral("/ok/a1.csv"), false); }},
+            {RecordKind::Failing, [&](BatchJournal& j) { j.moving(a, QStringLiteral("/err/a1.csv"), true); }},
+            {RecordKind::FromTaken,
+             [&](BatchJournal& j) { j.moving(a, QStringLiteral("/err/a1.csv"), true, true); }},
+            {RecordKind::Unfiled,
+             [&](BatchJournal& j) {
+                 j.moving(a, QStringLiteral("/ok/a1.csv"), false);
+                 j.unfiled(a, QStringLiteral("Permission denied: /ok"));
+             }},
+            {RecordKind::Vanished, [&](BatchJournal& j) { j.vanished(a); }},
+            {RecordKind::Renamed, [&](BatchJournal& j) { j.adopt(b, a, false); }},
+            {RecordKind::Copied, [&](BatchJournal& j) { j.adopt(b, a, true); }},
+            {RecordKind::Filed,
+             [&](BatchJournal& j) {
+                 j.begin(b, QStringLiteral("/src/b.csv"));
+                 j.filed(a, QStringLiteral("/ok/a1.csv"));
+             }},
+        };
+        const auto write = writes.find(RecordKind(kind));
+        if (write == writes.end())
+            QFAIL("this kind of record has no row here: add what writes one");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const auto picture = [&](const BatchJournal& j) {
+            return std::vector<std::optional<BatchJournal::Unfinished>>{j.unfinished(a), j.unfinished(b)};
+        };
+        std::vector<std::optional<BatchJournal::Unfinished>> written;
+        {
+            BatchJournal j(path);
+            j.begin(a, QStringLiteral("/src/a.csv"), 40, QStringLiteral("2049:76"));
+            write->second(j);
+            written = picture(j);
+        }
+        const QByteArray text = BatchJournal::kindText(RecordKind(kind));
+        QVERIFY2(readFile(path).contains('\t' + text + '\t'), "no record of its kind was written");
+        QVERIFY(written != decltype(written)(2)); // something is unfinished
+        const BatchJournal opened(path);
+        QVERIFY(picture(opened) == written);
+        const BatchJournal again(path); // reads what the first opening's compaction wrote
+        QVERIFY(picture(again) == written);
+        QCOMPARE(BatchJournal::compacted(readFile(path)), readFile(path));
     }
 
     void recordNotKnownAddedDuringAFile_data()

@@ -918,6 +918,92 @@ private Q_SLOTS:
                               QStringLiteral("\"Not posted: %1\"").arg(rowsOf(2))}));
     }
 
+    // ---- a journal damaged between runs
+
+    // Killed inside the commit of a file's second document, then the journal is
+    // damaged otherwise than a crash cuts it: read as a crash's cut, the file was
+    // taken for a new one and imported again in full. Start is refused with a box
+    // naming the journal and its line, and nothing is imported, however often it
+    // is tried, until someone has looked at it.
+    void journalDamagedAfterAKill_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said"); // after "The batch journal <path> is damaged"
+        QTest::newRow("emptied") << "emptied"
+                                 << " after its line 0: no record in it names the bytes";
+        QTest::newRow("removed") << "removed"
+                                 << " after its line 0: no record in it names the bytes";
+        QTest::newRow("a NUL in its begin line") << "nul"
+                                                 << " at line 1 (its check fails)";
+        QTest::newRow("a flipped bit in its begin line") << "flip"
+                                                         << " at line 1 (its check fails)";
+        QTest::newRow("a flipped bit in its posted record") << "flip posted"
+                                                            << " at line 7 (its check fails)";
+        QTest::newRow("CR LF line ends") << "crlf"
+                                         << " at line 1 (its check fails)";
+        QTest::newRow("random bytes before the first record") << "random"
+                                                              << " at line 1 (its check fails)";
+        QTest::newRow("its begin line removed")
+            << "no begin"
+            << " at line 1 (a record of an import whose begin is missing)";
+        QTest::newRow("kept bytes of another import that no record names")
+            << "kept"
+            << " after its line 7: no record in it names the bytes";
+    }
+    void journalDamagedAfterAKill()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        writeFile(work + QStringLiteral("/source/orders.csv"), BatchCompany::importFile(3, 2));
+        const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        const QString journal = work + QStringLiteral("/batch.journal");
+        QByteArray bytes = readFile(journal);
+        // begin, length, inode, three plans, the first document posted
+        QCOMPARE(bytes.count('\n'), 7);
+        const qsizetype posted = bytes.indexOf("\tposted\t");
+        if (damage == QLatin1String("emptied"))
+            bytes.clear();
+        else if (damage == QLatin1String("nul"))
+            bytes[20] = '\0';
+        else if (damage == QLatin1String("flip"))
+            bytes[20] = char(bytes[20] ^ 0x01);
+        else if (damage == QLatin1String("flip posted"))
+            bytes[posted + 12] = char(bytes[posted + 12] ^ 0x10);
+        else if (damage == QLatin1String("crlf"))
+            bytes.replace("\n", "\r\n");
+        else if (damage == QLatin1String("random"))
+            bytes.prepend(QByteArray("\x8f\x02\xd1\x7f", 4));
+        else if (damage == QLatin1String("no begin"))
+            bytes.remove(0, bytes.indexOf('\n') + 1);
+        else if (damage == QLatin1String("kept"))
+            writeFile(work + QStringLiteral("/taken/") + QString(64, QLatin1Char('e')), "other bytes\r\n");
+        if (damage == QLatin1String("removed"))
+            QVERIFY(QFile::remove(journal));
+        else
+            writeFile(journal, bytes);
+
+        for (int run = 0; run < 2; ++run) {
+            const ChildRun again = runChild(work, company, {});
+            QCOMPARE(again.code, 3); // Start refused
+            QVERIFY2(again.output.startsWith(QStringLiteral("box Quillar: The batch journal ") + journal +
+                                             QStringLiteral(" is damaged") + said),
+                     qPrintable(again.output));
+            QVERIFY2(again.output.contains(QLatin1String("Batch mode was not started.")),
+                     qPrintable(again.output));
+            QCOMPARE(BatchCompany::posted(company).size(), 1);
+            QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList{"orders.csv"});
+            QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+            QCOMPARE(filesOf(work + QStringLiteral("/error")), QStringList());
+            QCOMPARE(filesOf(work + QStringLiteral("/taken")).size(),
+                     damage == QLatin1String("kept") ? 2 : 1);
+        }
+    }
+
     // Killed after a commit, or just before the rename that files the file itself
     // (every document posted), then a sender renames a new file over the name
     // before the next run: the file taken is gone from the source folder and never

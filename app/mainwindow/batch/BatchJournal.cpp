@@ -20,6 +20,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,48 +57,175 @@ QByteArray checkOf(QByteArrayView record)
     return QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().left(CheckLength);
 }
 
-// Each kind of record and its text, as stored: the one place the texts are named.
-struct KindText
+using Entry = BatchJournal::Unfinished;
+
+// What a record does to the picture of the unfinished files.
+enum class Role
+{
+    Opens,     // a file's import begins
+    Of,        // says something of an import begun before it
+    TakesOver, // the identity is now the import named by the value (it goes)
+    Shares,    // so too, the import named by the value staying
+    Closes,    // the file is filed
+};
+
+// The records a rewrite writes of one kind for an unfinished file: their values.
+using Values = QStringList;
+
+// Each kind of record, in one row: its stored text, what it does, how a reading
+// takes its value into the unfinished file's picture, and the values a rewrite
+// writes of that picture (what brings a fresh journal to it). The rows follow
+// the kinds' order, which is the order a rewrite writes them in.
+struct KindRule
 {
     RecordKind kind;
     const char* text;
+    Role role;
+    void (*take)(Entry& entry, const QString& value);
+    Values (*rewrite)(const Entry& entry);
 };
-constexpr KindText KindTexts[] = {
-    {RecordKind::Begin, "begin"},         {RecordKind::Length, "length"},
-    {RecordKind::Inode, "inode"},         {RecordKind::Plan, "plan"},
-    {RecordKind::Posted, "posted"},       {RecordKind::Unposted, "unposted"},
-    {RecordKind::Error, "error"},         {RecordKind::Interrupted, "interrupted"},
-    {RecordKind::Moving, "moving"},       {RecordKind::Failing, "failing"},
-    {RecordKind::FromTaken, "fromtaken"}, {RecordKind::Unfiled, "unfiled"},
-    {RecordKind::Vanished, "vanished"},   {RecordKind::Renamed, "renamed"},
-    {RecordKind::Copied, "copied"},       {RecordKind::Filed, "filed"},
-};
-static_assert(std::size(KindTexts) == size_t(RecordKind::Filed) + 1, "every kind has its text");
 
-QByteArray textOf(RecordKind kind)
+Values valueIf(bool kept, const QString& value)
 {
-    for (const KindText& k : KindTexts) {
-        if (k.kind == kind)
-            return QByteArray(k.text);
+    return kept ? Values{value} : Values{};
+}
+
+QString planValue(const BatchJournal::Planned& document)
+{
+    return QString::number(document.firstRow) + QLatin1Char('\t') + QString::number(document.lastRow) +
+           QLatin1Char('\t') + document.account;
+}
+
+constexpr KindRule KindRules[] = {
+    {RecordKind::Begin, "begin", Role::Opens, [](Entry& e, const QString& v) { e.source = v; },
+     [](const Entry& e) { return Values{e.source}; }},
+    {RecordKind::Length, "length", Role::Of, [](Entry& e, const QString& v) { e.length = v.toLongLong(); },
+     [](const Entry& e) { return valueIf(e.length >= 0, QString::number(e.length)); }},
+    {RecordKind::Inode, "inode", Role::Of, [](Entry& e, const QString& v) { e.fileId = v; },
+     [](const Entry& e) { return valueIf(!e.fileId.isEmpty(), e.fileId); }},
+    {RecordKind::Plan, "plan", Role::Of,
+     [](Entry& e, const QString& v) {
+         // First row, last row, then the account, which may hold anything.
+         const qsizetype first = v.indexOf(QLatin1Char('\t'));
+         const qsizetype second = v.indexOf(QLatin1Char('\t'), first + 1);
+         if (first > 0 && second > first)
+             e.planned.push_back(BatchJournal::Planned{
+                 v.left(first).toInt(), v.mid(first + 1, second - first - 1).toInt(), v.mid(second + 1)});
+     },
+     [](const Entry& e) {
+         Values values;
+         for (const auto& document : e.planned)
+             values << planValue(document);
+         return values;
+     }},
+    // The outcomes are one list in the documents' order: a rewrite writes each
+    // as `posted` or `unposted`, in that order, from this row.
+    {RecordKind::Posted, "posted", Role::Of, [](Entry& e, const QString& v) { e.outcomes << v; },
+     [](const Entry& e) { return e.outcomes; }},
+    {RecordKind::Unposted, "unposted", Role::Of, [](Entry& e, const QString&) { e.outcomes << QString(); },
+     [](const Entry&) {
+         return Values{}; /* written in order with the posted ones */
+     }},
+    {RecordKind::Error, "error", Role::Of, [](Entry& e, const QString& v) { e.errors << v; },
+     [](const Entry& e) { return e.errors; }},
+    {RecordKind::Interrupted, "interrupted", Role::Of,
+     [](Entry& e, const QString& v) {
+         e.interrupted = true;
+         e.changed = v == QLatin1String("changed");
+     },
+     [](const Entry& e) {
+         return valueIf(e.interrupted, e.changed ? QStringLiteral("changed") : QString());
+     }},
+    // The move's target is one of two kinds by its folder: a rewrite writes it
+    // as `moving` or `failing` from this row.
+    {RecordKind::Moving, "moving", Role::Of,
+     [](Entry& e, const QString& v) {
+         e.target = v;
+         e.failing = false;
+         e.fromKeptBytes = false;
+     },
+     [](const Entry& e) { return valueIf(!e.target.isEmpty(), e.target); }},
+    {RecordKind::Failing, "failing", Role::Of,
+     [](Entry& e, const QString& v) {
+         e.target = v;
+         e.failing = true;
+         e.fromKeptBytes = false;
+     },
+     [](const Entry&) {
+         return Values{}; /* written as the move's target */
+     }},
+    {RecordKind::FromTaken, "fromtaken", Role::Of, [](Entry& e, const QString&) { e.fromKeptBytes = true; },
+     [](const Entry& e) { return valueIf(!e.target.isEmpty() && e.fromKeptBytes, QString()); }},
+    {RecordKind::Unfiled, "unfiled", Role::Of, [](Entry& e, const QString& v) { e.filingFailed = v; },
+     [](const Entry& e) { return valueIf(!e.filingFailed.isEmpty(), e.filingFailed); }},
+    {RecordKind::Vanished, "vanished", Role::Of, [](Entry& e, const QString&) { e.vanished = true; },
+     [](const Entry& e) { return valueIf(e.vanished, QString()); }},
+    // What these did is in the records a rewrite writes of the identity itself.
+    {RecordKind::Renamed, "renamed", Role::TakesOver, [](Entry&, const QString&) {},
+     [](const Entry&) { return Values{}; }},
+    {RecordKind::Copied, "copied", Role::Shares, [](Entry&, const QString&) {},
+     [](const Entry&) { return Values{}; }},
+    {RecordKind::Filed, "filed", Role::Closes, [](Entry&, const QString&) {},
+     [](const Entry&) { return Values{}; }},
+};
+
+constexpr bool everyKindHasItsRow()
+{
+    if (std::size(KindRules) != size_t(RecordKindCount))
+        return false;
+    for (size_t i = 0; i < std::size(KindRules); ++i) {
+        if (KindRules[i].kind != RecordKind(i))
+            return false;
     }
-    Q_UNREACHABLE();
-    return QByteArray();
+    return true;
+}
+static_assert(everyKindHasItsRow(), "every kind of record has its row, in the kinds' order");
+
+const KindRule& ruleOf(RecordKind kind)
+{
+    return KindRules[size_t(kind)];
 }
 
 std::optional<RecordKind> kindOf(QByteArrayView text)
 {
-    for (const KindText& k : KindTexts) {
+    for (const KindRule& k : KindRules) {
         if (text == k.text)
             return k.kind;
     }
     return std::nullopt;
 }
 
+// The kind a value of the row `kind` is written as, where one row writes two.
+RecordKind writtenAs(RecordKind kind, const Entry& entry, const QString& value)
+{
+    if (kind == RecordKind::Posted && value.isEmpty())
+        return RecordKind::Unposted;
+    if (kind == RecordKind::Moving && entry.failing)
+        return RecordKind::Failing;
+    return kind;
+}
+
+// A line that a write found cut short at the journal's end (a kill, a full disk)
+// and closed: it ends in this byte, which no record holds (fields are
+// percent-encoded), so a reading knows it for a crash's cut and passes it over.
+constexpr char CutMark = '\x18';
+
 // One record: its check, then kind, identity and value.
 QByteArray line(RecordKind kind, const QString& identity, const QString& value)
 {
-    const QByteArray record = textOf(kind) + '\t' + field(identity) + '\t' + field(value);
+    const QByteArray record = QByteArray(ruleOf(kind).text) + '\t' + field(identity) + '\t' + field(value);
     return checkOf(record) + '\t' + record + '\n';
+}
+
+// The records that bring a fresh journal to `entry`, kind by kind.
+QByteArray linesOf(const Entry& entry)
+{
+    QByteArray bytes;
+    for (const KindRule& rule : KindRules) {
+        for (const QString& value : rule.rewrite(entry))
+            bytes += line(writtenAs(rule.kind, entry, value), entry.identity, value);
+    }
+    return bytes;
 }
 
 // The journal (or its rewrite) opened as the program's own file, and locked: a
@@ -142,17 +270,44 @@ QStringList BatchJournal::Unfinished::posted() const
     return documents;
 }
 
+JournalRefused::JournalRefused(const QString& description, const QString& brief)
+    : basic::RuntimeError(basic::err::InvalidFileFormat, description), m_brief(brief)
+{
+}
+
+UnknownJournalRecord::UnknownJournalRecord(const QString& description)
+    : JournalRefused(description,
+                     QStringLiteral("the batch journal holds a record this program does not know"))
+{
+}
+
+DamagedJournal::DamagedJournal(const QString& description)
+    : JournalRefused(description, QStringLiteral("the batch journal is damaged"))
+{
+}
+
 BatchJournal::BatchJournal(const QString& path) : m_path(path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         fail(QStringLiteral("given a folder"), path);
     // Held until the rewrite has taken the journal's place: no record is added
-    // between the reading and the rename.
+    // between the reading and the rename. Bytes are kept only after their `begin`
+    // is written, under this lock, so any kept now have their record in the reading.
     const shell::FileHandle file = lockedJournal(path, O_RDWR | O_CREAT);
+    const QStringList kept =
+        QDir(keptFolder(path)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QByteArray bytes;
     if (!shell::readAll(file.fd(), bytes))
         fail(QStringLiteral("read"), path);
-    read(bytes);
+    std::set<QString> named; // the digests every record names, closed ones included
+    for (const Record& record : records(bytes, 1)) {
+        take(record);
+        named.insert(digestOf(record.identity));
+        if (ruleOf(record.kind).role == Role::TakesOver || ruleOf(record.kind).role == Role::Shares)
+            named.insert(digestOf(record.value));
+    }
+    m_linesRead = bytes.count('\n');
+    checkKeptCopies(kept, named);
     rewrite();
 }
 
@@ -163,126 +318,156 @@ QByteArray BatchJournal::compacted(const QByteArray& journal)
     return reading.lines();
 }
 
+QByteArray BatchJournal::recordLine(RecordKind kind, const QString& identity, const QString& value)
+{
+    return line(kind, identity, value);
+}
+
+QByteArray BatchJournal::kindText(RecordKind kind)
+{
+    return QByteArray(ruleOf(kind).text);
+}
+
+QString BatchJournal::keptFolder(const QString& journalPath)
+{
+    return shell::parentFolder(journalPath) + QStringLiteral("/taken");
+}
+
 void BatchJournal::read(const QByteArray& bytes)
 {
-    for (const Record& record : records(bytes))
+    for (const Record& record : records(bytes, 1))
         take(record);
 }
 
-// The whole records of `bytes`, in order. Only whole lines count: one cut short by
-// a crash never reached the disk whole, and one whose check fails was cut (its
-// line end came with the next record). A line of three fields is an older
-// version's record (no check); one whose kind is not known is the remains of a
-// record cut after its identity, passed over as any cut record. A whole record of
-// a kind not known was written by a newer version: the journal is refused.
-std::vector<BatchJournal::Record> BatchJournal::records(const QByteArray& bytes) const
+void BatchJournal::damaged(int64_t line, const QString& what) const
+{
+    throw DamagedJournal(QStringLiteral("The batch journal %1 is damaged at line %2 (%3): the imports it "
+                                        "records cannot be told from new files, so no file is imported "
+                                        "until someone has looked at it.")
+                             .arg(m_path)
+                             .arg(line)
+                             .arg(what));
+}
+
+// Bytes kept beside the journal belong to an import begun and not yet filed.
+// Those whose records are all closed were left by a kill between the `filed`
+// record and their removal: they go. Those no record names at all mean the
+// records were lost (the journal emptied, removed, or cut in its middle): the
+// import would be taken for a new file.
+void BatchJournal::checkKeptCopies(const QStringList& kept, const std::set<QString>& named)
+{
+    std::set<QString> open;
+    for (const auto& [identity, entry] : m_open)
+        open.insert(digestOf(identity));
+    const QString folder = keptFolder(m_path);
+    for (const QString& name : kept) {
+        const QString path = folder + QLatin1Char('/') + name;
+        if (open.count(name) != 0)
+            continue;
+        if (named.count(name) != 0) {
+            shell::removeFile(path);
+            continue;
+        }
+        throw DamagedJournal(QStringLiteral("The batch journal %1 is damaged after its line %2: no record in "
+                                            "it names the bytes of an import kept at %3, so the imports it "
+                                            "recorded cannot be told from new files; no file is imported "
+                                            "until someone has looked at it.")
+                                 .arg(m_path)
+                                 .arg(m_linesRead)
+                                 .arg(path));
+    }
+}
+
+// The whole records of `bytes`, in order; `firstLine` is the number of the line
+// its first byte belongs to. Only the last line can be a crash's cut: it has no
+// line end (or a later write closed it with the cut mark). Any other line must be
+// a whole record, its check passing; a line of three fields is an older
+// version's record (no check). A whole record of a kind not known was written by
+// a newer version: the journal is refused. Anything else is damage.
+std::vector<BatchJournal::Record> BatchJournal::records(const QByteArray& bytes, int64_t firstLine) const
 {
     std::vector<Record> records;
-    const qsizetype end = bytes.lastIndexOf('\n');
-    for (const QByteArray& text : bytes.left(end + 1).split('\n')) {
-        QList<QByteArray> parts = text.split('\t');
+    int64_t number = firstLine - 1;
+    for (qsizetype at = 0;;) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            break; // no line end: a crash's cut
+        ++number;
+        const QByteArrayView text(bytes.constData() + at, end - at);
+        at = end + 1;
+        if (text.endsWith(CutMark))
+            continue;
+        QList<QByteArrayView> parts;
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = text.indexOf('\t', from);
+            parts << text.sliced(from, (tab < 0 ? text.size() : tab) - from);
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
         const bool checked = parts.size() == 4;
         if (checked) {
-            // A record of its own: the check of the rest of its line first.
-            if (parts[0] != checkOf(QByteArrayView(text).sliced(parts[0].size() + 1)))
-                continue;
+            if (parts[0] != checkOf(text.sliced(parts[0].size() + 1)))
+                damaged(number, QStringLiteral("its check fails"));
             parts.removeFirst();
         } else if (parts.size() != 3) {
-            continue;
+            damaged(number, QStringLiteral("it is no record"));
         }
         const std::optional<RecordKind> kind = kindOf(parts[0]);
         if (!kind && checked)
             throw UnknownJournalRecord(
-                basic::err::InvalidFileFormat,
                 QStringLiteral(
                     "The batch journal %1 holds a record this program does not know (\"%2\"); it may "
                     "have been written by a newer version of Quillar.")
-                    .arg(m_path, QString::fromUtf8(parts[0].left(40))));
+                    .arg(m_path,
+                         QString::fromUtf8(parts[0].first(std::min<qsizetype>(40, parts[0].size())))));
         if (!kind)
-            continue;
-        records.push_back(Record{*kind, unfield(parts[1]), unfield(parts[2])});
+            damaged(number, QStringLiteral("it is no record"));
+        records.push_back(
+            Record{*kind, unfield(parts[1].toByteArray()), unfield(parts[2].toByteArray()), number});
     }
     return records;
 }
 
-// One record taken into the picture of the unfinished files.
+// One record taken into the picture of the unfinished files. A record of an
+// import whose `begin` is missing means records were lost.
 void BatchJournal::take(const Record& record)
 {
     const QString& identity = record.identity;
     const QString& value = record.value;
-    if (record.kind == RecordKind::Begin) {
+    const KindRule& rule = ruleOf(record.kind);
+    switch (rule.role) {
+    case Role::Opens: {
         Unfinished& entry = m_open[identity] = Unfinished{};
         entry.identity = identity;
-        entry.source = value;
+        rule.take(entry, value);
         return;
     }
-    if (record.kind == RecordKind::Renamed || record.kind == RecordKind::Copied) {
-        // `identity` is now the import recorded as `value`.
+    case Role::TakesOver:
+    case Role::Shares: {
+        // `identity` is now the import recorded as `value`; one filed meanwhile by
+        // another program of the same user needs nothing more.
         const auto original = m_open.find(value);
         if (original == m_open.end() || value == identity)
             return;
         Unfinished entry = original->second;
         entry.identity = identity;
         entry.fileId.clear(); // known by its bytes: it may be another file than the one taken
-        if (record.kind == RecordKind::Renamed)
+        if (rule.role == Role::TakesOver)
             m_open.erase(original);
         m_open[identity] = std::move(entry);
         return;
     }
-    const auto it = m_open.find(identity);
-    if (it == m_open.end())
+    case Role::Closes:
+        m_open.erase(identity); // filed twice by two programs of one user: once is enough
         return;
-    Unfinished& entry = it->second;
-    switch (record.kind) {
-    case RecordKind::Plan: {
-        // First row, last row, then the account, which may hold anything.
-        const qsizetype first = value.indexOf(QLatin1Char('\t'));
-        const qsizetype second = value.indexOf(QLatin1Char('\t'), first + 1);
-        if (first > 0 && second > first)
-            entry.planned.push_back(Planned{value.left(first).toInt(),
-                                            value.mid(first + 1, second - first - 1).toInt(),
-                                            value.mid(second + 1)});
-        break;
+    case Role::Of: {
+        const auto it = m_open.find(identity);
+        if (it == m_open.end())
+            damaged(record.line, QStringLiteral("a record of an import whose begin is missing"));
+        rule.take(it->second, value);
+        return;
     }
-    case RecordKind::Posted:
-    case RecordKind::Unposted:
-        entry.outcomes << value;
-        break;
-    case RecordKind::Error:
-        entry.errors << value;
-        break;
-    case RecordKind::Interrupted:
-        entry.interrupted = true;
-        entry.changed = value == QLatin1String("changed");
-        break;
-    case RecordKind::Moving:
-    case RecordKind::Failing:
-        entry.target = value;
-        entry.failing = record.kind == RecordKind::Failing;
-        entry.fromKeptBytes = false;
-        break;
-    case RecordKind::Length:
-        entry.length = value.toLongLong();
-        break;
-    case RecordKind::Unfiled:
-        entry.filingFailed = value;
-        break;
-    case RecordKind::Vanished:
-        entry.vanished = true;
-        break;
-    case RecordKind::FromTaken:
-        entry.fromKeptBytes = true;
-        break;
-    case RecordKind::Inode:
-        entry.fileId = value;
-        break;
-    case RecordKind::Filed:
-        m_open.erase(it);
-        break;
-    case RecordKind::Begin:
-    case RecordKind::Renamed:
-    case RecordKind::Copied:
-        break; // taken above
     }
 }
 
@@ -364,52 +549,12 @@ namespace {
 
 QByteArray planLine(const QString& identity, const BatchJournal::Planned& document)
 {
-    return line(RecordKind::Plan, identity,
-                QString::number(document.firstRow) + QLatin1Char('\t') + QString::number(document.lastRow) +
-                    QLatin1Char('\t') + document.account);
+    return line(RecordKind::Plan, identity, planValue(document));
 }
 
 QByteArray outcomeLine(const QString& identity, const QString& document)
 {
     return line(document.isEmpty() ? RecordKind::Unposted : RecordKind::Posted, identity, document);
-}
-
-QByteArray interruptedLine(const QString& identity, bool changed)
-{
-    return line(RecordKind::Interrupted, identity, changed ? QStringLiteral("changed") : QString());
-}
-
-QByteArray movingLine(const QString& identity, const QString& target, bool failing)
-{
-    return line(failing ? RecordKind::Failing : RecordKind::Moving, identity, target);
-}
-
-// The records that bring a fresh journal to `entry`.
-QByteArray linesOf(const BatchJournal::Unfinished& entry)
-{
-    const QString& identity = entry.identity;
-    QByteArray bytes = line(RecordKind::Begin, identity, entry.source);
-    if (entry.length >= 0)
-        bytes += line(RecordKind::Length, identity, QString::number(entry.length));
-    if (!entry.fileId.isEmpty())
-        bytes += line(RecordKind::Inode, identity, entry.fileId);
-    for (const auto& document : entry.planned)
-        bytes += planLine(identity, document);
-    for (const QString& outcome : entry.outcomes)
-        bytes += outcomeLine(identity, outcome);
-    for (const QString& error : entry.errors)
-        bytes += line(RecordKind::Error, identity, error);
-    if (entry.interrupted)
-        bytes += interruptedLine(identity, entry.changed);
-    if (!entry.target.isEmpty())
-        bytes += movingLine(identity, entry.target, entry.failing);
-    if (!entry.target.isEmpty() && entry.fromKeptBytes)
-        bytes += line(RecordKind::FromTaken, identity, QString());
-    if (!entry.filingFailed.isEmpty())
-        bytes += line(RecordKind::Unfiled, identity, entry.filingFailed);
-    if (entry.vanished)
-        bytes += line(RecordKind::Vanished, identity, QString());
-    return bytes;
 }
 
 } // namespace
@@ -527,7 +672,7 @@ void BatchJournal::errors(const QString& identity, const QStringList& entries)
 
 void BatchJournal::interrupted(const QString& identity, bool changed)
 {
-    append(interruptedLine(identity, changed), false);
+    append(line(RecordKind::Interrupted, identity, changed ? QStringLiteral("changed") : QString()), false);
     auto& entry = m_open[identity];
     entry.interrupted = true;
     entry.changed = changed;
@@ -535,7 +680,7 @@ void BatchJournal::interrupted(const QString& identity, bool changed)
 
 void BatchJournal::moving(const QString& identity, const QString& target, bool failing, bool fromKeptBytes)
 {
-    QByteArray lines = movingLine(identity, target, failing);
+    QByteArray lines = line(failing ? RecordKind::Failing : RecordKind::Moving, identity, target);
     if (fromKeptBytes)
         lines += line(RecordKind::FromTaken, identity, QString());
     append(lines, false);
@@ -606,7 +751,7 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
     QByteArray bytes;
     char last = '\n';
     if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-        bytes = "\n";
+        bytes = QByteArray(1, CutMark) + '\n'; // the cut line closed as one
     bytes += lines;
     const auto cutBack = [&](const QString& what) {
         const int error = errno;
@@ -621,6 +766,7 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
     if (flush && ::fdatasync(fd) != 0)
         cutBack(QStringLiteral("flushed"));
     m_readTo = int64_t(st.st_size) + bytes.size();
+    m_linesRead += bytes.count('\n');
 }
 
 void BatchJournal::refresh()
@@ -635,7 +781,7 @@ void BatchJournal::refresh()
 void BatchJournal::catchUp(int fd)
 {
     if (refused())
-        throw UnknownJournalRecord(basic::err::InvalidFileFormat, m_refusal);
+        std::rethrow_exception(m_refusal);
     struct stat st
     {
     };
@@ -658,20 +804,28 @@ void BatchJournal::catchUp(int fd)
             }
             done += n;
         }
-        // All of it or nothing: a record not known leaves the picture as it was.
-        std::vector<Record> added;
+        // All of it or nothing: a record not known, or damage, leaves the picture
+        // as it was.
+        const int64_t linesBefore = same ? m_linesRead : 0;
         try {
-            added = records(bytes);
-        } catch (const UnknownJournalRecord& e) {
-            m_refusal = e.description();
+            const std::vector<Record> added = records(bytes, linesBefore + 1);
+            std::map<QString, Unfinished> open = same ? m_open : std::map<QString, Unfinished>{};
+            std::swap(open, m_open);
+            try {
+                for (const Record& record : added)
+                    take(record);
+            } catch (...) {
+                std::swap(open, m_open);
+                throw;
+            }
+        } catch (const JournalRefused&) {
+            m_refusal = std::current_exception();
             throw;
         }
-        if (!same)
-            m_open.clear();
-        for (const Record& record : added)
-            take(record);
+        m_linesRead = linesBefore + bytes.count('\n');
     } else if (!same) {
         m_open.clear();
+        m_linesRead = 0;
     }
     m_device = uint64_t(st.st_dev);
     m_inode = uint64_t(st.st_ino);
@@ -710,6 +864,7 @@ void BatchJournal::rewrite()
         m_device = uint64_t(st.st_dev);
         m_inode = uint64_t(st.st_ino);
         m_readTo = bytes.size();
+        m_linesRead = bytes.count('\n');
     }
     try {
         shell::replaceFile(temporary, m_path);

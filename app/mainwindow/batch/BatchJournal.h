@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The durable record that keeps batch mode from posting a file twice. Before a
@@ -26,33 +28,65 @@
 // a record never joins a fragment left before it (it starts a line of its own).
 // Lines of three fields without a check are records of older versions. A whole
 // record of a kind this program does not know (a newer version's) refuses the
-// journal: see UnknownJournalRecord. Opening the
+// journal (UnknownJournalRecord), and so does damage that is no crash's cut
+// (DamagedJournal). Opening the
 // journal rewrites it with only the files still unfinished, so it stays small. It
 // is opened as the program's own files are (no links, no blocking, an ordinary
 // file only), and each write, and the rewrite, holds a lock on it, so that two
 // programs of one user can share it.
 namespace batch {
 
-// The kinds of record, each stored as its text (one table, in BatchJournal.cpp).
-// The texts are the file's format: never changed, only added to.
+// The kinds of record, in the order a rewrite writes them. This list is the one
+// place a kind is named: the enum and its count follow it, and so does the one
+// table in BatchJournal.cpp of what each kind is (its stored text, how a reading
+// takes it, what a rewrite writes of it), whose build stops when a kind has no
+// row there. The stored texts are the file's format: never changed, only added to.
+#define QUILLAR_BATCH_RECORD_KINDS(X)                                                                        \
+    X(Begin)       /* "begin": an import begins; the value is the file's path */                             \
+    X(Length)      /* "length": how many bytes the identity's digest covers */                               \
+    X(Inode)       /* "inode": the file taken (BatchUpload::fileIdOf) */                                     \
+    X(Plan)        /* "plan": a document the pass that commits is to post */                                 \
+    X(Posted)      /* "posted": a document committed; its number */                                          \
+    X(Unposted)    /* "unposted": a document not committed */                                                \
+    X(Error)       /* "error": one of a failing file's error entries */                                      \
+    X(Interrupted) /* "interrupted": filed as an interrupted import ("changed": changed since) */            \
+    X(Moving)      /* "moving": being moved into the success folder; the target */                           \
+    X(Failing)     /* "failing": being moved into the error folder; the target */                            \
+    X(FromTaken)   /* "fromtaken": the move writes the bytes taken, not the file */                          \
+    X(Unfiled)     /* "unfiled": the move failed (no kill); why */                                           \
+    X(Vanished)    /* "vanished": the file went away while it was imported */                                \
+    X(Renamed)     /* "renamed": the identity is now the import recorded as the value */                     \
+    X(Copied)      /* "copied": so too, the value keeping its own record */                                  \
+    X(Filed)       /* "filed": the file is filed, its record closed */
+
 enum class RecordKind
 {
-    Begin,       // "begin": an import begins; the value is the file's path
-    Length,      // "length": how many bytes the identity's digest covers
-    Inode,       // "inode": the file taken (BatchUpload::fileIdOf)
-    Plan,        // "plan": a document the pass that commits is to post
-    Posted,      // "posted": a document committed; its number
-    Unposted,    // "unposted": a document not committed
-    Error,       // "error": one of a failing file's error entries
-    Interrupted, // "interrupted": filed as an interrupted import ("changed": changed since)
-    Moving,      // "moving": being moved into the success folder; the target
-    Failing,     // "failing": being moved into the error folder; the target
-    FromTaken,   // "fromtaken": the move writes the bytes taken, not the file
-    Unfiled,     // "unfiled": the move failed (no kill); why
-    Vanished,    // "vanished": the file went away while it was imported
-    Renamed,     // "renamed": the identity is now the import recorded as the value
-    Copied,      // "copied": so too, the value keeping its own record
-    Filed,       // "filed": the file is filed, its record closed
+#define QUILLAR_RECORD_KIND_ENUMERATOR(kind) kind,
+    QUILLAR_BATCH_RECORD_KINDS(QUILLAR_RECORD_KIND_ENUMERATOR)
+#undef QUILLAR_RECORD_KIND_ENUMERATOR
+};
+
+// How many kinds there are, counted from the same list.
+inline constexpr int RecordKindCount = 0
+#define QUILLAR_RECORD_KIND_COUNT(kind) +1
+    QUILLAR_BATCH_RECORD_KINDS(QUILLAR_RECORD_KIND_COUNT)
+#undef QUILLAR_RECORD_KIND_COUNT
+    ;
+
+// A journal this program does not act on: nothing of it is taken in, nothing
+// more is written, and batch mode does not start (or stops) until someone has
+// looked at it. `brief` is what the status bar says of it.
+class JournalRefused : public basic::RuntimeError
+{
+public:
+    JournalRefused(const QString& description, const QString& brief);
+    const QString& brief() const { return m_brief; }
+    // What Start's box says, and what the error log says when a running mode stops.
+    QString atStart() const { return description() + QStringLiteral(" Batch mode was not started."); }
+    QString whileRunning() const { return description() + QStringLiteral(" Batch mode was stopped."); }
+
+private:
+    QString m_brief;
 };
 
 // A journal holding a whole record of a kind this program does not know, written
@@ -60,10 +94,24 @@ enum class RecordKind
 // picture (a file it takes for unfinished may be filed, or the reverse), so it
 // acts on none of it. The journal is left as it is; from then on every reading
 // and writing of it raises this again.
-class UnknownJournalRecord : public basic::RuntimeError
+class UnknownJournalRecord : public JournalRefused
 {
 public:
-    using basic::RuntimeError::RuntimeError;
+    explicit UnknownJournalRecord(const QString& description);
+};
+
+// A journal damaged otherwise than by a crash. A crash cuts the last record only
+// (it lacks its line end); a line that fails its check with its line end (a
+// flipped bit, a NUL, CR LF line ends, bytes put before the first record),
+// records of an import without its `begin`, or bytes kept beside the journal
+// that no record names (a journal emptied or removed after a kill) mean records
+// were lost, and read as a crash's cut the import they recorded would be taken
+// for a new file and posted again. The journal is left as it is; the description
+// names it and the line.
+class DamagedJournal : public JournalRefused
+{
+public:
+    explicit DamagedJournal(const QString& description);
 };
 
 class BatchJournal
@@ -75,6 +123,7 @@ public:
         int firstRow = 0;
         int lastRow = 0;
         QString account;
+        bool operator==(const Planned&) const = default;
     };
 
     // How a file was found to be an unfinished import.
@@ -102,6 +151,7 @@ public:
         QString fileId;               // the file taken (BatchUpload::fileIdOf), when recorded
         bool fromKeptBytes = false;   // the move writes the bytes taken, not the file itself
         Found found = Found::ByIdentity;
+        bool operator==(const Unfinished&) const = default;
 
         QStringList posted() const; // the committed documents
         // Some document committed, or one whose commit began without an outcome.
@@ -114,13 +164,26 @@ public:
     // Reads (and compacts) the journal at `path`; a missing file is an empty
     // journal. Raises basic::RuntimeError when it cannot be read or rewritten (a
     // link, a FIFO or anything but an ordinary file in its place included), and
-    // UnknownJournalRecord, leaving it untouched, when it holds a record this
-    // program does not know.
+    // JournalRefused, leaving it untouched, when it holds a record this program
+    // does not know or is damaged (bytes kept beside it that no record names
+    // included). Kept bytes whose records are all closed (a kill between the
+    // `filed` record and their removal) are removed.
     explicit BatchJournal(const QString& path);
 
     // The journal that reading `journal` leaves: the records of the unfinished
-    // files only, each whole and checked. What opening writes back.
+    // files only, each whole and checked. What opening writes back. Raises
+    // JournalRefused as opening does.
     static QByteArray compacted(const QByteArray& journal);
+
+    // One record as the journal stores it: its check, kind, identity and value,
+    // and its line end.
+    static QByteArray recordLine(RecordKind kind, const QString& identity, const QString& value);
+    // The stored text of a kind.
+    static QByteArray kindText(RecordKind kind);
+
+    // The folder beside the journal at `journalPath` where the bytes an import
+    // took are kept until its file is filed, each named by its digest.
+    static QString keptFolder(const QString& journalPath);
 
     // "<configuration folder>/quillar/batch.journal", beside the user hive.
     static QString defaultPath();
@@ -204,14 +267,14 @@ public:
     // folder made again, while the first still finished a file of it), so that
     // what unfinished() and moving() say includes them. Every write catches up
     // first too. Raises basic::RuntimeError when the journal cannot be read, and
-    // UnknownJournalRecord when what was added holds a record this program does
-    // not know (nothing of it is taken in, and nothing is written).
+    // JournalRefused when what was added holds a record this program does not
+    // know or is damaged (nothing of it is taken in, and nothing is written).
     void refresh();
 
-    // Whether a reading found a record this program does not know: the journal
-    // is of no more use; a reading anew (a new BatchJournal) tells whether it
-    // still holds one.
-    bool refused() const { return !m_refusal.isEmpty(); }
+    // Whether a reading found a record this program does not know, or damage:
+    // the journal is of no more use; a reading anew (a new BatchJournal) tells
+    // whether it still holds one.
+    bool refused() const { return bool(m_refusal); }
 
 private:
     // One record as read: the kind known, identity and value decoded.
@@ -220,11 +283,14 @@ private:
         RecordKind kind;
         QString identity;
         QString value;
+        int64_t line = 0; // in the journal file, from 1
     };
 
     BatchJournal() = default; // a reading in memory alone (compacted)
     void read(const QByteArray& bytes);
-    std::vector<Record> records(const QByteArray& bytes) const;
+    std::vector<Record> records(const QByteArray& bytes, int64_t firstLine) const;
+    [[noreturn]] void damaged(int64_t line, const QString& what) const;
+    void checkKeptCopies(const QStringList& kept, const std::set<QString>& named);
     void take(const Record& record);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
@@ -236,7 +302,10 @@ private:
     // The journal file as this one last read or wrote it, and how far.
     uint64_t m_device = 0, m_inode = 0;
     int64_t m_readTo = 0;
-    QString m_refusal; // why the journal is refused (UnknownJournalRecord), once it is
+    int64_t m_linesRead = 0; // the whole lines up to m_readTo
+    // Why the journal is refused, once it is: the refusal raised again by each
+    // later reading and writing.
+    std::exception_ptr m_refusal;
 };
 
 } // namespace batch

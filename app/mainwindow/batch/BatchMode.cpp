@@ -443,8 +443,8 @@ void BatchMode::runPass()
         // next name follows.
         try {
             uploadQueued(name, filePath(m_context.state.batch.SourceFolder, name));
-        } catch (const UnknownJournalRecord& e) {
-            journalRefused(e.description());
+        } catch (const JournalRefused& e) {
+            journalRefused(e);
             break;
         } catch (const FilingRefused& e) {
             stopOverFolders(e.description());
@@ -464,19 +464,18 @@ void BatchMode::runPass()
 }
 
 // A journal that holds a record this program does not know (a newer version's,
-// written while this mode ran) is no picture to judge a file by: the mode stops
-// after the pass, the error log and the window say why, and Start refuses while
-// the journal holds it.
-void BatchMode::journalRefused(const QString& why)
+// written while this mode ran), or that is damaged, is no picture to judge a file
+// by: the mode stops after the pass, the error log and the window say why, and
+// Start refuses while the journal is so.
+void BatchMode::journalRefused(const JournalRefused& refusal)
 {
     m_fileInProgress = false;
     m_stopRequested = true;
-    m_window.setStatusBarPanel1(
-        QStringLiteral("Batch mode stopped: the batch journal holds a record this program does not know"));
+    m_window.setStatusBarPanel1(QStringLiteral("Batch mode stopped: ") + refusal.brief());
     if (!errorLog)
         return;
     try {
-        errorLog(why + QStringLiteral(" Batch mode was stopped."));
+        errorLog(refusal.whileRunning());
     } catch (...) {
         // The log itself failed: the window says it all the same.
     }

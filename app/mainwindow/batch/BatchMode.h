@@ -28,6 +28,7 @@ class TakenFile;
 namespace batch {
 
 class BatchFileSystem;
+class JournalRefused;
 class BatchTimer;
 class BatchWindowView;
 
@@ -55,8 +56,8 @@ bool heldByABatchMode(const QString& folder);
 // Batch-upload mode: Start and Stop, the scan, the pass and the countdown, as
 // handlers the window's buttons and timers call. It runs while BatchRunning is
 // True; the pass hands each queued file to `upload` (BatchUpload::BatchUploadFile).
-// An upload that finds the journal holding a record this program does not know
-// (UnknownJournalRecord) stops the mode after that file.
+// An upload that finds the journal holding a record this program does not know,
+// or damaged (JournalRefused), stops the mode after that file.
 class BatchMode
 {
 public:
@@ -147,7 +148,7 @@ private:
     void enqueue(const QString& name);
     void unqueue(const QString& name);
     void passFailed(const QString& name, const QString& what);
-    void journalRefused(const QString& why);
+    void journalRefused(const JournalRefused& refusal);
 
     importer::ImportContext& m_context;
     BatchWindowView& m_window;

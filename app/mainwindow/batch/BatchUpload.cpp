@@ -215,7 +215,7 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         showFileDone(file.imported);
         finishFile();
         return file.imported;
-    } catch (const UnknownJournalRecord&) {
+    } catch (const JournalRefused&) {
         // Not this file's failure: the pass stops (BatchMode), no box while it runs.
         releaseAfterFailure();
         throw;
@@ -712,7 +712,7 @@ QString BatchUpload::fileTaken(const basic::FileSnapshot& taken, const QString& 
 
 QString BatchUpload::keptCopyPath(const QString& journalPath, const QString& identity)
 {
-    return shell::parentFolder(journalPath) + QStringLiteral("/taken/") + BatchJournal::digestOf(identity);
+    return BatchJournal::keptFolder(journalPath) + QLatin1Char('/') + BatchJournal::digestOf(identity);
 }
 
 QString BatchUpload::fileIdOf(const basic::FileIdentity& identity)

@@ -63,7 +63,7 @@ public:
     // whatever its bytes are now, is not imported again but filed into the error
     // folder, its error file saying so and naming the documents that were or may
     // have been posted. A journal found to hold a record this program does not
-    // know raises UnknownJournalRecord (no box): no file is judged by it.
+    // know, or damaged, raises JournalRefused (no box): no file is judged by it.
     bool BatchUploadFile(const QString& fileName);
 
     // Runs the import of txtImportFile in batch mode: "true" when ImportOK is set
