@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace batchtest;
@@ -84,11 +86,21 @@ class TestBatchCrash : public QObject
     QTemporaryDir m_dir;
     QString m_problem;
 
+    // `addressSpace`: a bound on the child's address space in bytes (0: none; none
+    // in the sanitizer builds, whose shadow memory needs far more).
     ChildRun runChild(const QString& work, const QString& company, const QString& faults,
-                      const QString& kill = {}, const QStringList& options = {}, const QString& killAt = {})
+                      const QString& kill = {}, const QStringList& options = {}, const QString& killAt = {},
+                      rlim_t addressSpace = 0)
     {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(faults, killAt));
+#if !defined(__SANITIZE_ADDRESS__)
+        if (addressSpace != 0)
+            child.setChildProcessModifier([addressSpace] {
+                const rlimit limit{addressSpace, addressSpace};
+                ::setrlimit(RLIMIT_AS, &limit);
+            });
+#endif
         QStringList arguments{work, company, m_dir.filePath(QStringLiteral("config"))};
         if (!kill.isEmpty())
             arguments << kill;
@@ -253,6 +265,46 @@ private Q_SLOTS:
         QVERIFY2(lines.size() >= 2 &&
                      lines[1].startsWith(QStringLiteral("\"Account No ZZZ99 does not exist")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // Killed after a failing file's move, before its error file: recovery looks
+    // for the error file it would write among the names it may have. A large
+    // file put under the first name was read whole to be compared (a sparse
+    // file of 2 GiB ended the run with bad_alloc under a 1.5 GiB limit): a file of
+    // another size than the lines recovery writes is not that error file, unread.
+    void errorFileOfAnotherSizeIsNeverRead()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        writeFile(work + QStringLiteral("/source/bad.csv"),
+                  BatchCompany::importFile(2, 2).replace("BIR02", "ZZZ99"));
+        const ChildRun killed = runChild(work, company, {}, QStringLiteral("--kill-after-move"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        const QStringList moved = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(moved.size(), 1); // no error file yet
+        const QString planted = work + QStringLiteral("/error/") + QFileInfo(moved[0]).baseName() +
+                                QStringLiteral("_ERRORLOG.CSV");
+        {
+            QFile large(planted);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(qint64(2) << 30)); // sparse
+        }
+
+        const ChildRun again = runChild(work, company, {}, {}, {}, {}, rlim_t(3) << 29);
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(QFileInfo(planted).size(), qint64(2) << 30); // left alone
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 3); // the file, the planted one, its error file under a stamped name
+        const QString written =
+            filed.filter(QStringLiteral("_ERRORLOG")).filter(QRegularExpression("\\d\\.CSV$")).value(0);
+        QVERIFY2(!written.isEmpty(), qPrintable(filed.join(QLatin1Char(' '))));
+        const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + written);
+        QVERIFY2(lines.size() >= 2 &&
+                     lines[1].startsWith(QStringLiteral("\"Account No ZZZ99 does not exist")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
     // A file killed after its move, its filing not recorded, then a new file of the

@@ -192,12 +192,23 @@ bool errorFileHolds(const QString& path, const QStringList& lines)
     } catch (const basic::RuntimeError&) {
         return false;
     }
-    QByteArray bytes;
-    if (!shell::readAll(file.fd(), bytes))
-        return false; // not known to hold them
+    // The heading's date has one length whatever the day, so the lines fix the
+    // file's size: a file of another size is not it, and is never read (a large
+    // file put under its name would be read whole), nor is anything past it.
+    const QByteArray body = linesBytes(lines);
+    const qint64 size = linesBytes(withHeading({})).size() + body.size();
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd(), &st) != 0 || qint64(st.st_size) != size)
+        return false;
+    QFile reading;
+    if (!reading.open(file.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    const QByteArray bytes = reading.read(size);
     const qsizetype headingEnd = bytes.indexOf("\r\n");
-    return bytes.startsWith("\"Error Description ") && headingEnd > 0 &&
-           QByteArrayView(bytes).sliced(headingEnd + 2) == linesBytes(lines);
+    return bytes.size() == size && bytes.startsWith("\"Error Description ") && headingEnd > 0 &&
+           QByteArrayView(bytes).sliced(headingEnd + 2) == body;
 }
 
 bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, const QString& message,

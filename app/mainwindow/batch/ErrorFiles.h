@@ -32,7 +32,8 @@ void writeErrorFile(importer::ImportContext& context, const QString& fileName, c
                     const QStringList& lines);
 
 // Whether the error file at `path` holds its heading and exactly `lines`: an
-// empty or cut file, or another file's, does not.
+// empty or cut file, or another file's, does not. A file of another size than
+// those lines make is not read at all, and nothing past that size is read.
 bool errorFileHolds(const QString& path, const QStringList& lines);
 
 // What a log that cannot be written does: a box titled "Writing Error Log" with the
