@@ -2412,6 +2412,65 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // A journal that cannot be written while the mode runs (a folder put in its
+    // place, as a journal made immutable): each file's upload stops before
+    // anything is posted, and one box and one error-log line say so, where each
+    // file of each pass had its own (504 of each in 10 s). Once it can be written
+    // again the files are imported, and a later failure is said again, once.
+    void journalThatCannotBeWrittenIsSaidOnce()
+    {
+        NEEDS_ENGINE();
+        auto f = fixture();
+        BatchRig& rig = *f->rig;
+        const QString log = logIntoProgramFolder(*f);
+        const auto send = [&](const char* name, int day) {
+            writeFile(rig.folder("source") + QLatin1Char('/') + QLatin1String(name),
+                      BatchCompany::importFile(1, 1, day));
+        };
+        send("a.csv", 1);
+        send("b.csv", 2);
+        send("c.csv", 3);
+        const QString journal = rig.journal->path();
+        const auto unwritable = [&] {
+            QVERIFY(QFile::rename(journal, journal + QStringLiteral(".aside")));
+            QVERIFY(QDir().mkdir(journal));
+        };
+        const auto writable = [&] {
+            QVERIFY(QDir().rmdir(journal));
+            QVERIFY(QFile::rename(journal + QStringLiteral(".aside"), journal));
+        };
+        const auto logLines = [&] { return readFile(log).count("\r\n"); };
+        forms::ScopedScriptedMessages boxes;
+        unwritable();
+        rig.mode->start();
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        QStringList shown = shownBoxes(boxes.service());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("The batch journal ") + journal), qPrintable(shown[0]));
+        QCOMPARE(logLines(), 1);
+        QCOMPARE(BatchCompany::posted(f->company).size(), 0);
+        QCOMPARE(filesOf(rig.folder("source")).size(), 3);
+
+        writable();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 3);
+        QCOMPARE(filesOf(rig.folder("source")), QStringList());
+        QCOMPARE(shownBoxes(boxes.service()).size(), 1);
+
+        send("d.csv", 4);
+        send("e.csv", 5);
+        unwritable();
+        rig.scanTwiceAndPass();
+        rig.scanTwiceAndPass();
+        QCOMPARE(shownBoxes(boxes.service()).size(), 2);
+        QCOMPARE(logLines(), 2);
+        writable();
+        rig.scanTwiceAndPass();
+        QCOMPARE(BatchCompany::posted(f->company).size(), 5);
+        QCOMPARE(filesOf(rig.folder("success")).size(), 5);
+    }
+
     // A record that cannot be written (here past a file size limit, as on a full
     // disk) leaves nothing of itself, and the caller hears of it.
     void journalWriteThatFailsIsCutBack()

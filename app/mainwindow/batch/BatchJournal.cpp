@@ -740,6 +740,27 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
 {
     if (lines.isEmpty() && !flush)
         return;
+    try {
+        writeLines(lines, flush);
+    } catch (const JournalRefused&) {
+        throw;
+    } catch (const basic::RuntimeError& e) {
+        notWritten(e);
+    }
+    m_notWritten = false; // written again
+}
+
+// A failure to use the journal says whether the last use failed too: while it
+// cannot be written, a pass of many files says so once.
+void BatchJournal::notWritten(const basic::RuntimeError& failure)
+{
+    const bool again = m_notWritten;
+    m_notWritten = true;
+    throw JournalNotWritten(failure, again);
+}
+
+void BatchJournal::writeLines(const QByteArray& lines, bool flush)
+{
     const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_APPEND | O_CREAT);
     const int fd = file.fd();
     catchUp(fd);
@@ -771,8 +792,14 @@ void BatchJournal::append(const QByteArray& lines, bool flush)
 
 void BatchJournal::refresh()
 {
-    const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
-    catchUp(file.fd());
+    try {
+        const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
+        catchUp(file.fd());
+    } catch (const JournalRefused&) {
+        throw;
+    } catch (const basic::RuntimeError& e) {
+        notWritten(e);
+    }
 }
 
 // With the journal open and locked: the records added after what this one read or

@@ -114,6 +114,22 @@ public:
     explicit DamagedJournal(const QString& description);
 };
 
+// The journal could not be read or written while in use (made immutable, a
+// folder put in its place, a full disk). `again`: so was it at its last use,
+// and no write has reached it since; what was said then still holds.
+class JournalNotWritten : public basic::RuntimeError
+{
+public:
+    JournalNotWritten(const basic::RuntimeError& failure, bool again)
+        : basic::RuntimeError(failure.number(), failure.description()), m_again(again)
+    {
+    }
+    bool again() const { return m_again; }
+
+private:
+    bool m_again;
+};
+
 class BatchJournal
 {
 public:
@@ -235,7 +251,7 @@ public:
     // The unfinished imports whose file was being moved.
     std::vector<Unfinished> moving() const;
 
-    // Each raises basic::RuntimeError when the journal cannot be written. A begun
+    // Each raises JournalNotWritten when the journal cannot be written. A begun
     // import is on disk when begin() returns, and its documents when planned()
     // returns: that keeps a file from being imported twice and its error file
     // from naming fewer documents than may have been posted. The other records
@@ -266,7 +282,7 @@ public:
     // last read or wrote the journal (a second batch mode that took up a source
     // folder made again, while the first still finished a file of it), so that
     // what unfinished() and moving() say includes them. Every write catches up
-    // first too. Raises basic::RuntimeError when the journal cannot be read, and
+    // first too. Raises JournalNotWritten when the journal cannot be read, and
     // JournalRefused when what was added holds a record this program does not
     // know or is damaged (nothing of it is taken in, and nothing is written).
     void refresh();
@@ -294,6 +310,8 @@ private:
     void take(const Record& record);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
+    void writeLines(const QByteArray& lines, bool flush);
+    [[noreturn]] void notWritten(const basic::RuntimeError& failure);
     void rewrite();
     void catchUp(int fd);
 
@@ -303,6 +321,7 @@ private:
     uint64_t m_device = 0, m_inode = 0;
     int64_t m_readTo = 0;
     int64_t m_linesRead = 0; // the whole lines up to m_readTo
+    bool m_notWritten = false; // a use failed, and no write reached the journal since
     // Why the journal is refused, once it is: the refusal raised again by each
     // later reading and writing.
     std::exception_ptr m_refusal;

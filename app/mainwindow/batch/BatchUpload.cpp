@@ -219,6 +219,14 @@ bool BatchUpload::BatchUploadFile(const QString& fileName)
         // Not this file's failure: the pass stops (BatchMode), no box while it runs.
         releaseAfterFailure();
         throw;
+    } catch (const JournalNotWritten& e) {
+        // Said once (a box and the error log) until the journal is written again.
+        if (e.again()) {
+            releaseAfterFailure();
+            return false;
+        }
+        fileFailed(file, e);
+        return false;
     } catch (const FilingRefused&) {
         releaseAfterFailure(); // so too; its record stays open, filed at a later start
         throw;
