@@ -589,6 +589,45 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // An interrupted file renamed within the folder and then saved again grown
+    // through a new file (a sender marking it done, then adding to it): neither
+    // the file taken nor its bytes, nor at its path, it was imported whole as a
+    // new file. A file of the source folder that begins with the bytes of an
+    // unfinished import no longer at its path is that import, whatever its name.
+    void interruptedFileRenamedThenSavedGrown()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QString renamed = work + QStringLiteral("/source/orders.csv.done");
+        writeFile(source, BatchCompany::importFile(3, 2));
+        const ChildRun first = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(first.killed(), qPrintable(first.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QVERIFY(QFile::rename(source, renamed));
+        const QByteArray bytes = BatchCompany::importFile(5, 2);
+        testsupport::renameOver(renamed, bytes);
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+        QVERIFY2(
+            lines.contains(QStringLiteral("\"The file changed after the interruption; what it holds now was "
+                                          "not imported\"")) &&
+                lines.contains(QStringLiteral("\"Its import began under the name ") + source +
+                               QLatin1Char('"')),
+            qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // An interrupted file saved again grown through a new file, and recovery
     // killed right after it moved that file into the error folder: the target
     // holds neither the file taken nor the journalled bytes, but a file that

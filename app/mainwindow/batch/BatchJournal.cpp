@@ -624,6 +624,16 @@ std::vector<BatchJournal::Unfinished> BatchJournal::begunAt(const QString& path)
     return entries;
 }
 
+std::vector<BatchJournal::Unfinished> BatchJournal::begunIn(const QString& folder) const
+{
+    std::vector<Unfinished> entries;
+    for (const auto& [identity, entry] : m_open) {
+        if (!entry.vanished && shell::sameFolder(shell::parentFolder(pathOf(identity)), folder))
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 std::vector<BatchJournal::Unfinished> BatchJournal::moving() const
 {
     std::vector<Unfinished> entries;

@@ -236,6 +236,8 @@ public:
 
     // The unfinished imports begun at `path` that did not go away.
     std::vector<Unfinished> begunAt(const QString& path) const;
+    // Those begun in `folder`, under any name.
+    std::vector<Unfinished> begunIn(const QString& folder) const;
 
     // Makes `identity` (a file of the same bytes as the unfinished `original`) that
     // import: its record moves to the new identity, or, with `keepOriginal` (the

@@ -323,7 +323,9 @@ std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const Fi
                BatchJournal::beginsWith(source, entry);
     };
     auto unfinished = m.journal.unfinished(identity, sameFile);
-    if (unfinished && unfinished->found == BatchJournal::Found::ByBytes) {
+    if (!unfinished)
+        return grownUnderAnotherName(file);
+    if (unfinished->found == BatchJournal::Found::ByBytes) {
         // The bytes of an unfinished import under another name: that import.
         // Its record stays for a file still at its own path (sent again). The
         // file taken itself, renamed, is still known by its identity (written
@@ -356,6 +358,34 @@ std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const Fi
         return std::nullopt;
     }
     return unfinished;
+}
+
+// An unfinished import of the source folder no longer at its path (nothing there
+// is it, and no move of it landed): a file of the folder that begins with its
+// bytes (renamed, then saved again grown) is that import, changed since. It
+// takes the record over, known by the journalled bytes.
+std::optional<BatchJournal::Unfinished> BatchUpload::grownUnderAnotherName(const FileInPass& file)
+{
+    if (!file.taken)
+        return std::nullopt;
+    for (const BatchJournal::Unfinished& entry : m.journal.begunIn(m.context.state.batch.SourceFolder)) {
+        const QString path = BatchJournal::pathOf(entry.identity);
+        const QString digest = BatchJournal::digestOf(entry.identity);
+        if (path == file.source || digest.isEmpty() || entry.length < 0 ||
+            entry.length > file.taken->identity().size ||
+            (!entry.target.isEmpty() && m.files.fileExists(entry.target)) ||
+            (m.files.fileExists(path) &&
+             (isTheFileTaken(path, entry) || BatchJournal::beginsWith(path, entry))) ||
+            !BatchJournal::beginsWith(file.source, entry))
+            continue;
+        const QString identity = BatchJournal::identityOf(file.source, digest);
+        m.journal.adopt(identity, entry.identity, false);
+        auto unfinished = m.journal.unfinished(identity);
+        if (unfinished)
+            unfinished->changed = true;
+        return unfinished;
+    }
+    return std::nullopt;
 }
 
 // The package's login checked with a connection of its own, then closed (the
@@ -1021,8 +1051,9 @@ void BatchUpload::closeGoneRecords(const QString& fileName, const QString& sourc
 }
 
 // Whether no file holds the bytes an unfinished import journalled: not its
-// target, and no file of the source folder (renamed there). A record that
-// cannot tell (no digest or length) is never taken for gone.
+// target, and no file of the source folder (renamed there, or saved again grown:
+// it begins with them). A record that cannot tell (no digest or length) is never
+// taken for gone.
 bool BatchUpload::recordedFileGone(const BatchJournal::Unfinished& entry)
 {
     const QString digest = BatchJournal::digestOf(entry.identity);
@@ -1037,8 +1068,10 @@ bool BatchUpload::recordedFileGone(const BatchJournal::Unfinished& entry)
     };
     if (!entry.target.isEmpty() && m.files.fileExists(entry.target) && holds(entry.target))
         return false;
+    // Nor a file that begins with them (renamed, then saved again grown).
     for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
-        if (f.size == entry.length && holds(f.path))
+        if ((f.size == entry.length && holds(f.path)) ||
+            (f.size > entry.length && BatchJournal::beginsWith(f.path, entry)))
             return false;
     }
     return true;
