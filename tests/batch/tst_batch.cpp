@@ -2419,7 +2419,6 @@ private Q_SLOTS:
     // again the files are imported, and a later failure is said again, once.
     void journalThatCannotBeWrittenIsSaidOnce()
     {
-        NEEDS_ENGINE();
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString log = logIntoProgramFolder(*f);
