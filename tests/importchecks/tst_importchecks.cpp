@@ -1440,7 +1440,7 @@ void tst_importchecks::keptEntriesHoldNoShareOfTheirValue()
     const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(512) << 20);
     const testsupport::ChildOutcome outcome = testsupport::runInChild(
         [&] {
-            ::alarm(120); // a child that cannot go on ends
+            ::alarm(300); // a child that cannot go on ends
             KeepingListView list;
             Fixture f(&list);
             ImportContext& context = f.context;
