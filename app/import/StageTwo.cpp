@@ -6,6 +6,7 @@
 #include "app/import/ImportLogView.h"
 #include "app/import/ImportMessages.h"
 #include "app/import/ImportSettings.h"
+#include "app/import/LayoutSlots.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/PackageNames.h"
 #include "app/import/SettingsFormView.h"
@@ -78,6 +79,8 @@ void StageTwoRun::run()
         if (readFirstLine())
             postDocuments();
         finishPass();
+    } catch (const AmountTooLarge& tooLarge) {
+        refuseTooLarge(tooLarge);
     } catch (const basic::RuntimeError& e) {
         handleFailure(e.number());
     } catch (const std::bad_alloc&) {
@@ -124,7 +127,7 @@ void StageTwoRun::createPassObjects()
     package.SetupDataRec->call(QStringLiteral("Read"), {int32_t(1)});
 
     const auto& setup = package.SetupDataRec;
-    m_carrNetDefault = basic::CDbl(field(setup, "INVOICE_CARR_NET"));
+    m_carrNetDefault = roundToPennies(basic::CDbl(field(setup, "INVOICE_CARR_NET"))).amount();
     m_carrDeptDefault = basic::CInt(field(setup, "INVOICE_CARR_DEPT"));
     const Variant nominal = field(setup, "INVOICE_CARR_NOMINAL");
     m_carrNomDefault = basic::CStr(nominal).isEmpty() ? int16_t(4000) : basic::CInt(nominal);
@@ -190,10 +193,13 @@ void StageTwoRun::startDocument()
     }
     m_state.package.CurrentPost = create(pass.ImportToSop == 1 ? "SOPPost" : "InvoicePost");
     forgetHeader();
-    m_itemsNetTotal = 0;
-    m_itemsTaxTotal = 0;
-    m_paymentTotal = 0;
+    m_itemsNetTotal = Pennies();
+    m_itemsTaxTotal = Pennies();
+    m_paymentTotal = Pennies();
+    m_documentNet = Pennies();
+    m_documentTax = Pennies();
     m_itemLines.clear();
+    m_itemRows.clear();
     m_items.reset();
     m_accountRef = value(slot::AccountReference);
     // The key of the document's first line: shown as its "Unique No.", and compared
@@ -263,11 +269,12 @@ void StageTwoRun::setHeaderFields()
          {"Account_Ref", "Name", "Address_1", "Address_2", "Address_3", "Address_4", "Address_5"})
         setHeader(name, basic::CStr(customer(name)));
     // 3: the net-value discount.
-    m_netValueDiscount = 0;
+    m_netValueDiscount = Pennies();
     m_netValueDiscountText.clear();
     if (basic::IsNumeric(Variant(value(slot::NetValueDiscountAmount))) &&
         mapped(slot::NetValueDiscountAmount)) {
-        m_netValueDiscount = basic::CDbl(Variant(value(slot::NetValueDiscountAmount)));
+        m_netValueDiscount = lineAmount(basic::CDbl(Variant(value(slot::NetValueDiscountAmount))),
+                                        slot::NetValueDiscountAmount);
         m_netValueDiscountText = value(slot::NetValueDiscountDescription);
     }
     // 4: the global tax code.
@@ -499,6 +506,32 @@ void StageTwoRun::finishPass()
 void StageTwoRun::recordEntry(const QString& message, int32_t column, const QString& fieldValue)
 {
     recordError(m_context, message, m_state.line.Row, column, fieldValue);
+}
+
+// An amount too large to be posted ends the pass as a failure of the file: the
+// entry names the row, the column and the value that made it, and the driver
+// shows the failed validation.
+void StageTwoRun::refuseTooLarge(const AmountTooLarge& tooLarge)
+{
+    m_state.pass.ImportOK = false;
+    try {
+        const int16_t column = m_state.layout.ColPos[size_t(tooLarge.slot)];
+        const QString given = value(tooLarge.slot);
+        recordEntry(
+            QStringLiteral("Amount too large: the ") + slotTitle(tooLarge.slot) + QLatin1Char(' ') + given +
+                QStringLiteral(" makes an amount of ") + basic::formatDouble(tooLarge.amount) +
+                QStringLiteral(", more than the largest that can be posted (") +
+                basic::formatDouble(LargestAmount.amount()) + QStringLiteral("). Row ") +
+                num(m_state.line.Row) + QStringLiteral(" column ") + num(column) + QStringLiteral("."),
+            column, given);
+        m_window.setLblStatus(QString());
+        if (m_import)
+            m_window.stopAnimation1();
+        ShowValidationFailed(m_context);
+    } catch (const basic::RuntimeError&) {
+        // A window that fails while the error is reported must not end the program.
+    }
+    m_state.line.ImportFile.reset();
 }
 
 void StageTwoRun::handleFailure(int32_t number)

@@ -1,14 +1,19 @@
 // The item lines of stage two: one item of the posting object per import line.
 #include "app/import/StageTwoRun.h"
 
+#include "app/import/ErrorEntries.h"
 #include "app/import/ImportContext.h"
+#include "app/import/LayoutSlots.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/Rounding.h"
 #include "app/import/SettingsFormView.h"
 
 #include "platform/automation/Object.h"
 #include "platform/basic/Conversions.h"
+#include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
+
+#include <cmath>
 
 namespace importer {
 
@@ -40,6 +45,7 @@ void StageTwoRun::buildItemLine()
         m_items = automation::toObject(member(m_state.package.CurrentPost, m_itemsId, automation::Invoke::PropertyGet));
     const ObjectRef item = automation::toObject(member(m_items, m_addId, automation::Invoke::Method));
     m_itemLines.push_back(item);
+    m_itemRows.push_back(m_state.line.Row);
     m_itemFields.clear();
 
     const QString stockCode = value(slot::ProductCode);
@@ -75,10 +81,11 @@ void StageTwoRun::buildItemLine()
     if (!message)
         setItemField("Full_Net_Amount", num(value(slot::Quantity)) * m_linePrice);
     setItemField("Tax_Rate", rate);
-    m_itemsNetTotal += num(itemField("NET_AMOUNT"));
-    m_itemsTaxTotal += num(itemField("TAX_AMOUNT"));
+    // The line's amounts are whole pennies: so are their sums.
+    m_itemsNetTotal += Pennies::nearest(num(itemField("NET_AMOUNT")));
+    m_itemsTaxTotal += Pennies::nearest(num(itemField("TAX_AMOUNT")));
     if (mapped(slot::PaymentValue) && basic::IsNumeric(Variant(value(slot::PaymentValue))))
-        m_paymentTotal += num(value(slot::PaymentValue));
+        m_paymentTotal += lineAmount(num(value(slot::PaymentValue)), slot::PaymentValue);
     setServiceText(item);
 }
 
@@ -115,10 +122,13 @@ void StageTwoRun::priceItemLine(const QString& code, bool special)
     m_linePrice =
         documentPrice(mapped(slot::UnitPrice) ? num(value(slot::UnitPrice)) : num(product("SALES_PRICE")));
     setItemField("Unit_Price", m_linePrice);
-    setItemField("Net_Amount", RoundToTwoPlaces(quantity * m_linePrice));
+    setItemField("Net_Amount",
+                 lineAmount(quantity * m_linePrice, amountSlot(quantity, m_linePrice)).amount());
     if (mapped(slot::LineInformation))
         setItemField("Job_Reference", value(slot::LineInformation));
 
+    m_lineDiscounts.clear();
+    m_lineDiscountSlot = 0;
     if (customerPricing() && !special)
         applyCustomerPricing(code, quantity);
 
@@ -127,9 +137,55 @@ void StageTwoRun::priceItemLine(const QString& code, bool special)
         // other price of it, and its amounts follow that price.
         m_linePrice = documentPrice(num(product("SALES_PRICE")));
         setItemField("Unit_Price", m_linePrice);
-        setItemField("Net_Amount", RoundToTwoPlaces(quantity * m_linePrice));
+        setItemField("Net_Amount", lineAmount(quantity * m_linePrice, slot::Quantity).amount());
     }
     applyFileDiscounts();
+    refuseNegativeNet(Pennies::nearest(num(itemField("Net_Amount"))), m_state.line.Row, m_lineDiscountSlot,
+                      m_lineDiscounts);
+}
+
+Pennies StageTwoRun::lineAmount(double amount, int s)
+{
+    try {
+        return roundToPennies(amount);
+    } catch (const basic::RuntimeError& e) {
+        if (e.number() != basic::err::Overflow)
+            throw;
+        throw AmountTooLarge{s, amount};
+    }
+}
+
+int StageTwoRun::amountSlot(double quantity, double price) const
+{
+    return mapped(slot::UnitPrice) && std::abs(price) > std::abs(quantity) ? slot::UnitPrice : slot::Quantity;
+}
+
+void StageTwoRun::noteDiscount(int s)
+{
+    m_lineDiscounts << QStringLiteral("the ") + slotTitle(s) + QLatin1Char(' ') + value(s);
+    m_lineDiscountSlot = s;
+}
+
+void StageTwoRun::noteCustomerRate(double rate)
+{
+    if (rate == 0)
+        return;
+    const QString text = QStringLiteral("the customer's discount rate ") + basic::formatDouble(rate);
+    if (!m_lineDiscounts.contains(text))
+        m_lineDiscounts << text;
+}
+
+void StageTwoRun::refuseNegativeNet(Pennies net, int32_t row, int discountSlot, const QStringList& discounts)
+{
+    if (!m_validate || net >= Pennies())
+        return;
+    QString message =
+        QStringLiteral("Discounts take the line's net below zero, to ") + basic::formatDouble(net.amount());
+    if (!discounts.isEmpty())
+        message += QStringLiteral(": ") + discounts.join(QStringLiteral(", "));
+    message += QStringLiteral(". Row ") + QString::number(row) + QLatin1Char('.');
+    const int column = discountSlot != 0 ? m_state.layout.ColPos[size_t(discountSlot)] : 0;
+    recordError(m_context, message, row, column, discountSlot != 0 ? value(discountSlot) : QString());
 }
 
 // With "checkfcprice", prices are in the base currency and converted at the
@@ -148,62 +204,72 @@ void StageTwoRun::applyCustomerPricing(const QString& code, double quantity)
     const double price =
         num(m_pricing->call(QStringLiteral("CustomerUnitPrice"), {customer("ACCOUNT_REF"), code}));
     setItemField("Unit_Price", price);
-    double net = RoundToTwoPlaces(quantity * price);
+    const Pennies gross = lineAmount(quantity * price, slot::Quantity);
     const double customerRate = num(customer("DISCOUNT_RATE"));
     setHeader("CUST_DISC_RATE", customerRate);
     const double itemRate = num(itemField("Discount_rate"));
     double discount = 0;
     if (m_discUnitPrice == 0) {
-        discount = (itemRate + customerRate) * net / 100;
+        discount = (itemRate + customerRate) * gross.amount() / 100;
     } else {
         const double discounted = RoundToTwoPlaces(price - (customerRate + itemRate) * price / 100);
         discount = quantity * (price - discounted);
     }
-    discount = RoundToTwoPlaces(discount);
-    net = RoundToTwoPlaces(net - discount);
-    setItemField("Discount_amount", discount);
-    setItemField("Net_Amount", net);
+    const Pennies rounded = lineAmount(discount, slot::Quantity);
+    setItemField("Discount_amount", rounded.amount());
+    setItemField("Net_Amount", (gross - rounded).amount());
+    noteCustomerRate(customerRate);
 }
 
 // The Discount Amount, Discount Rate and Unit Discount Price columns, in that order.
 // The amount and the discounted price are money of the line, in the currency of
-// its unit price: with "checkfcprice" they are converted as that price is.
+// its unit price: with "checkfcprice" they are converted as that price is. Each
+// discount is taken to the penny before it comes off the line's net.
 void StageTwoRun::applyFileDiscounts()
 {
     const auto itemNumber = [&](const char* name) { return num(itemField(name)); };
+    const auto itemPennies = [&](const char* name) { return Pennies::nearest(itemNumber(name)); };
     const double customerRate = num(customer("DISCOUNT_RATE"));
     const bool lessCustomerRate = v18OrLater();
 
     if (mapped(slot::DiscountAmount) && !isEmpty(slot::DiscountAmount)) {
         const double amount = documentPrice(num(value(slot::DiscountAmount)));
         if (amount > 0) {
-            const double gross = itemNumber("Net_Amount") + itemNumber("Discount_amount");
-            setItemField("Discount_amount", itemNumber("Discount_amount") + amount);
-            const double rate = RoundToTwoPlaces(gross > 0 ? amount / gross * 100 : 0);
+            const Pennies net = itemPennies("Net_Amount");
+            const Pennies discount = itemPennies("Discount_amount");
+            const Pennies gross = net + discount;
+            const Pennies given = lineAmount(amount, slot::DiscountAmount);
+            setItemField("Discount_amount", (discount + given).amount());
+            const double rate = RoundToTwoPlaces(gross > Pennies() ? amount / gross.amount() * 100 : 0);
             setItemField("Add_disc_rate", lessCustomerRate ? rate - customerRate : rate);
-            setItemField("Net_Amount", itemNumber("Net_Amount") - amount);
+            setItemField("Net_Amount", (net - given).amount());
+            noteDiscount(slot::DiscountAmount);
         }
     }
 
     m_state.pass.CurrentStep = QStringLiteral("25 A");
     if (mapped(slot::DiscountRate) && !isEmpty(slot::DiscountRate)) {
-        const double gross = itemNumber("Net_Amount") + itemNumber("Discount_amount");
+        const Pennies gross = itemPennies("Net_Amount") + itemPennies("Discount_amount");
         const Variant given(value(slot::DiscountRate));
         if (basic::IsNumeric(given) && basic::CDbl(given) > 0) {
             const double rate = basic::CDbl(given);
             setItemField("Add_disc_rate", rate);
-            const double rates = itemNumber("Discount_rate") + rate + num(header("CUST_DISC_RATE"));
+            const double headerRate = num(header("CUST_DISC_RATE"));
+            const double rates = itemNumber("Discount_rate") + rate + headerRate;
             double discount = 0;
             if (m_discUnitPrice == 0) {
-                discount = RoundToTwoPlaces(rates * gross / 100);
+                discount = rates * gross.amount() / 100;
             } else {
                 const double price = itemNumber("Unit_Price");
                 const double discounted = RoundToTwoPlaces(price - rates * price / 100);
                 discount = (price - discounted) * itemNumber("Qty_Order");
             }
-            setItemField("Discount_amount", discount);
-            setItemField("Net_Amount", gross - discount);
+            const Pennies rounded = lineAmount(discount, slot::DiscountRate);
+            setItemField("Discount_amount", rounded.amount());
+            setItemField("Net_Amount", (gross - rounded).amount());
             setItemField("Add_disc_rate", lessCustomerRate ? rate - customerRate : rate);
+            noteCustomerRate(headerRate);
+            noteDiscount(slot::DiscountRate);
         }
     }
 
@@ -213,15 +279,19 @@ void StageTwoRun::applyFileDiscounts()
         if (price != 0 && discounted != price) {
             double rate = (price - discounted) / price * 100;
             setItemField("Add_disc_rate", rate);
-            const double gross = itemNumber("Net_Amount") + itemNumber("Discount_amount");
-            const double discount = RoundToTwoPlaces(
-                (itemNumber("Discount_rate") + rate + num(header("CUST_DISC_RATE"))) * gross / 100);
-            setItemField("Discount_amount", discount);
-            setItemField("Net_Amount", gross - discount);
+            const Pennies gross = itemPennies("Net_Amount") + itemPennies("Discount_amount");
+            const double headerRate = num(header("CUST_DISC_RATE"));
+            const Pennies discount =
+                lineAmount((itemNumber("Discount_rate") + rate + headerRate) * gross.amount() / 100,
+                           slot::UnitDiscountPrice);
+            setItemField("Discount_amount", discount.amount());
+            setItemField("Net_Amount", (gross - discount).amount());
             if (lessCustomerRate) {
                 rate -= customerRate;
                 setItemField("Add_disc_rate", rate);
             }
+            noteCustomerRate(headerRate);
+            noteDiscount(slot::UnitDiscountPrice);
         }
     }
 }

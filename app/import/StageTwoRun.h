@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/import/ImportState.h"
+#include "app/import/Money.h"
 #include "app/import/PackageNames.h"
 
 #include "platform/automation/Object.h"
 #include "platform/basic/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <unordered_map>
@@ -58,6 +60,14 @@ private:
     std::vector<std::pair<const QString*, basic::Variant>> m_entries;
 };
 
+// An amount of the current line too large to be posted, and the slot whose value
+// made it: the pass ends with an entry naming the row, the column and the value.
+struct AmountTooLarge
+{
+    int slot;
+    double amount;
+};
+
 class StageTwoRun
 {
 public:
@@ -84,6 +94,7 @@ private:
     void commitDocument();
     void finishPass();
     void handleFailure(int32_t number);
+    void refuseTooLarge(const AmountTooLarge& tooLarge);
     void recordEntry(const QString& message, int32_t column = 0, const QString& value = {});
 
     // Item lines.
@@ -94,6 +105,16 @@ private:
     void applyCustomerPricing(const QString& code, double quantity);
     void applyFileDiscounts();
     double setItemTax();
+    // The line's amount to the penny; one too large to be posted raises
+    // AmountTooLarge naming the slot.
+    Pennies lineAmount(double amount, int slot);
+    // The slot that names quantity times price: the larger of the two.
+    int amountSlot(double quantity, double price) const;
+    void noteDiscount(int slot);
+    void noteCustomerRate(double rate);
+    // A line whose discounts take its net below zero is refused (mode validate),
+    // with the column and value of the file's discount slot given (0: none).
+    void refuseNegativeNet(Pennies net, int32_t row, int discountSlot, const QStringList& discounts);
     void setServiceText(const ObjectRef& item);
 
     // Carriage, totals and payment.
@@ -101,7 +122,7 @@ private:
     void finishDocument();
     void applyCarriageOption();
     void applyInvoiceValueDiscount();
-    double postedTotal();
+    Pennies postedTotal();
     void setPayment();
     void findBankForCurrency();
     double carriageTax(double net, int16_t taxCode);
@@ -176,18 +197,25 @@ private:
     QString m_accountRef;
     QString m_docTransType;
     QString m_docBankAccount;
-    double m_itemsNetTotal = 0;
-    double m_itemsTaxTotal = 0;
-    double m_paymentTotal = 0;
-    double m_netValueDiscount = 0;
+    Pennies m_itemsNetTotal;
+    Pennies m_itemsTaxTotal;
+    Pennies m_paymentTotal;
+    // The totals posted, carriage included.
+    Pennies m_documentNet;
+    Pennies m_documentTax;
+    Pennies m_netValueDiscount;
     QString m_netValueDiscountText;
     double m_exchangeRate = 0;
     int32_t m_itemNo = 0;
     ObjectRef m_items; // the document's item lines, taken with its first line
     std::vector<ObjectRef> m_itemLines;
+    std::vector<int32_t> m_itemRows; // the row of each item line
     bool m_customerFound = false;
     bool m_productFound = false;
     double m_linePrice = 0;
+    // The discounts of the line, named for the user, and the last file column among them.
+    QStringList m_lineDiscounts;
+    int m_lineDiscountSlot = 0;
 
     // The pass.
     bool m_atEnd = false;

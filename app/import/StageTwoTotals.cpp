@@ -51,19 +51,23 @@ void StageTwoRun::setLineCarriage()
         setHeader("Carr_Tax_Code", basic::CInt(Variant(value(slot::CarrTaxCode))));
     if (!isEmpty(slot::CarrDeptNumber))
         setHeader("CARR_DEPT_NUMBER", value(slot::CarrDeptNumber));
+    // The file's carriage amounts are posted to the penny.
     if (taxGiven)
-        setHeader("Carr_Tax", value(slot::CarrTaxAmount));
+        setHeader("Carr_Tax",
+                  lineAmount(num(Variant(value(slot::CarrTaxAmount))), slot::CarrTaxAmount).amount());
+    const double carriageNet =
+        netGiven ? lineAmount(num(Variant(value(slot::CarrNet))), slot::CarrNet).amount() : 0;
     if (netGiven)
-        setHeader("CARR_NET", value(slot::CarrNet));
+        setHeader("CARR_NET", carriageNet);
 
     m_state.pass.CurrentStep = QStringLiteral("TAX 51 Not Supplied");
     if (!taxCodeGiven && netGiven) {
-        setHeader("CARR_NET", value(slot::CarrNet));
+        setHeader("CARR_NET", carriageNet);
         setHeader("Carr_Tax", carriageTax(num(header("CARR_NET")), basic::CInt(header("Carr_Tax_Code"))));
     }
     m_state.pass.CurrentStep = QStringLiteral("netno,vatno,taxyes");
     if (!taxGiven && taxCodeGiven && netGiven) {
-        setHeader("CARR_NET", value(slot::CarrNet));
+        setHeader("CARR_NET", carriageNet);
         setHeader("Carr_Tax",
                   carriageTax(num(header("CARR_NET")), basic::CInt(Variant(value(slot::CarrTaxCode)))));
     }
@@ -80,27 +84,30 @@ void StageTwoRun::finishDocument()
 {
     if (settingIsOne("CheckCarriageCharge"))
         applyCarriageOption();
-    setHeader("Items_Net", m_itemsNetTotal);
-    setHeader("Items_Tax", m_itemsTaxTotal);
+    setHeader("Items_Net", m_itemsNetTotal.amount());
+    setHeader("Items_Tax", m_itemsTaxTotal.amount());
     if (customerPricing() && basic::CInt(customer("Discount_Type")) == 1)
         applyInvoiceValueDiscount();
 
-    setHeader("Items_Net", m_itemsNetTotal + num(header("CARR_NET")));
-    setHeader("Items_Tax", m_itemsTaxTotal + num(header("Carr_Tax")));
-    if (m_netValueDiscount > 0) {
-        const double itemsNet = num(header("Items_Net"));
-        if (itemsNet == 0)
+    // The totals are whole pennies; the carriage option's carriage in a foreign
+    // currency, which stays as the exchange rate makes it, counts to the penny.
+    m_documentNet = m_itemsNetTotal + roundToPennies(num(header("CARR_NET")));
+    m_documentTax = m_itemsTaxTotal + roundToPennies(num(header("Carr_Tax")));
+    setHeader("Items_Net", m_documentNet.amount());
+    setHeader("Items_Tax", m_documentTax.amount());
+    if (m_netValueDiscount > Pennies()) {
+        if (m_documentNet == Pennies())
             throw basic::RuntimeError(basic::err::DivisionByZero);
-        setHeader("Netvalue_discount", m_netValueDiscount);
+        setHeader("Netvalue_discount", m_netValueDiscount.amount());
         setHeader("Netvalue_description", m_netValueDiscountText);
-        setHeader("Netvalue_discount_percent", m_netValueDiscount / itemsNet * 100);
+        setHeader("Netvalue_discount_percent", m_netValueDiscount.amount() / m_documentNet.amount() * 100);
     }
     setPayment();
 
     if (m_validate && postedTotal() < m_paymentTotal)
         recordEntry(QStringLiteral("Payment value cannot be greater than invoice value ") +
-                    basic::formatDouble(m_paymentTotal) + QStringLiteral(" Row ") + num(m_state.line.Row) +
-                    QStringLiteral("."));
+                    basic::formatDouble(m_paymentTotal.amount()) + QStringLiteral(" Row ") +
+                    num(m_state.line.Row) + QStringLiteral("."));
     findBankForCurrency();
     if (m_validate && !basic::CStr(header("Amount_prepaid")).isEmpty() &&
         basic::CStr(header("BANK_CODE")).isEmpty())
@@ -127,12 +134,12 @@ void StageTwoRun::applyCarriageOption()
 void StageTwoRun::applyInvoiceValueDiscount()
 {
     const auto& setup = m_state.package.SetupDataRec;
-    const double itemsNet = num(header("Items_Net"));
     double bandRate = 0;
     bool found = false;
     for (int n = InvoiceValueBands; n >= 1 && !found; --n) {
         const double threshold = num(field(setup, QStringLiteral("SALES_AMOUNT_SOLD_") + num(n)));
-        if (threshold != 0 && itemsNet >= threshold) {
+        // In pennies: lines that make the threshold reach it, however it is split.
+        if (threshold != 0 && m_itemsNetTotal >= Pennies::nearest(threshold)) {
             bandRate = num(field(setup, QStringLiteral("SALES_ADD_DISC_") + num(n)));
             found = true;
         }
@@ -140,44 +147,51 @@ void StageTwoRun::applyInvoiceValueDiscount()
     if (!found)
         return;
 
-    m_itemsNetTotal = 0;
-    m_itemsTaxTotal = 0;
+    m_itemsNetTotal = Pennies();
+    m_itemsTaxTotal = Pennies();
     const double customerRate = num(header("CUST_DISC_RATE"));
     const double settlementRate = num(header("Settlement_Disc_Rate"));
-    for (const ObjectRef& item : m_itemLines) {
+    for (size_t i = 0; i < m_itemLines.size(); ++i) {
+        const ObjectRef& item = m_itemLines[i];
         const auto itemNumber = [&](const char* name) { return num(field(item, name)); };
         const double itemRate = itemNumber("Discount_rate") + bandRate;
         setField(item, "Discount_rate", itemRate);
         const double price = itemNumber("UNIT_PRICE");
         const double quantity = itemNumber("QTY_ORDER");
-        double net = RoundToTwoPlaces(price * quantity);
+        const Pennies gross = roundToPennies(price * quantity);
         double discount = 0;
         if (m_discUnitPrice == 0) {
-            discount = (customerRate + itemRate) * net / 100;
+            discount = (customerRate + itemRate) * gross.amount() / 100;
         } else {
             const double discounted = RoundToTwoPlaces(price - (customerRate + itemRate) * price / 100);
             discount = (price - discounted) * quantity;
         }
-        discount = RoundToTwoPlaces(discount);
-        net = RoundToTwoPlaces(net - discount);
-        setField(item, "Discount_amount", discount);
-        setField(item, "Net_Amount", net);
+        const Pennies rounded = roundToPennies(discount);
+        const Pennies net = gross - rounded;
+        setField(item, "Discount_amount", rounded.amount());
+        setField(item, "Net_Amount", net.amount());
         const double taxRateOfLine = itemNumber("TAX_RATE");
-        setField(item, "Tax_Amount",
-                 RoundToTwoPlaces(taxRateOfLine * (net - net * settlementRate / 100) / 100));
+        const Pennies tax =
+            roundToPennies(taxRateOfLine * (net.amount() - net.amount() * settlementRate / 100) / 100);
+        setField(item, "Tax_Amount", tax.amount());
         setField(item, "Full_Net_Amount", price * quantity);
-        m_itemsNetTotal += itemNumber("NET_AMOUNT");
-        m_itemsTaxTotal += itemNumber("TAX_AMOUNT");
+        m_itemsNetTotal += net;
+        m_itemsTaxTotal += tax;
+        QStringList discounts;
+        if (customerRate != 0)
+            discounts << QStringLiteral("the customer's discount rate ") + basic::formatDouble(customerRate);
+        discounts << QStringLiteral("the invoice-value discount rate ") + basic::formatDouble(itemRate);
+        refuseNegativeNet(net, m_itemRows[i], 0, discounts);
     }
 }
 
 // The net-value discount comes off the document's net and, in proportion, its
 // tax: what the document finally totals, which is what a payment may reach.
-double StageTwoRun::postedTotal()
+Pennies StageTwoRun::postedTotal()
 {
-    const double total = num(header("Items_Net")) + num(header("Items_Tax"));
-    if (m_netValueDiscount > 0)
-        return RoundToTwoPlaces(total * (1 - num(header("Netvalue_discount_percent")) / 100));
+    const Pennies total = m_documentNet + m_documentTax;
+    if (m_netValueDiscount > Pennies())
+        return roundToPennies(total.amount() * (1 - num(header("Netvalue_discount_percent")) / 100));
     return total;
 }
 
@@ -187,11 +201,11 @@ void StageTwoRun::setPayment()
         if (basic::UCase(m_docTransType) == QLatin1String("C"))
             return; // a credit note is not paid
         setHeader("Payment_type", int16_t(3));
-        setHeader("Amount_prepaid", postedTotal());
+        setHeader("Amount_prepaid", postedTotal().amount());
         setHeader("BANK_CODE", m_docBankAccount);
-    } else if (mapped(slot::PaymentValue) && m_paymentTotal > 0) {
+    } else if (mapped(slot::PaymentValue) && m_paymentTotal > Pennies()) {
         setHeader("Payment_type", int16_t(3));
-        setHeader("Amount_prepaid", m_paymentTotal);
+        setHeader("Amount_prepaid", m_paymentTotal.amount());
         setHeader("BANK_CODE", m_docBankAccount);
     }
 }

@@ -25,8 +25,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 
 #include <sqlite3.h>
 #include <stdio.h>
@@ -60,6 +62,7 @@ const char* const BaseSeed = R"({
     {"ACCOUNT_REF": "E001", "NAME": "Euro Customer", "CURRENCY": 1},
     {"ACCOUNT_REF": "T001", "NAME": "Taxed Customer", "OVERRIDE_PRODUCT_TAX": true, "DEF_TAX_CODE": 2},
     {"ACCOUNT_REF": "D001", "NAME": "Discount Customer", "DISCOUNT_RATE": 10, "DISCOUNT_TYPE": 1},
+    {"ACCOUNT_REF": "B001", "NAME": "Band Customer", "DISCOUNT_TYPE": 1},
     {"ACCOUNT_REF": "X001", "NAME": "Rateless Customer", "CURRENCY": 2},
     {"ACCOUNT_REF": "U001", "NAME": "Dollar Customer", "CURRENCY": 3}
   ],
@@ -205,6 +208,52 @@ void compareFields(const QJsonObject& document, const QStringList& expected)
                                               want));
         }
     }
+}
+
+// The money fields of a posted document (and of its items) that are not whole
+// pennies: "FIELD=value" with every digit the double holds. The full net of a
+// line is quantity times price as the price is, and is left out.
+QStringList notWholePennies(const QJsonObject& document)
+{
+    QStringList found;
+    const auto check = [&](const QJsonObject& object, const QString& prefix,
+                           std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            const QJsonValue v = object.value(QLatin1String(name));
+            if (!v.isDouble())
+                continue;
+            const double amount = v.toDouble();
+            if (amount != double(std::llround(amount * 100)) / 100)
+                found << prefix + QLatin1String(name) + QLatin1Char('=') + QString::number(amount, 'g', 17);
+        }
+    };
+    check(document, QString(),
+          {"ITEMS_NET", "ITEMS_TAX", "CARR_NET", "CARR_TAX", "AMOUNT_PREPAID", "NETVALUE_DISCOUNT"});
+    const QJsonArray items = document.value(QStringLiteral("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        check(items.at(i).toObject(), QStringLiteral("items.%1.").arg(i + 1),
+              {"NET_AMOUNT", "TAX_AMOUNT", "DISCOUNT_AMOUNT"});
+    return found;
+}
+
+// Compares "PATH=value" expectations of numbers exactly: the double posted is the
+// one the decimal text names, with no binary noise beside it.
+void compareExactly(const QJsonObject& document, const QStringList& expected)
+{
+    for (const QString& e : expected) {
+        const QString path = e.section(QLatin1Char('='), 0, 0);
+        const QString want = e.section(QLatin1Char('='), 1);
+        const QJsonValue got = valueAt(document, path);
+        QVERIFY2(got.isDouble() && got.toDouble() == want.toDouble(),
+                 qPrintable(path + QStringLiteral(": got ") + QString::number(got.toDouble(), 'g', 17) +
+                            QStringLiteral(", expected ") + want));
+    }
+}
+
+// Pennies as the file writes them: "500.00".
+QByteArray penniesText(int64_t pennies)
+{
+    return QByteArray::number(pennies / 100) + '.' + QByteArray::number(pennies % 100).rightJustified(2, '0');
 }
 
 // Answers the boxes as scripted, and runs the test's action inside the answer to
@@ -494,6 +543,174 @@ private Q_SLOTS:
         QVERIFY(f.h.context.state.pass.ImportOK);
     }
 
+    // Documents whose lines add up to a threshold or to the payment exactly: each
+    // reaches its band, or has its payment accepted, however the total is split.
+    // Summed as binary fractions, 260.27 + 209.41 + 30.32 fell short of 500.00 and
+    // 33.34 + 66.68 came to more than 100.02.
+    void splitsReachTheBandAndPayTheTotal_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<QStringList>>("documents"); // expected fields of each posted document
+
+        // Band 1: 2.5 % from 500.00. "S1" lines keep the file's price and tax code 1.
+        const QStringList band = {"CheckCustomerPricing=1", "seed.setup.SALES_AMOUNT_SOLD_1=500",
+                                  "seed.setup.SALES_ADD_DISC_1=2.5"};
+        const QStringList bandLayout =
+            ItemLayout + QStringList{"Customer Order Number", "Product Description"};
+        // Each split of 500.00 into lines of these pennies: the band's discount comes
+        // off every line, rounded half up to the penny.
+        const auto bandDocument = [](const QByteArray& key, const std::vector<int64_t>& lines,
+                                     QByteArray& file, QList<QStringList>& documents) {
+            QStringList expected;
+            int64_t net = 0;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                file += "I,B001,01/12/2026,S1,1," + penniesText(lines[i]) + ',' + key + ",Goods\r\n";
+                expected << QStringLiteral("items.%1.DISCOUNT_RATE=2.5").arg(i + 1);
+                net += lines[i] - (lines[i] * 25 + 500) / 1000;
+            }
+            expected << QStringLiteral("ITEMS_NET=") + QString::fromLatin1(penniesText(net));
+            documents << expected;
+        };
+        std::mt19937 random(20261213);
+        {
+            QByteArray file;
+            QList<QStringList> documents;
+            bandDocument("D1", {26027, 20941, 3032}, file, documents);
+            QTest::addRow("260.27 + 209.41 + 30.32 reaches the band from 500.00")
+                << band << bandLayout << file << documents;
+        }
+        {
+            QByteArray file;
+            QList<QStringList> documents;
+            for (int d = 1; d <= 300; ++d) {
+                const int64_t first = std::uniform_int_distribution<int64_t>(1, 49998)(random);
+                const int64_t second = std::uniform_int_distribution<int64_t>(1, 49999 - first)(random);
+                bandDocument("D" + QByteArray::number(d), {first, second, 50000 - first - second}, file,
+                             documents);
+            }
+            QTest::addRow("300 three-line splits of 500.00 reach the band")
+                << band << bandLayout << file << documents;
+        }
+
+        // "S2" lines: tax code 0, so the document's total is its net.
+        const QStringList payLayout =
+            ItemLayout +
+            QStringList{"Payment Value", "Bank Account", "Customer Order Number", "Product Description"};
+        const auto paidDocument = [](const QByteArray& key, int64_t firstLine, int64_t firstPayment,
+                                     QByteArray& file, QList<QStringList>& documents) {
+            file += "I,C001,01/12/2026,S2,1," + penniesText(firstLine) + ',' + penniesText(firstPayment) +
+                    ",1200," + key + ",Goods\r\n";
+            file += "I,C001,01/12/2026,S2,1," + penniesText(10002 - firstLine) + ',' +
+                    penniesText(10002 - firstPayment) + ",1200," + key + ",Goods\r\n";
+            documents << QStringList{"ITEMS_NET=100.02", "AMOUNT_PREPAID=100.02", "PAYMENT_TYPE=3"};
+        };
+        QTest::addRow("33.34 + 66.68 paid on an invoice of 100.02")
+            << QStringList() << payLayout
+            << QByteArray("I,C001,01/12/2026,S2,1,100.02,33.34,1200,P1,Goods\r\n"
+                          "I,C001,01/12/2026,M,,,66.68,1200,P1,\r\n")
+            << QList<QStringList>{{"ITEMS_NET=100.02", "AMOUNT_PREPAID=100.02", "PAYMENT_TYPE=3"}};
+        {
+            QByteArray file;
+            QList<QStringList> documents;
+            for (int d = 1; d <= 300; ++d) {
+                const int64_t line = std::uniform_int_distribution<int64_t>(1, 10001)(random);
+                const int64_t payment = std::uniform_int_distribution<int64_t>(1, 10001)(random);
+                paidDocument("P" + QByteArray::number(d), line, payment, file, documents);
+            }
+            QTest::addRow("300 two-line invoices of 100.02 paid in full in two parts")
+                << QStringList() << payLayout << file << documents;
+        }
+    }
+
+    void splitsReachTheBandAndPayTheTotal()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, layout);
+        QFETCH(QByteArray, file);
+        QFETCH(QList<QStringList>, documents);
+        forms::ScopedScriptedMessages boxes;
+        PostingFixture f(takeSeedChanges(settings));
+        f.setSettings(settings);
+        f.h.writeLayout(layout, {"Customer Order Number"});
+        f.h.writeImport(file);
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        QVERIFY2(f.h.context.state.pass.ImportOK, qPrintable(f.h.log.text.left(2000)));
+        const QJsonArray docs = f.posted();
+        QCOMPARE(docs.size(), documents.size());
+        for (qsizetype d = 0; d < docs.size(); ++d) {
+            const QJsonObject document = docs.at(d).toObject();
+            compareExactly(document, documents.at(d));
+            QCOMPARE(notWholePennies(document), QStringList());
+        }
+    }
+
+    // Every amount posted is whole pennies, whatever fractions the file's values
+    // and the sums of binary fractions bring (what stays unrounded: docs/import.md).
+    void postsWholePennies_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("expected"); // compared exactly
+
+        QTest::addRow("1,000 lines of 1 x 1.50 at 20 per cent, paid with the invoice")
+            << ItemLayout + QStringList{"Product Description"} << QStringList{"CheckCashwithinvoice=1"}
+            << linesOf(1000, [](int) { return QByteArray("I,C001,01/12/2026,S1,1,1.50,Goods"); })
+            << QStringList{"ITEMS_NET=1500", "ITEMS_TAX=300", "AMOUNT_PREPAID=1800"};
+        QTest::addRow("lines of 260.27, 209.41, 30.32 and 7.50 make 507.50")
+            << ItemLayout + QStringList{"Product Description"} << QStringList()
+            << QByteArray("I,C001,01/12/2026,S2,1,260.27,A\r\nI,C001,01/12/2026,S2,1,209.41,B\r\n"
+                          "I,C001,01/12/2026,S2,1,30.32,C\r\nI,C001,01/12/2026,S2,1,7.50,D\r\n")
+            << QStringList{"ITEMS_NET=507.5", "ITEMS_TAX=0"};
+        QTest::addRow("a discount amount of three decimals")
+            << ItemLayout + QStringList{"Discount Amount"} << QStringList()
+            << QByteArray("I,C001,01/12/2026,P1,10,10,12.606\r\n")
+            << QStringList{"items.1.DISCOUNT_AMOUNT=12.61", "items.1.NET_AMOUNT=87.39",
+                           "items.1.TAX_AMOUNT=17.48", "ITEMS_NET=87.39"};
+        QTest::addRow("a discount off the unit price of a fractional quantity")
+            << ItemLayout + QStringList{"Discount Rate"} << QStringList{"seed.setup.INVOICE_DISC_UNITPRICE=1"}
+            << QByteArray("I,C001,01/12/2026,P1,1.5,9.99,12.5\r\n")
+            << QStringList{"items.1.DISCOUNT_AMOUNT=1.88", "items.1.NET_AMOUNT=13.11", "ITEMS_NET=13.11"};
+        QTest::addRow("a carriage net and tax amount of three decimals")
+            << ItemLayout + QStringList{"Carr Net", "Carr Tax Code", "Carr Tax Amount"} << QStringList()
+            << QByteArray("I,C001,01/12/2026,P1,1,10,12.345,1,2.469\r\n")
+            << QStringList{"CARR_NET=12.35", "CARR_TAX=2.47", "ITEMS_NET=22.35", "ITEMS_TAX=4.47"};
+        QTest::addRow("a carriage net of three decimals, its tax computed")
+            << ItemLayout + QStringList{"Carr Net", "Carr Tax Code"} << QStringList()
+            << QByteArray("I,C001,01/12/2026,P1,1,10,12.345,1\r\n")
+            << QStringList{"CARR_NET=12.35", "CARR_TAX=2.47", "ITEMS_NET=22.35", "ITEMS_TAX=4.47"};
+        QTest::addRow("payments of three decimals")
+            << ItemLayout + QStringList{"Payment Value", "Bank Account"} << QStringList()
+            << QByteArray("I,C001,01/12/2026,P1,1,10,3.335,1200\r\nI,C001,01/12/2026,P1,1,10,3.335,1200\r\n")
+            << QStringList{"AMOUNT_PREPAID=6.68"};
+    }
+
+    void postsWholePennies()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, settings);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, expected);
+        forms::ScopedScriptedMessages boxes;
+        PostingFixture f(takeSeedChanges(settings));
+        f.setSettings(settings);
+        f.h.writeLayout(layout, {"Account Reference"});
+        f.h.writeImport(file);
+        boxes.service().queueAnswer(forms::AnswerYes);
+
+        importer::RunImport(f.h.context);
+
+        const QJsonArray docs = f.posted();
+        QVERIFY2(docs.size() == 1, qPrintable(f.h.log.text));
+        compareExactly(docs.at(0).toObject(), expected);
+        QCOMPARE(notWholePennies(docs.at(0).toObject()), QStringList());
+    }
+
     // Whole imports through the driver: what the user is shown, the import log, what
     // is posted and whether the import counts as done.
     void driverOutcome_data()
@@ -570,6 +787,34 @@ private Q_SLOTS:
         QTest::addRow("payment above the document's total")
             << QStringList() << pay << QByteArray("I,C001,01/12/2026,P1,1,100,150.5,1200\r\n") << QStringList()
             << false << QStringLiteral("Payment value cannot be greater than invoice value 150.5 Row 1.\r\n")
+            << QStringList{failed} << 0 << false << QStringList();
+        const QString tooLarge = QStringLiteral("Amount too large: the Quantity 99999 makes an amount of "
+                                                "99998000.01, more than the largest that can be "
+                                                "posted (21474836.47). Row 1 column 5.");
+        QTest::addRow("99999 x 999.99 is refused naming the row, the column and the value")
+            << QStringList() << ItemLayout << QByteArray("I,C001,01/12/2026,P1,99999,999.99\r\n")
+            << QStringList() << false << tooLarge + QStringLiteral("\r\n") << QStringList{failed} << 0
+            << false << QStringList();
+        QTest::addRow("batch: 99999 x 999.99 is refused in the error file's entries")
+            << QStringList() << ItemLayout << QByteArray("I,C001,01/12/2026,P1,99999,999.99\r\n")
+            << QStringList() << true << tooLarge + QStringLiteral("\r\n") << QStringList() << 0 << false
+            << QStringList{tooLarge + QStringLiteral("  row 1 Column 5")};
+        QTest::addRow("a quantity of 19 digits is refused as too large")
+            << QStringList() << ItemLayout
+            << QByteArray("I,C001,01/12/2026,P1,10,10\r\nI,C002,01/12/2026,P1,1234567890123456789,1\r\n")
+            << QStringList() << false
+            << QStringLiteral(
+                   "Amount too large: the Quantity 1234567890123456789 makes an amount of "
+                   "1.23456789012346E+18, more than the largest that can be posted (21474836.47). Row 2 "
+                   "column 5.\r\n")
+            << QStringList{failed} << 0 << false << QStringList();
+        QTest::addRow("a price of 19 digits is refused as too large")
+            << QStringList() << ItemLayout << QByteArray("I,C001,01/12/2026,P1,2,1234567890123456789\r\n")
+            << QStringList() << false
+            << QStringLiteral(
+                   "Amount too large: the Unit Price 1234567890123456789 makes an amount of "
+                   "2.46913578024691E+18, more than the largest that can be posted (21474836.47). Row 1 "
+                   "column 6.\r\n")
             << QStringList{failed} << 0 << false << QStringList();
         QTest::addRow("no bank account in the customer's currency")
             << QStringList{"CheckCashwithinvoice=1"} << ItemLayout << QByteArray("I,U001,01/12/2026,P1,1,100\r\n")
@@ -683,6 +928,86 @@ private Q_SLOTS:
                     QCOMPARE(list[list.size() - 1 - size_t(i)], want);
             }
         }
+    }
+
+    // A line whose discounts take its net below zero is refused by its row, the
+    // entry naming the discounts; nothing is posted.
+    void negativeNetRefused_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("entry"); // message
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+
+        // Customer D001 is priced 8.00 for P1, less its discount rate of 10.
+        QTest::addRow("the customer's rate and the file's rate come to more than 100")
+            << QStringList{"CheckCustomerPricing=1"} << ItemLayout + QStringList{"Discount Rate"}
+            << QByteArray("I,C001,01/12/2026,P1,1,10,5\r\nI,D001,01/12/2026,P1,1,10,94\r\n")
+            << QStringLiteral(
+                   "Discounts take the line's net below zero, to -0.32: the customer's discount rate 10, "
+                   "the Discount Rate 94. Row 2.")
+            << "2"
+            << "7"
+            << "94";
+        QTest::addRow("a discount amount within the file's price, above the customer's")
+            << QStringList{"CheckCustomerPricing=1"} << ItemLayout + QStringList{"Discount Amount"}
+            << QByteArray("I,D001,01/12/2026,P1,1,10,9\r\n")
+            << QStringLiteral(
+                   "Discounts take the line's net below zero, to -1.8: the customer's discount rate 10, "
+                   "the Discount Amount 9. Row 1.")
+            << "1"
+            << "7"
+            << "9";
+        QTest::addRow("a discounted unit price below the customer's discount")
+            << QStringList{"CheckCustomerPricing=1"} << ItemLayout + QStringList{"Unit Discount Price"}
+            << QByteArray("I,D001,01/12/2026,P1,1,10,0.5\r\n")
+            << QStringLiteral(
+                   "Discounts take the line's net below zero, to -0.3: the customer's discount rate 10, "
+                   "the Unit Discount Price 0.5. Row 1.")
+            << "1"
+            << "7"
+            << "0.5";
+        QTest::addRow("the customer's rate and the invoice-value band come to more than 100")
+            << QStringList{"CheckCustomerPricing=1", "seed.setup.SALES_AMOUNT_SOLD_1=5",
+                           "seed.setup.SALES_ADD_DISC_1=95"}
+            << ItemLayout << QByteArray("I,D001,01/12/2026,P1,1,10\r\n")
+            << QStringLiteral(
+                   "Discounts take the line's net below zero, to -0.4: the customer's discount rate 10, "
+                   "the invoice-value discount rate 95. Row 1.")
+            << "1"
+            << "0"
+            << "";
+    }
+
+    void negativeNetRefused()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, layout);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, entry);
+        QFETCH(QString, row);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        forms::ScopedScriptedMessages boxes;
+        PostingFixture f(takeSeedChanges(settings));
+        f.setSettings(settings);
+        f.h.writeLayout(layout, {"Account Reference"});
+        f.h.writeImport(file);
+
+        importer::RunImport(f.h.context);
+
+        QCOMPARE(f.posted().size(), 0);
+        QVERIFY(!f.h.context.state.pass.ImportOK);
+        QVERIFY2(!f.h.errors.rows.empty(), qPrintable(f.h.log.text));
+        const auto& first = f.h.errors.rows.front();
+        QCOMPARE(first.description, entry);
+        QCOMPARE(first.lineNo, row);
+        QCOMPARE(first.column, column);
+        QCOMPARE(first.value, value);
+        QVERIFY(f.h.log.text.startsWith(entry + QStringLiteral("\r\n")));
     }
 
     // The file edited while "Proceed with invoice import?" is open, then Yes:
