@@ -590,12 +590,20 @@ private Q_SLOTS:
     }
 
     // An interrupted file renamed within the folder and then saved again grown
-    // through a new file (a sender marking it done, then adding to it): neither
-    // the file taken nor its bytes, nor at its path, it was imported whole as a
-    // new file. A file of the source folder that begins with the bytes of an
-    // unfinished import no longer at its path is that import, whatever its name.
-    void interruptedFileRenamedThenSavedGrown()
+    // through a new file (a sender marking it done, then adding to it), or
+    // written to in place: not at its path, nor of its bytes, it was imported
+    // whole as a new file. The file taken, or a file that begins with the bytes
+    // of an unfinished import no longer at its path, is that import, whatever
+    // its name.
+    void interruptedFileRenamedThenChanged_data()
     {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("saved again grown through a new file") << false;
+        QTest::newRow("written to in place") << true;
+    }
+    void interruptedFileRenamedThenChanged()
+    {
+        QFETCH(bool, inPlace);
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
@@ -606,8 +614,14 @@ private Q_SLOTS:
         QVERIFY2(first.killed(), qPrintable(first.output));
         QCOMPARE(BatchCompany::posted(company).size(), 1);
         QVERIFY(QFile::rename(source, renamed));
-        const QByteArray bytes = BatchCompany::importFile(5, 2);
-        testsupport::renameOver(renamed, bytes);
+        QByteArray bytes = BatchCompany::importFile(5, 2);
+        if (inPlace) {
+            bytes = BatchCompany::importFile(3, 2);
+            bytes[bytes.indexOf(",1,") + 1] = '7';
+            testsupport::rewriteInPlace(renamed, bytes);
+        } else {
+            testsupport::renameOver(renamed, bytes);
+        }
 
         const ChildRun again = runChild(work, company, {});
         QVERIFY2(again.succeeded(), qPrintable(again.output));

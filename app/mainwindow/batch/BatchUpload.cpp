@@ -324,7 +324,7 @@ std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const Fi
     };
     auto unfinished = m.journal.unfinished(identity, sameFile);
     if (!unfinished)
-        return grownUnderAnotherName(file);
+        return takenUnderAnotherName(file);
     if (unfinished->found == BatchJournal::Found::ByBytes) {
         // The bytes of an unfinished import under another name: that import.
         // Its record stays for a file still at its own path (sent again). The
@@ -361,10 +361,12 @@ std::optional<BatchJournal::Unfinished> BatchUpload::unfinishedImportOf(const Fi
 }
 
 // An unfinished import of the source folder no longer at its path (nothing there
-// is it, and no move of it landed): a file of the folder that begins with its
-// bytes (renamed, then saved again grown) is that import, changed since. It
-// takes the record over, known by the journalled bytes.
-std::optional<BatchJournal::Unfinished> BatchUpload::grownUnderAnotherName(const FileInPass& file)
+// is it, and no move of it landed): the file taken itself under another name
+// (renamed, then written to in place), or a file of the folder that begins with
+// its bytes (renamed, then saved again grown), is that import, changed since. It
+// takes the record over, known by the journalled bytes (and, the file taken
+// itself, by its identity).
+std::optional<BatchJournal::Unfinished> BatchUpload::takenUnderAnotherName(const FileInPass& file)
 {
     if (!file.taken)
         return std::nullopt;
@@ -372,14 +374,16 @@ std::optional<BatchJournal::Unfinished> BatchUpload::grownUnderAnotherName(const
         const QString path = BatchJournal::pathOf(entry.identity);
         const QString digest = BatchJournal::digestOf(entry.identity);
         if (path == file.source || digest.isEmpty() || entry.length < 0 ||
-            entry.length > file.taken->identity().size ||
             (!entry.target.isEmpty() && m.files.fileExists(entry.target)) ||
             (m.files.fileExists(path) &&
-             (isTheFileTaken(path, entry) || BatchJournal::beginsWith(path, entry))) ||
-            !BatchJournal::beginsWith(file.source, entry))
+             (isTheFileTaken(path, entry) || BatchJournal::beginsWith(path, entry))))
+            continue;
+        const bool itself = isTheFileTaken(file.source, entry);
+        if (!itself &&
+            (entry.length > file.taken->identity().size || !BatchJournal::beginsWith(file.source, entry)))
             continue;
         const QString identity = BatchJournal::identityOf(file.source, digest);
-        m.journal.adopt(identity, entry.identity, false);
+        m.journal.adopt(identity, entry.identity, false, itself ? entry.fileId : QString());
         auto unfinished = m.journal.unfinished(identity);
         if (unfinished)
             unfinished->changed = true;
@@ -1068,10 +1072,12 @@ bool BatchUpload::recordedFileGone(const BatchJournal::Unfinished& entry)
     };
     if (!entry.target.isEmpty() && m.files.fileExists(entry.target) && holds(entry.target))
         return false;
-    // Nor a file that begins with them (renamed, then saved again grown).
+    // Nor a file that begins with them (renamed, then saved again grown), nor the
+    // file taken under another name (renamed, then written to in place).
     for (const shell::FileEntry& f : m.files.listFiles(m.context.state.batch.SourceFolder)) {
         if ((f.size == entry.length && holds(f.path)) ||
-            (f.size > entry.length && BatchJournal::beginsWith(f.path, entry)))
+            (f.size > entry.length && BatchJournal::beginsWith(f.path, entry)) ||
+            isTheFileTaken(f.path, entry))
             return false;
     }
     return true;

@@ -117,7 +117,7 @@ private:
     void take(FileInPass& file);
     bool dealtWithBeforeImport(FileInPass& file);
     std::optional<BatchJournal::Unfinished> unfinishedImportOf(const FileInPass& file);
-    std::optional<BatchJournal::Unfinished> grownUnderAnotherName(const FileInPass& file);
+    std::optional<BatchJournal::Unfinished> takenUnderAnotherName(const FileInPass& file);
     bool packageLoginWorks();
     void importFile(FileInPass& file);
     void followTheFileTaken(FileInPass& file);
