@@ -21,10 +21,15 @@
 //           started on the new folder
 //   writer  every folder on one file system, and a writer at work in the source
 //           folder during each killed run: at a random moment it renames a new
-//           version of a file over it (a sender's temporary file) or edits a file
+//           version of a file over it (a sender's temporary file), edits a file
 //           in place (a quantity, or a price given a decimal comma, which the
 //           validation refuses), waiting as any writer does while the file is
-//           leased
+//           leased, or renames a file within the folder; and after a killed run,
+//           at times, a sender at the file the run was most likely at renames it
+//           within the folder or saves it again through a new file, as it was or
+//           with one more document
+//
+// One file in ten is written in UTF-16.
 //
 // Then it counts, from the ledger and the three folders, what must never happen:
 //
@@ -40,8 +45,9 @@
 //   error files that claim a  an error file's "Already posted" names an invoice the
 //   document the ledger lacks ledger does not hold for that file
 //
-// and, beside them, loaded files whose documents are not all in the ledger, and
-// documents posted that no validate pass saw: a document in the ledger that no
+// and, beside them, loaded files whose documents are not all in the ledger, files
+// the end runs left in the source folders (never imported), and documents posted
+// that no validate pass saw: a document in the ledger that no
 // whole, valid version of its file holds, or documents of one file posted from
 // different versions of it (one import posts one version).
 // Exits 1 when any count is not 0.
@@ -89,13 +95,39 @@ struct Source
     int documents = 0;
     bool failing = false;
     bool superseded = false; // a new version was renamed over it: it may be gone unimported
+    bool utf16 = false;      // written in UTF-16 (little-endian, with its mark)
+    // Saved again through a new file after a kill: written to in place after that,
+    // it is neither the file taken nor beginning with the bytes journalled, a new
+    // file by the program's own rule (docs/batch.md, "Limits"), so it is not.
+    bool resaved = false;
 };
+
+// A file's text as the import reads it: a UTF-16 file's as Latin-1 bytes (the
+// campaign's files hold nothing else).
+QByteArray textOf(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xFF\xFE"))
+        return bytes;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+        .toLatin1();
+}
+
+// The bytes of a text in the file's encoding; `mark`: with UTF-16's byte-order mark.
+QByteArray encoded(const QByteArray& text, bool utf16, bool mark = true)
+{
+    if (!utf16)
+        return text;
+    const QString unicode = QString::fromLatin1(text);
+    return (mark ? QByteArray("\xFF\xFE") : QByteArray()) +
+           QByteArray(reinterpret_cast<const char*>(unicode.utf16()), unicode.size() * 2);
+}
 
 // Each document of a file's version as the ledger would hold it when that version
 // is imported: "tag dN|account|product:quantity:price;...". Documents with a
 // value the validation refuses (a decimal comma) have none.
-std::vector<QString> documentPrints(const QByteArray& bytes)
+std::vector<QString> documentPrints(const QByteArray& fileBytes)
 {
+    const QByteArray bytes = textOf(fileBytes);
     std::map<QString, QString> documents;
     std::set<QString> refused;
     for (const QByteArray& line : bytes.split('\n')) {
@@ -151,9 +183,12 @@ void writeLayout(const QString& config)
     batchtest::writeFile(config + QStringLiteral("/qfm2.cfg"), "Account Reference\r\n\r\n\r\n\r\n");
 }
 
+// A document's customer by its number: two documents in a row never share one (a
+// document is the run of lines of one account).
+const char* const Accounts[] = {"ALD01", "BIR02", "CED03"};
+
 QByteArray fileBytes(const Source& source, QRandomGenerator& random)
 {
-    static const char* const accounts[] = {"ALD01", "BIR02", "CED03"};
     static const char* const products[] = {"BOLT", "BOOK", "LAMP", "SAW"};
     QByteArray out;
     const int bad = source.failing ? int(random.bounded(source.documents)) : -1;
@@ -161,7 +196,7 @@ QByteArray fileBytes(const Source& source, QRandomGenerator& random)
         const int lines = 1 + int(random.bounded(3));
         for (int l = 1; l <= lines; ++l)
             out += QStringLiteral("I,%1,%2/11/2026,%3,%4,%5,%6 d%7\r\n")
-                       .arg(d == bad ? QStringLiteral("NOBODY") : QLatin1String(accounts[d % 3]))
+                       .arg(d == bad ? QStringLiteral("NOBODY") : QLatin1String(Accounts[d % 3]))
                        .arg(1 + int(random.bounded(28)), 2, 10, QLatin1Char('0'))
                        .arg(QLatin1String(products[(d + l) % 4]))
                        .arg(l)
@@ -170,7 +205,20 @@ QByteArray fileBytes(const Source& source, QRandomGenerator& random)
                        .arg(d)
                        .toLatin1();
     }
-    return out;
+    return encoded(out, source.utf16);
+}
+
+// The file saved again by its sender with one more document (its number the
+// next one), as a whole new file.
+QByteArray grown(Source& source, const QByteArray& bytes)
+{
+    const QByteArray line = QStringLiteral("I,%1,05/11/2026,BOLT,1,9.99,%2 d%3\r\n")
+                                .arg(QLatin1String(Accounts[source.documents % 3]))
+                                .arg(source.tag)
+                                .arg(source.documents)
+                                .toLatin1();
+    ++source.documents;
+    return bytes + encoded(line, source.utf16, false);
 }
 
 QByteArray digest(const QByteArray& bytes)
@@ -315,11 +363,11 @@ void makeSourceAgain(const World& world, int round)
 struct Counts
 {
     int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, partCopies = 0, claimsLacking = 0,
-        loadedShort = 0, strangers = 0, emptyErrorFiles = 0, unvalidated = 0;
+        loadedShort = 0, strangers = 0, emptyErrorFiles = 0, unvalidated = 0, leftInSource = 0;
     bool any() const
     {
         return postedTwice || lost || twoFolders || underReported || partCopies || claimsLacking ||
-               loadedShort || strangers || emptyErrorFiles || unvalidated;
+               loadedShort || strangers || emptyErrorFiles || unvalidated || leftInSource;
     }
 };
 
@@ -391,6 +439,13 @@ Counts count(const World& world, const std::vector<Source>& sources,
         folders.append({QStringLiteral("source2"), world.source2});
     for (const auto& [label, path] : folders) {
         for (const QString& name : batchtest::filesOf(path)) {
+            // The end runs empty the source folders: a file left there was never
+            // imported (some may even have been posted and not filed).
+            if (label.startsWith(QLatin1String("source")) && !shell::isPartFileName(name)) {
+                ++c.leftInSource;
+                if (c.leftInSource <= 20)
+                    std::printf("  left in the source folder: %s/%s\n", qPrintable(label), qPrintable(name));
+            }
             if (shell::isPartFileName(name)) {
                 ++c.partCopies;
                 std::printf("  part copy left: %s/%s\n", qPrintable(label), qPrintable(name));
@@ -509,7 +564,7 @@ class Writer
 public:
     Writer(const World& world, Versions& versions, QRandomGenerator& random, int withinMs)
         : m_world(world), m_versions(versions), m_delayMs(int(random.bounded(std::max(1, withinMs)))),
-          m_rename(random.bounded(2) == 0), m_pick(random.generate()), m_seed(random.generate())
+          m_action(int(random.bounded(3))), m_pick(random.generate()), m_seed(random.generate())
     {
         m_thread = std::thread([this] { work(); });
     }
@@ -517,7 +572,19 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    static inline int renamed = 0;
+    static inline int renamed = 0, movedWithin = 0;
+
+    // A file renamed within the folder, as a user fixing its name or a sender
+    // marking it done does: the same file, the same bytes, under a new name.
+    static bool renameWithin(const QString& folder, const QString& name, quint32 pick)
+    {
+        const QString to = pick % 2 == 0 ? name + QStringLiteral(".done") : QStringLiteral("x") + name;
+        if (::renameat2(AT_FDCWD, QFile::encodeName(folder + QLatin1Char('/') + name).constData(), AT_FDCWD,
+                        QFile::encodeName(folder + QLatin1Char('/') + to).constData(), RENAME_NOREPLACE) != 0)
+            return false;
+        ++movedWithin;
+        return true;
+    }
 
 private:
     void work()
@@ -536,10 +603,12 @@ private:
         const auto known = m_versions.byDigest.find(digest(bytes));
         if (known == m_versions.byDigest.end())
             return; // moved away meanwhile
-        if (m_rename)
+        if (m_action == 0)
             renameOver(path, known->second);
-        else
+        else if (m_action == 1 && !m_versions.sources[known->second].resaved)
             editInPlace(path, bytes, known->second);
+        else
+            renameWithin(m_world.source, name, m_pick / 16);
     }
 
     void renameOver(const QString& path, size_t old)
@@ -550,6 +619,7 @@ private:
         next.documents = 1 + int(random.bounded(5));
         next.failing = random.bounded(8) == 0;
         next.superseded = false;
+        next.resaved = false;
         const QByteArray bytes = fileBytes(next, random);
         // Written beside the folder, on its disk, and renamed in whole.
         const QString part = m_world.work + QStringLiteral("/sender.tmp");
@@ -573,6 +643,7 @@ private:
         for (int i = 0; i < lineNo; ++i)
             offset += lines[i].size() + 1;
         const QByteArray& line = lines[lineNo];
+        const int unit = m_versions.sources[source].utf16 ? 2 : 1; // bytes a character
         qsizetype comma = -1;
         for (int k = 0; k < 4; ++k)
             comma = line.indexOf(',', comma + 1);
@@ -585,7 +656,7 @@ private:
                 return;
             edited[offset + point] = ',';
         } else {
-            edited[offset + comma + 1] = char('1' + random.bounded(9));
+            edited[offset + comma + unit] = char('1' + random.bounded(9));
         }
         const qsizetype at = edited.size() == bytes.size() ? [&] {
             for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -609,13 +680,48 @@ private:
     const World& m_world;
     Versions& m_versions;
     int m_delayMs;
-    bool m_rename;
+    int m_action; // 0 a new version renamed over it, 1 edited in place, 2 renamed within the folder
     quint32 m_pick, m_seed;
     std::thread m_thread;
     static inline int edited_ = 0;
 
 public:
     static int editedCount() { return edited_; }
+};
+
+// After a killed run, a sender at the file the run was most likely at (the
+// first by name): renames it within the folder, or saves it again through a new
+// file renamed over it, as it was or with one more document.
+struct AfterKill
+{
+    static inline int renamed = 0, saved = 0, grownSaved = 0;
+
+    static void act(const World& world, Versions& versions, QRandomGenerator& random)
+    {
+        const QStringList names = batchtest::filesOf(world.source);
+        if (names.isEmpty() || random.bounded(2) != 0)
+            return;
+        const QString name = names.front();
+        const QString path = world.source + QLatin1Char('/') + name;
+        const int action = int(random.bounded(3));
+        if (action == 0) {
+            renamed += Writer::renameWithin(world.source, name, random.generate()) ? 1 : 0;
+            return;
+        }
+        QByteArray bytes = batchtest::readFile(path);
+        const auto known = versions.byDigest.find(digest(bytes));
+        if (known == versions.byDigest.end())
+            return;
+        if (action == 2) {
+            bytes = grown(versions.sources[known->second], bytes);
+            versions.add(known->second, bytes);
+        }
+        versions.sources[known->second].resaved = true;
+        const QString part = world.work + QStringLiteral("/sender.tmp");
+        batchtest::writeFile(part, bytes);
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0)
+            ++(action == 2 ? grownSaved : saved);
+    }
 };
 
 // Runs one mode from a fresh world; false when it cannot be run here (said why).
@@ -673,6 +779,7 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
         s.name = QStringLiteral("f%1.csv").arg(n, 4, 10, QLatin1Char('0'));
         s.documents = 1 + int(random.bounded(5));
         s.failing = random.bounded(errorFiles ? 2 : 8) == 0;
+        s.utf16 = random.bounded(10) == 0;
         const QByteArray bytes = fileBytes(s, random);
         batchtest::writeFile((second ? world.source2 : world.source) + QLatin1Char('/') + s.name, bytes);
         versions.sources.push_back(s);
@@ -680,6 +787,8 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     }
     const bool writing = name == QLatin1String("writer");
     Writer::renamed = 0;
+    Writer::movedWithin = 0;
+    AfterKill::renamed = AfterKill::saved = AfterKill::grownSaved = 0;
     const int editedBefore = Writer::editedCount();
 
     // Every killed run dies at its chosen point, or at the latest when the kill
@@ -719,6 +828,11 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
                 ++byKind[kinds[i]];
         }
         killed += any ? 1 : 0;
+        if (writer) {
+            writer.reset();
+            if (any)
+                AfterKill::act(world, versions, random);
+        }
     }
     // Then to the end, with room on the disk, and one pass more for what the last
     // one left to repair.
@@ -749,9 +863,13 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
     std::printf("loaded files short of documents in the ledger: %d\n", c.loadedShort);
     std::printf("error files empty or cut: %d\n", c.emptyErrorFiles);
     std::printf("documents posted that no validate pass saw: %d\n", c.unvalidated);
+    std::printf("files the end runs left in the source folders: %d\n", c.leftInSource);
     if (writing)
-        std::printf("the writer: %d files renamed over, %d edited in place\n", Writer::renamed,
-                    Writer::editedCount() - editedBefore);
+        std::printf("the writer: %d files renamed over, %d edited in place, %d renamed within the folder; "
+                    "after a kill: %d renamed within the folder, %d saved again through a new file, %d saved "
+                    "grown through a new file\n",
+                    Writer::renamed, Writer::editedCount() - editedBefore, Writer::movedWithin, AfterKill::renamed,
+                    AfterKill::saved, AfterKill::grownSaved);
     if (c.strangers)
         std::printf("files of unknown contents: %d\n", c.strangers);
     if (killed < kills)
