@@ -180,10 +180,6 @@ private Q_SLOTS:
     }
 };
 
-int runImportFileExcerptTests(int argc, char** argv)
-{
-    TestImportFileExcerpt t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestImportFileExcerpt)
 
 #include "tst_ImportFileExcerpt.moc"

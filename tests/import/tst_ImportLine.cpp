@@ -323,10 +323,6 @@ private Q_SLOTS:
     }
 };
 
-int runImportLineTests(int argc, char** argv)
-{
-    TestImportLine t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestImportLine)
 
 #include "tst_ImportLine.moc"

@@ -440,10 +440,6 @@ private Q_SLOTS:
     }
 };
 
-int runLayoutFilesTests(int argc, char** argv)
-{
-    TestLayoutFiles t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestLayoutFiles)
 
 #include "tst_LayoutFiles.moc"

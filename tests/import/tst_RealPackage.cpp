@@ -171,10 +171,6 @@ private Q_SLOTS:
     }
 };
 
-int runRealPackageTests(int argc, char** argv)
-{
-    TestRealPackage t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestRealPackage)
 
 #include "tst_RealPackage.moc"

@@ -1018,10 +1018,6 @@ private Q_SLOTS:
     }
 };
 
-int runStageOneTests(int argc, char** argv)
-{
-    TestStageOne t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestStageOne)
 
 #include "tst_StageOne.moc"

@@ -1511,10 +1511,6 @@ private Q_SLOTS:
     }
 };
 
-int runStageTwoTests(int argc, char** argv)
-{
-    TestStageTwo t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestStageTwo)
 
 #include "tst_StageTwo.moc"

@@ -367,10 +367,6 @@ private Q_SLOTS:
     }
 };
 
-int runVorlenConnectionTests(int argc, char** argv)
-{
-    TestVorlenConnection t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestVorlenConnection)
 
 #include "tst_VorlenConnection.moc"

@@ -96,14 +96,3 @@ public:
     basic::ObjectRef currentItem;
     bool userMode = true;
 };
-
-int runWrapperTests(int argc, char** argv);
-int runColumnsTests(int argc, char** argv);
-int runItemsTests(int argc, char** argv);
-int runLibraryTests(int argc, char** argv);
-int runListCtrlTests(int argc, char** argv);
-int runGridCtrlTests(int argc, char** argv);
-int runDragDropTests(int argc, char** argv);
-int runComboBoxTests(int argc, char** argv);
-int runBothControlsTests(int argc, char** argv);
-int runStoredDesignsTests(int argc, char** argv);

@@ -522,10 +522,6 @@ void TestBothControls::formUnloadedWhileTheControlLives()
     QVERIFY(alive.expired());
 }
 
-int runBothControlsTests(int argc, char** argv)
-{
-    TestBothControls t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestBothControls)
 
 #include "tst_bothcontrols.moc"

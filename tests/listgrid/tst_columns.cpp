@@ -595,10 +595,6 @@ void TestColumns::fuzzedBlocksNeverReadPastTheirEnd()
     QVERIFY(accepted > 0);
 }
 
-int runColumnsTests(int argc, char** argv)
-{
-    TestColumns t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestColumns)
 
 #include "tst_columns.moc"

@@ -222,10 +222,6 @@ void TestComboBox::screenshot()
     QVERIFY(f.form.grab().save(folder + "/gridcombobox.png"));
 }
 
-int runComboBoxTests(int argc, char** argv)
-{
-    TestComboBox t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestComboBox)
 
 #include "tst_combobox.moc"

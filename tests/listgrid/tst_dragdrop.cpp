@@ -538,10 +538,6 @@ void TestDragDrop::damagedFileListBlock()
     QCOMPARE(list.error, error);
 }
 
-int runDragDropTests(int argc, char** argv)
-{
-    TestDragDrop t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestDragDrop)
 
 #include "tst_dragdrop.moc"

@@ -568,10 +568,6 @@ void TestGridCtrl::hitTestOutsideColumnsIsNothing()
     QVERIFY(!f.object()->call(QStringLiteral("HitTest"), {double(past * 15), double(inWindow.y() * 15)}).objectValue());
 }
 
-int runGridCtrlTests(int argc, char** argv)
-{
-    TestGridCtrl t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestGridCtrl)
 
 #include "tst_gridctrl.moc"

@@ -550,10 +550,6 @@ void TestItems::screenshot()
     }
 }
 
-int runItemsTests(int argc, char** argv)
-{
-    TestItems t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestItems)
 
 #include "tst_items.moc"

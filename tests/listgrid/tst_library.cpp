@@ -300,10 +300,6 @@ void TestLibrary::focusMoveStopsAfterOneCycle()
     QVERIFY(off.focused.isEmpty());
 }
 
-int runLibraryTests(int argc, char** argv)
-{
-    TestLibrary t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestLibrary)
 
 #include "tst_library.moc"

@@ -639,10 +639,6 @@ void TestListCtrl::imagesFromTheImageListOnTheForm()
     QVERIFY(f.view().model()->index(0, 0).data(Qt::DecorationRole).isNull());
 }
 
-int runListCtrlTests(int argc, char** argv)
-{
-    TestListCtrl t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestListCtrl)
 
 #include "tst_listctrl.moc"

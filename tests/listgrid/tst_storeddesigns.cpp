@@ -313,10 +313,6 @@ void TestStoredDesigns::damagedControlStaysInItsControl()
     }
 }
 
-int runStoredDesignsTests(int argc, char** argv)
-{
-    TestStoredDesigns t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestStoredDesigns)
 
 #include "tst_storeddesigns.moc"

@@ -352,10 +352,6 @@ void TestWrapper::objectsOutliveTheirControl()
     QVERIFY(wrapper.expired());
 }
 
-int runWrapperTests(int argc, char** argv)
-{
-    TestWrapper t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_MAIN(TestWrapper)
 
 #include "tst_wrapper.moc"
