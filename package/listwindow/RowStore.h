@@ -97,6 +97,11 @@ private:
     {
         m_pool[at] = Row(); // its cells freed now
         m_free.push_back(at);
+        if (m_free.size() == m_pool.size()) {
+            // No row made is left: the pool goes too.
+            m_pool.clear();
+            m_free.clear();
+        }
     }
     // The run that holds row r (m_runs.size() when none does).
     size_t runOf(int r) const
