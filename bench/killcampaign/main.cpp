@@ -96,10 +96,11 @@ struct Source
     bool failing = false;
     bool superseded = false; // a new version was renamed over it: it may be gone unimported
     bool utf16 = false;      // written in UTF-16 (little-endian, with its mark)
-    // Saved again through a new file after a kill: written to in place after that,
-    // it is neither the file taken nor beginning with the bytes journalled, a new
-    // file by the program's own rule (docs/batch.md, "Limits"), so it is not.
-    bool resaved = false;
+    // Saved again through a new file after a kill, or written to in place: the two
+    // together make a file that is neither the file taken nor beginning with the
+    // bytes journalled, a new file by the program's own rule (docs/batch.md,
+    // "Limits"), so a file is given one of them, not both.
+    bool resaved = false, edited = false;
 };
 
 // A file's text as the import reads it: a UTF-16 file's as Latin-1 bytes (the
@@ -620,6 +621,7 @@ private:
         next.failing = random.bounded(8) == 0;
         next.superseded = false;
         next.resaved = false;
+        next.edited = false;
         const QByteArray bytes = fileBytes(next, random);
         // Written beside the folder, on its disk, and renamed in whole.
         const QString part = m_world.work + QStringLiteral("/sender.tmp");
@@ -669,6 +671,7 @@ private:
             return;
         // Registered before the write lands, as a reader may see it at once.
         m_versions.add(source, edited);
+        m_versions.sources[source].edited = true;
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return;
@@ -710,7 +713,7 @@ struct AfterKill
         }
         QByteArray bytes = batchtest::readFile(path);
         const auto known = versions.byDigest.find(digest(bytes));
-        if (known == versions.byDigest.end())
+        if (known == versions.byDigest.end() || versions.sources[known->second].edited)
             return;
         if (action == 2) {
             bytes = grown(versions.sources[known->second], bytes);
