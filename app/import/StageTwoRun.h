@@ -137,9 +137,9 @@ private:
     bool settingIsOne(const char* key);
     // A version with the closed-ledger date: that date, and discounts less the customer's rate.
     bool v18OrLater() const;
-    // Customer pricing is on ("CheckCustomerPricing" 1) and the package has it
-    // ("V12" to "V23"); below V12 a stored setting left from another company
-    // never applies.
+    // Customer pricing is on ("CheckCustomerPricing" 1) and the package version
+    // prices by customer (from V12 on, as the table of versions says); below
+    // V12 a stored setting left from another company never applies.
     bool customerPricing();
 
     // The package objects.

@@ -166,4 +166,10 @@ void ShowVorlenVersion(ImportContext& context, const QString& dataFolder)
     }
 }
 
+void showStoredCompanyVersion(ImportContext& context)
+{
+    ShowVorlenVersion(context,
+                      settings::readSetting(QStringLiteral("VorlenDataPath")) + QStringLiteral("\\accdata"));
+}
+
 } // namespace importer

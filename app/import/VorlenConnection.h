@@ -22,5 +22,8 @@ void disconnectAfterError(ImportContext& context);
 // Checks that dataFolder holds "setup.dta" and shows the version code and the
 // company name of the settings form's hidden boxes on the main window.
 void ShowVorlenVersion(ImportContext& context, const QString& dataFolder);
+// The main window's load: ShowVorlenVersion for the company the settings name
+// (VorlenDataPath).
+void showStoredCompanyVersion(ImportContext& context);
 
 } // namespace importer

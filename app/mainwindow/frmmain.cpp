@@ -297,8 +297,7 @@ void frmmain::formLoad()
         progress = QStringLiteral("Before source path");
         batch::loadBatchSettings(context(), [&progress](const QString& reached) { progress = reached; });
         progress = QStringLiteral("Before get vorlen version");
-        importer::ShowVorlenVersion(context(), settings::readSetting(QStringLiteral("VorlenDataPath")) +
-                                                   QStringLiteral("\\accdata"));
+        importer::showStoredCompanyVersion(context());
         importer::showCustomerPricingForVersion(context());
         ChkBatchEnabled();
         m_ui->txtwhereat->setText(QStringLiteral("MLT2"));

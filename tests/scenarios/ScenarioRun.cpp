@@ -177,8 +177,7 @@ private:
 
 // The settings form's load, the main window's version and its Customer Pricing rule,
 // then the boxes the scenario gives itself.
-void fillForm(const Scenario& scenario, importer::ImportContext& context, FakeSettingsForm& form,
-              FakeMainWindow& window)
+void fillForm(const Scenario& scenario, importer::ImportContext& context, FakeSettingsForm& form)
 {
     LoadedBoxes loaded;
     setup::loadStoredBoxes(loaded);
@@ -191,10 +190,9 @@ void fillForm(const Scenario& scenario, importer::ImportContext& context, FakeSe
     form.overrideDescription = loaded.checkValue("Cbxoverridevorlenproductdescription");
     form.takePriceIfZero = loaded.checkValue("Cbxtakevorlenpriceifpricezero");
 
-    // The main window's load shows the version and company of the hidden boxes,
-    // then applies its Customer Pricing rule.
-    window.corvelVersion = importer::versionCodeFor(form.hiddenVersion).value_or(QString());
-    window.coname = form.companyName;
+    // The main window's load, as the program's: the version and company from the
+    // company's setup.dta at the stored data path, then its Customer Pricing rule.
+    importer::showStoredCompanyVersion(context);
     importer::showCustomerPricingForVersion(context);
 
     const auto givenBox = [&](const char* box, auto& field) {
@@ -246,7 +244,7 @@ void runImport(const Scenario& scenario, const QString& files, Outcome& outcome)
     FakeErrorList errorList;
     FakeSettingsForm form;
     importer::ImportContext context(window, log, errorList, form);
-    fillForm(scenario, context, form, window);
+    fillForm(scenario, context, form);
     window.importFile = QDir(files).filePath(QLatin1String(file::Import));
     outcome.importFile = window.importFile;
 
@@ -281,7 +279,7 @@ void runBatch(const Scenario& scenario, const QString& work, const QString& file
         QDir().mkpath(folder.second);
     batchtest::ScopedClock clock(batchRun.now);
     batchtest::BatchRig rig(QDir(work).filePath(QStringLiteral("batch")), companyFolder);
-    fillForm(scenario, rig.context, rig.form, rig.window);
+    fillForm(scenario, rig.context, rig.form);
     rig.context.programFolder = programFolder();
     rig.context.startCommand = [&outcome](const QString& program, const QStringList& arguments) {
         runCommand(program, arguments, outcome.problems);
