@@ -215,9 +215,16 @@ std::optional<QString> encodingRefusal(const basic::FileSnapshot& snapshot)
     default:
         break;
     }
+    // What was seen, and no more: bytes of another character set (Shift-JIS, say)
+    // can read as UTF-8 letters by chance.
     if (snapshot.mixedEncodings())
-        return file + QStringLiteral(" mixes two character sets: it holds UTF-8 letters, but line ") +
-               QString::number(snapshot.firstLineNotUtf8()) + QStringLiteral(" is not UTF-8.") + saveAs;
+        return file +
+               QStringLiteral(" is not in one character set that Quillar reads: some of its bytes read as "
+                              "UTF-8 letters, but line ") +
+               QString::number(snapshot.firstLineNotUtf8()) +
+               QStringLiteral(" is not UTF-8 (a file in another character set, such as Shift-JIS, can "
+                              "look so).") +
+               saveAs;
     return std::nullopt;
 }
 

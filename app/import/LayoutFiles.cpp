@@ -11,7 +11,9 @@ namespace {
 
 QString layoutPath(const QString& folder, const QString& templateName, const char* fileName)
 {
-    return folder + QLatin1Char('\\') + basic::Trim(templateName) + QString::fromLatin1(fileName);
+    // Joined with the system's separator: the path is shown in messages as it is
+    // (a "\\" in the configured folder still reads as one).
+    return folder + QLatin1Char('/') + basic::Trim(templateName) + QString::fromLatin1(fileName);
 }
 
 // A layout file open for reading its items, every one bounded: an item longer

@@ -173,7 +173,9 @@ private:
         // file) names the line count's step.
         layout.ExpectedCommas = int16_t(layout.LastCol - 1);
         pass.CurrentStep = QStringLiteral("LineCountChk");
+        m_takingImportFile = true;
         const basic::FileSnapshot& snapshot = takeFile(path);
+        m_takingImportFile = false;
         if (snapshot.empty()) {
             importMessage(m_context, QStringLiteral("This File is Empty"), forms::OKOnly,
                           QStringLiteral("Quillar"));
@@ -234,11 +236,11 @@ private:
         }
         // Counted on the bytes as they were taken: no line is decoded to count it.
         if (snapshot.pastLineCount() || snapshot.lineCount() > MaxImportLines) {
-            importMessage(
-                m_context,
-                QStringLiteral("Quillar will not import files greater than 32,000 lines, please split "
-                               "into smaller files"),
-                forms::OKOnly);
+            importMessage(m_context,
+                          QStringLiteral("The file ") + path +
+                              QStringLiteral(" holds more than 32,000 lines. Quillar will not import files "
+                                             "greater than 32,000 lines, please split into smaller files"),
+                          forms::OKOnly);
             stageOneStop();
             return false;
         }
@@ -460,10 +462,15 @@ private:
                 ShowValidationFailed(m_context);
                 closeImportFile();
             } else {
+                // A line of the import file past the bound says so, and which line,
+                // in its own words: neither an error number nor a step helps there.
+                const bool lineTooLong = m_takingImportFile && number == basic::err::OutOfStringSpace &&
+                                         !basic::fileRefusal(error).isEmpty();
                 importMessage(m_context,
-                              QStringLiteral("An error has occurred , error number ") + num(number) +
-                                  QStringLiteral(" ") + pass.CurrentStep + stopAdvice(number) +
-                                  refusalOf(error),
+                              lineTooLong ? basic::fileRefusal(error)
+                                          : QStringLiteral("An error has occurred , error number ") +
+                                                num(number) + QStringLiteral(" ") + pass.CurrentStep +
+                                                stopAdvice(number) + refusalOf(error),
                               forms::OKOnly, QStringLiteral("Quillar Error"));
                 m_window.setLblStatus(QString());
                 disconnectAfterError(m_context);
@@ -486,6 +493,7 @@ private:
     QString m_callerForm;
     bool m_validateMode;
     bool m_importMode;
+    bool m_takingImportFile = false; // the import file is being taken
 };
 
 } // namespace

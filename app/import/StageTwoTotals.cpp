@@ -95,16 +95,28 @@ void StageTwoRun::finishDocument()
     m_documentTax = m_itemsTaxTotal + roundToPennies(num(header("Carr_Tax")));
     setHeader("Items_Net", m_documentNet.amount());
     setHeader("Items_Tax", m_documentTax.amount());
+    bool discountAboveNet = false;
     if (m_netValueDiscount > Pennies()) {
         if (m_documentNet == Pennies())
             throw basic::RuntimeError(basic::err::DivisionByZero);
         setHeader("Netvalue_discount", m_netValueDiscount.amount());
         setHeader("Netvalue_description", m_netValueDiscountText);
         setHeader("Netvalue_discount_percent", m_netValueDiscount.amount() / m_documentNet.amount() * 100);
+        // Said as what it is: the total it leaves below nothing would otherwise be
+        // reported as a payment too large, in a file with no payment at all.
+        discountAboveNet = m_netValueDiscount > m_documentNet;
+        if (m_validate && discountAboveNet) {
+            const QString discount = basic::formatDouble(m_netValueDiscount.amount());
+            recordEntry(QStringLiteral("Net value discount ") + discount +
+                            QStringLiteral(" cannot be greater than the document's net ") +
+                            basic::formatDouble(m_documentNet.amount()) + QStringLiteral(" Row ") +
+                            num(m_state.line.Row) + QStringLiteral("."),
+                        m_state.layout.ColPos[size_t(slot::NetValueDiscountAmount)], discount);
+        }
     }
     setPayment();
 
-    if (m_validate && postedTotal() < m_paymentTotal)
+    if (m_validate && !discountAboveNet && postedTotal() < m_paymentTotal)
         recordEntry(QStringLiteral("Payment value cannot be greater than invoice value ") +
                     basic::formatDouble(m_paymentTotal.amount()) + QStringLiteral(" Row ") +
                     num(m_state.line.Row) + QStringLiteral("."));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <atomic>
@@ -101,6 +102,15 @@ int openDescriptor(const QString& resolved, int access, Links links, const QStri
 }
 
 } // namespace
+
+RuntimeError lineTooLong(qsizetype limit, const QString& path, int64_t line)
+{
+    return RuntimeError(
+        err::OutOfStringSpace,
+        QStringLiteral("The file %1 is refused: line %2 is longer than %3 characters.")
+            .arg(path, QString::number(line), QLocale(QLocale::English).toString(qlonglong(limit))),
+        path);
+}
 
 RuntimeError lineTooLong(qsizetype limit, const QString& path)
 {

@@ -33,6 +33,9 @@ int openForReading(const QString& resolved, Links links, const QString& path);
 [[noreturn]] void failOpenForReading(const QString& resolved);
 // The error of a line longer than `limit` (14, naming the limit and the file).
 RuntimeError lineTooLong(qsizetype limit, const QString& path);
+// The same, of a file whose lines are counted: it names the line ("The file
+// <path> is refused: line N is longer than 1,048,576 characters.").
+RuntimeError lineTooLong(qsizetype limit, const QString& path, int64_t line);
 
 class SequentialFile
 {

@@ -321,7 +321,7 @@ bool pastTheBoundsAhead(int fd, const LineBounds& taken, const QString& path)
     }
     ::lseek(fd, from, SEEK_SET);
     if (ahead.tooLong)
-        throw lineTooLong(taken.lineLimit(), path);
+        throw lineTooLong(taken.lineLimit(), path, ahead.lines());
     return ahead.pastLineCount;
 }
 
@@ -445,7 +445,7 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
             break;
         }
         if (lines.tooLong)
-            throw lineTooLong(bounds.lineLimit, path);
+            throw lineTooLong(bounds.lineLimit, path, lines.lines());
         if (lines.pastLineCount)
             break;
         if (first.ended && !first.lookedAhead && !decoder) {

@@ -1567,7 +1567,7 @@ private Q_SLOTS:
                                       << "Quillar will not import files greater than 32,000 lines";
         QTest::addRow("a line past 1 MiB")
             << BatchCompany::importFile(1, 1) + QByteArray(1024 * 1024 + 1, 'x')
-            << "An error has occurred , error number 14";
+            << "is refused: line 2 is longer than 1,048,576 characters.";
     }
 
     void fileRefusedWhileTakenIsFiledAsFailed()

@@ -240,14 +240,16 @@ private Q_SLOTS:
         QCOMPARE(LayoutFiles::buildGroupSpec(g, col), groupSpec);
     }
 
-    void pathsJoinWithBackslash()
+    // The layout files are named in messages with the system's separator, never
+    // "/files\\qfm.cfg".
+    void pathsJoinWithTheSystemSeparator()
     {
-        QCOMPARE(LayoutFiles::columnFilePath(QStringLiteral("C:\\cfg")), QStringLiteral("C:\\cfg\\qfm.cfg"));
-        QCOMPARE(LayoutFiles::groupFilePath(QStringLiteral("C:\\cfg"), QStringLiteral(" ACME ")),
-                 QStringLiteral("C:\\cfg\\ACMEqfm2.cfg"));
-        QCOMPARE(LayoutFiles::columnFilePath(QString()), QStringLiteral("\\qfm.cfg"));
-        QCOMPARE(LayoutFiles::columnFilePath(QStringLiteral("C:\\cfg\\")),
-                 QStringLiteral("C:\\cfg\\\\qfm.cfg"));
+        QCOMPARE(LayoutFiles::columnFilePath(QStringLiteral("/srv/quillar/files")),
+                 QStringLiteral("/srv/quillar/files/qfm.cfg"));
+        QCOMPARE(LayoutFiles::groupFilePath(QStringLiteral("/srv/quillar/files"), QStringLiteral(" ACME ")),
+                 QStringLiteral("/srv/quillar/files/ACMEqfm2.cfg"));
+        QCOMPARE(LayoutFiles::columnFilePath(QString()), QStringLiteral("/qfm.cfg"));
+        QCOMPARE(LayoutFiles::columnFilePath(QStringLiteral("C:\\cfg")), QStringLiteral("C:\\cfg/qfm.cfg"));
     }
 
     void writeThenRead_data()

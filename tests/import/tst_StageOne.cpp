@@ -28,8 +28,9 @@ const QStringList StandardColumns{"Transaction Type", "Account Reference", "Tran
 const QStringList GroupByAccount{"Account Reference"};
 
 // Stage one's refusals of a whole file, as its boxes say them.
-const QString LineCountRefused = QStringLiteral(
-    "Quillar will not import files greater than 32,000 lines, please split into smaller files");
+const QString LineCountRefused =
+    QStringLiteral("The file {path} holds more than 32,000 lines. Quillar will not import files greater than "
+                   "32,000 lines, please split into smaller files");
 const QString CommasRefused = QStringLiteral(
     "File is not in the correct format , commas found  2.  File structure of  4 fields expected");
 const QString NoLayoutRefused =
@@ -101,9 +102,12 @@ private Q_SLOTS:
         const QString unmarked = QStringLiteral("The file {path} is written in UTF-16 without a byte-order "
                                                 "mark, which Quillar does not read.") +
                                  saveAs;
-        const QString mixed = QStringLiteral("The file {path} mixes two character sets: it holds UTF-8 "
-                                             "letters, but line 3 is not UTF-8.") +
-                              saveAs;
+        const QString notOneSet =
+            QStringLiteral("The file {path} is not in one character set that Quillar "
+                           "reads: some of its bytes read as UTF-8 letters, but line %1 "
+                           "is not UTF-8 (a file in another character set, such as "
+                           "Shift-JIS, can look so).") +
+            saveAs;
         for (const bool batch : {false, true}) {
             const char* mode = batch ? "batch" : "interactive";
             QTest::addRow("no import file named, %s", mode)
@@ -135,7 +139,12 @@ private Q_SLOTS:
             QTest::addRow("UTF-8 letters and a Windows-1252 pound, %s", mode)
                 << QByteArray("I,C001,01/12/2026,Caf\xC3\xA9\r\nI,C001,01/12/2026,2\r\nI,C001,01/12/2026,\xA3"
                               "3\r\n")
-                << false << mixed << "Quillar" << batch;
+                << false << notOneSet.arg(3) << "Quillar" << batch;
+            // Shift-JIS whose half-width katakana C3 A9 happen to be a UTF-8 letter:
+            // the message claims no UTF-8 letters of the file.
+            QTest::addRow("Shift-JIS that reads partly as UTF-8, %s", mode)
+                << QByteArray("I,C001,01/12/2026,\xC3\xA9\r\nI,C001,01/12/2026,\x93\x8C\x8B\x9E\r\n") << false
+                << notOneSet.arg(2) << "Quillar" << batch;
         }
     }
 
@@ -224,7 +233,8 @@ private Q_SLOTS:
         run(h);
         QVERIFY(!h.context.state.pass.StageOneCompleted);
         QCOMPARE(boxes.service().shown().size(), size_t(1));
-        QVERIFY(boxes.service().shown()[0].text.startsWith(QLatin1String("Quillar will not import files greater")));
+        QVERIFY(
+            boxes.service().shown()[0].text.contains(QLatin1String("Quillar will not import files greater")));
         const int64_t read = testsupport::bytesReadByThisProcess() - before;
         QVERIFY2(read < (int64_t(16) << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     }
@@ -776,23 +786,29 @@ private Q_SLOTS:
     void overlongLineEndsInTheImportsOwnError_data()
     {
         QTest::addColumn<QByteArray>("before");
-        QTest::addRow("the first line") << QByteArray();
-        QTest::addRow("after good lines") << sameAccount(2);
+        QTest::addColumn<int>("line"); // the line the message names
+        QTest::addRow("the first line") << QByteArray() << 1;
+        QTest::addRow("after good lines") << sameAccount(2) << 3;
     }
     void overlongLineEndsInTheImportsOwnError()
     {
         QFETCH(QByteArray, before);
+        QFETCH(int, line);
         forms::ScopedScriptedMessages boxes;
         ImportHarness h;
         h.writeLayout(StandardColumns, GroupByAccount);
         const QString path = h.writeImport(before);
         QVERIFY(QFile::resize(path, 256 * 1024 * 1024));
+        // Said plainly, with the line: no error number, step or "Out of string space".
+        const QString said =
+            QStringLiteral("The file %1 is refused: line %2 is longer than 1,048,576 characters.")
+                .arg(path)
+                .arg(line);
         const testsupport::ChildOutcome outcome = testsupport::runInChild([&] {
             run(h);
             const auto& shown = boxes.service().shown();
             const bool ok = !h.context.state.pass.StageOneCompleted && shown.size() == 1 &&
-                            shown[0].text.startsWith(QStringLiteral("An error has occurred , error number 14 ")) &&
-                            h.log.text == QStringLiteral("Error no14\r\n");
+                            shown[0].text == said && h.log.text == QStringLiteral("Error no14\r\n");
             if (!ok)
                 std::fprintf(stderr, "%s | %s\n", shown.empty() ? "" : qPrintable(shown[0].text),
                              qPrintable(h.log.text));
@@ -836,11 +852,12 @@ private Q_SLOTS:
                 << QStringLiteral(
                        "The layout file {path} is refused: line 4 holds \"Order number\", which is "
                        "no column title (\"Order Number\" differs from it only in case or blanks).");
-            // The import file read from its snapshot is named all the same.
+            // The import file read from its snapshot is named all the same, and
+            // its line: that message stands alone.
             QTest::addRow("import.csv a 512 MiB line, %s", mode)
                 << "import.csv"
                 << "huge line" << batch << 14
-                << QStringLiteral("Out of string space (a line longer than 1048576 characters): {path}");
+                << QStringLiteral("The file {path} is refused: line 1 is longer than 1,048,576 characters.");
         }
         // Batch mode follows no link, and says so.
         QTest::addRow("import.csv a link to a FIFO, batch: the link refused")
@@ -862,11 +879,8 @@ private Q_SLOTS:
         const QString importFile = h.writeImport(sameAccount(3));
         const bool layout = file != QLatin1String("import.csv");
         const QString planted = layout ? h.configDir() + QLatin1Char('/') + file : importFile;
-        // The path as the stage names it: the layout's with its "\".
-        const QString named = !layout ? importFile
-                              : file == QLatin1String("qfm.cfg")
-                                  ? importer::LayoutFiles::columnFilePath(h.configDir())
-                                  : importer::LayoutFiles::groupFilePath(h.configDir());
+        // The path as the stage names it, with the system's separator.
+        const QString named = !layout ? importFile : h.configDir() + QLatin1Char('/') + file;
         QVERIFY(QFile::remove(planted));
         const QByteArray name = QFile::encodeName(planted);
         if (content == QLatin1String("fifo")) {
@@ -894,13 +908,16 @@ private Q_SLOTS:
                                                                  : h.context.state.batch.BatchErrors.front())
                     : (boxes.service().shown().size() == 1 ? boxes.service().shown()[0].text : QString());
             // The import file is refused by the reading the line count makes: that
-            // step is named, not the one before it.
+            // step is named, not the one before it. A line too long says only so.
             const bool stepNamed =
                 layout || message.contains(QStringLiteral(" LineCountChk. Please check file structure"));
-            const bool ok = !h.context.state.pass.StageOneCompleted && message.startsWith(start) &&
-                            stepNamed &&
+            const bool plain = !layout && content == QLatin1String("huge line");
+            const bool said =
+                plain ? message == expectedWhy
+                      : message.startsWith(start) && stepNamed &&
                             message.endsWith(QStringLiteral(". Please check file structure: ") +
-                                             (batch ? QString() : QStringLiteral("\r\n")) + expectedWhy) &&
+                                             (batch ? QString() : QStringLiteral("\r\n")) + expectedWhy);
+            const bool ok = !h.context.state.pass.StageOneCompleted && said &&
                             h.log.text == QStringLiteral("Error no%1\r\n").arg(number);
             if (!ok)
                 std::fprintf(stderr, "%s | %s\n", qPrintable(message), qPrintable(h.log.text));

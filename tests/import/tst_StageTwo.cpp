@@ -816,6 +816,17 @@ private Q_SLOTS:
                    "2.46913578024691E+18, more than the largest that can be posted (21474836.47). Row 1 "
                    "column 6.\r\n")
             << QStringList{failed} << 0 << false << QStringList();
+        QTest::addRow("net-value discount above the document's net, no payment")
+            << QStringList() << ItemLayout + QStringList{"Net Value Discount Amount"}
+            << QByteArray("I,C001,01/12/2026,P1,1,100,150\r\n") << QStringList() << false
+            << QStringLiteral(
+                   "Net value discount 150 cannot be greater than the document's net 100 Row 1.\r\n")
+            << QStringList{failed} << 0 << false << QStringList();
+        QTest::addRow("net-value discount equal to the document's net posts")
+            << QStringList() << ItemLayout + QStringList{"Net Value Discount Amount"}
+            << QByteArray("I,C001,01/12/2026,P1,1,100,100\r\n") << QStringList{"Yes"} << false
+            << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
+            << QStringList{confirm} << 1 << true << QStringList();
         QTest::addRow("no bank account in the customer's currency")
             << QStringList{"CheckCashwithinvoice=1"} << ItemLayout << QByteArray("I,U001,01/12/2026,P1,1,100\r\n")
             << QStringList() << false
