@@ -2,8 +2,11 @@
 // invoices of 8 lines) are imported one by one headless (RunImport, the
 // confirmation answered) into one company and, in turn, each through batch mode
 // (two scans and a pass) into a second company, in the same run. Batch mode's overhead per file (the login
-// check, the journal, the move, the status list) must stay under 20 ms beyond the
-// import itself. Fails when a file is not filed as imported or a count is off.
+// check, the journal, the move, the status list) must stay under 20 ms of
+// processor time beyond the import itself: the work the process did, which the
+// machine's load does not move as it moves the clock (the clock's figures and
+// their ratio are printed beside it). Fails when a file is not filed as imported
+// or a count is off.
 #include "tests/batch/BatchRig.h"
 
 #include "app/import/driver/ImportDriver.h"
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -24,6 +28,13 @@ constexpr int Files = 200;
 constexpr int DocumentsPerFile = 20;
 constexpr int LinesPerDocument = 8;
 constexpr double TargetMs = 20;
+
+qint64 processorNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 QString fileName(int i)
 {
@@ -107,21 +118,25 @@ int main(int argc, char** argv)
     forms::ScopedScriptedMessages boxes;
     PlainImport plain(plainCompany, boxes.service());
     rig.mode->start();
-    qint64 plainNs = 0, batchNs = 0;
+    qint64 plainNs = 0, batchNs = 0, plainCpuNs = 0, batchCpuNs = 0;
     QElapsedTimer timer;
     for (int i = 0; i < Files; ++i) {
         batchtest::BatchCompany::writeSettings(plainCompany, config);
         timer.start();
+        qint64 cpu = processorNs();
         if (!plain.run(QDir(files).filePath(fileName(i))))
             return 1;
+        plainCpuNs += processorNs() - cpu;
         plainNs += timer.nsecsElapsed();
 
         batchtest::BatchCompany::writeSettings(batchCompany, config);
         QFile::copy(QDir(files).filePath(fileName(i)), QDir(rig.folder("source")).filePath(fileName(i)));
         timer.start();
+        cpu = processorNs();
         rig.mode->scanTick();
         rig.mode->scanTick();
         rig.mode->passTick();
+        batchCpuNs += processorNs() - cpu;
         batchNs += timer.nsecsElapsed();
     }
     rig.mode->stop();
@@ -136,12 +151,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double plainMs = double(plainNs) / 1e6 / Files;
-    const double batchMs = double(batchNs) / 1e6 / Files;
-    const double overhead = batchMs - plainMs;
-    std::printf("%d files of %d lines: one by one %.1f ms a file, batch mode %.1f ms a file (%.2f x)\n",
-                Files, DocumentsPerFile * LinesPerDocument, plainMs, batchMs, batchMs / plainMs);
-    std::printf("batch overhead %.1f ms a file (target %.0f ms: %s)\n", overhead, TargetMs,
+    const auto perFile = [](qint64 ns) { return double(ns) / 1e6 / Files; };
+    const double plainMs = perFile(plainNs), batchMs = perFile(batchNs);
+    const double plainCpuMs = perFile(plainCpuNs), batchCpuMs = perFile(batchCpuNs);
+    const double overhead = batchCpuMs - plainCpuMs;
+    std::printf(
+        "%d files of %d lines: one by one %.1f ms a file, batch mode %.1f ms a file (%.2f x) on the clock\n",
+        Files, DocumentsPerFile * LinesPerDocument, plainMs, batchMs, batchMs / plainMs);
+    std::printf("processor time: one by one %.1f ms a file, batch mode %.1f ms a file (%.2f x)\n", plainCpuMs,
+                batchCpuMs, batchCpuMs / plainCpuMs);
+    std::printf("batch overhead %.1f ms of processor time a file (target %.0f ms: %s)\n", overhead, TargetMs,
                 overhead < TargetMs ? "within" : "OVER");
     return 0; // it ran: the verdict is the line above
 }

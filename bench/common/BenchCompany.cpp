@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <sqlite3.h>
+
 namespace bench {
 
 QString customerRef(int i)
@@ -64,6 +66,26 @@ void registerEngine(const QString& binDir, const QString& library)
         regsvr.exitCode() != 0)
         qFatal("regsvr could not register %s: %s", qPrintable(library),
                qPrintable(regsvr.errorString() + QString::fromLocal8Bit(regsvr.readAllStandardError())));
+}
+
+PostedCount postedCount(const QString& companyFolder)
+{
+    const QString file = company::folder::ledgerFileOf(company::folder::accdataOf(companyFolder));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("the ledger %s cannot be opened: %s", qPrintable(file), sqlite3_errmsg(db));
+    const auto count = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+        const qint64 n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    const PostedCount out{count("SELECT COUNT(*) FROM documents"),
+                          count("SELECT COUNT(*) FROM document_items")};
+    sqlite3_close(db);
+    return out;
 }
 
 } // namespace bench

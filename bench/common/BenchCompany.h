@@ -23,4 +23,13 @@ void buildCompany(const QString& folder, int customers, int products);
 // hives named by QUILLAR_MACHINE_HIVE / QUILLAR_USER_HIVE; fatal when it fails.
 void registerEngine(const QString& binDir, const QString& library);
 
+// The documents and their items in a company's ledger, counted by the ledger's own
+// database (two counts, nothing listed): the bench's memory stays the import's.
+struct PostedCount
+{
+    qint64 documents = 0;
+    qint64 items = 0;
+};
+PostedCount postedCount(const QString& companyFolder);
+
 } // namespace bench

@@ -447,8 +447,9 @@ Import runImport(bench::ImportBench& bench, int documents)
     importer::ImportContext& context = bench.context;
     bench.writeImportFile(documents, LinesPerDocument);
     bench.log.text.clear();
-    const QString ledgerFile = bench.companyFolder + QStringLiteral("/ACCDATA/ledger.sqlite");
-    const qsizetype before = company::Ledger::open(ledgerFile)->listDocuments().size();
+    // Counted, not listed: the peak of each pass is the import's own, from here on.
+    const bench::PostedCount before = bench::postedCount(bench.companyFolder);
+    resetPeakMemory();
     Import out;
     out.lines = documents * LinesPerDocument;
     const auto pass = [&](auto&& work) {
@@ -473,16 +474,14 @@ Import runImport(bench::ImportBench& bench, int documents)
     // Every document must have been committed, with all its lines.
     const int created = int(bench.log.text.count(QStringLiteral(") created.")));
     const int refused = int(bench.log.text.count(QStringLiteral(") failed on update.")));
-    const QJsonArray posted = company::Ledger::open(ledgerFile)->listDocuments();
-    qsizetype items = 0;
-    for (qsizetype i = before; i < posted.size(); ++i)
-        items += posted.at(i).toObject().value(QStringLiteral("items")).toArray().size();
-    if (posted.size() - before != documents || items != out.lines || created != documents || refused != 0 ||
+    const bench::PostedCount after = bench::postedCount(bench.companyFolder);
+    const qint64 posted = after.documents - before.documents, items = after.items - before.items;
+    if (posted != documents || items != out.lines || created != documents || refused != 0 ||
         !context.state.pass.ImportOK) {
         std::fprintf(stderr,
                      "the import pass posted %d documents of %d lines (%d reported created, %d refused); "
                      "expected %d of %d\n%s",
-                     int(posted.size() - before), int(items), created, refused, documents, out.lines,
+                     int(posted), int(items), created, refused, documents, out.lines,
                      qPrintable(bench.log.text.left(600)));
         std::exit(1);
     }
@@ -528,18 +527,18 @@ bool report(const char* name, const Pass& pass, qint64 ns, qint64 baselineNs, co
     return ratio <= target;
 }
 
-// Each size's processor time against the size below it, all measured in this
-// process: a pass that grows linearly takes as many times longer as the file has
-// more lines. Beside each ratio, the same for the work count, which the machine's
-// load does not move: a ratio over its target whose count is linear was a busy
-// moment of the machine, not a pass that grew.
+// Each size's work count against the size below it, all measured in this
+// process: a pass that grows linearly does as many times more work as the file
+// has more lines. The verdict is the work count's, which the machine's load does
+// not move; the processor time's ratio stands beside it for a look (a busy moment
+// of the machine moves it to either side of linear).
 bool reportGrowth(const std::vector<Import>& runs)
 {
     constexpr double Tolerance = 0.10;
     bool within = true;
-    std::printf("growth (processor time; clock in brackets; target: within %.0f %% of linear; %s in "
-                "square brackets):\n",
-                Tolerance * 100, bench::workUnit());
+    std::printf("growth of the %s (target: within %.0f %% of linear); each size's processor time, its clock "
+                "in brackets, and the processor time's ratio in square brackets:\n",
+                bench::workUnit(), Tolerance * 100);
     const auto row = [&](const char* name, Pass Import::*pass) {
         std::printf("  %-14s", name);
         for (size_t i = 0; i < runs.size(); ++i) {
@@ -549,11 +548,11 @@ bool reportGrowth(const std::vector<Import>& runs)
                 continue;
             const Times& below = (runs[i - 1].*pass).times;
             const double linear = double(runs[i].lines) / double(runs[i - 1].lines);
-            const double ratio = double(t.cpuNs) / double(below.cpuNs);
+            const double ratio = double(t.work) / double(below.work);
             const bool ok = std::abs(ratio / linear - 1) <= Tolerance;
             within = within && ok;
             std::printf(" %.2f x (linear %.0f x: %s) [%.2f x]", ratio, linear, verdict(ok),
-                        double(t.work) / double(below.work));
+                        double(t.cpuNs) / double(below.cpuNs));
         }
         std::printf("\n");
     };

@@ -30,7 +30,6 @@
 #include "app/session/ProgramSession.h"
 #include "app/setup/SetupForms.h"
 
-#include "package/company/Ledger.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
@@ -65,9 +64,10 @@ constexpr int Runs = 6; // each way goes first three times
 constexpr double Target = 1.10;
 constexpr qint64 LongestGapMs = 100; // the display stands still no longer during the validate
 
+// Counted by the ledger's database, not listed: the peak stays the import's.
 qsizetype postedIn(const QString& companyFolder)
 {
-    return company::Ledger::open(companyFolder + QStringLiteral("/ACCDATA/ledger.sqlite"))->listDocuments().size();
+    return qsizetype(bench::postedCount(companyFolder).documents);
 }
 
 // One headless import into the bench's own company.
