@@ -419,7 +419,7 @@ private:
         package.CurrentPost.reset();
         package.BankRec.reset();
         package.CurrencyRec.reset();
-        if (m_callerForm == CallerErrorList) {
+        if (isCaller(m_callerForm, CallerErrorList)) {
             closeImportFile();
             m_state.line.Snapshot.reset(); // no pass of stage two follows
         }

@@ -479,7 +479,7 @@ void StageTwoRun::finishPass()
     line.TotalRows = line.Row;
     line.ImportFile.reset();
 
-    if (m_callerForm != CallerMainWindow || !m_import)
+    if (!isCaller(m_callerForm, CallerMainWindow) || !m_import)
         return;
     // A document the package refused, or could not be built, fails the import.
     pass.ImportOK = m_everyDocumentCommitted;

@@ -5,10 +5,10 @@
 #include "app/mainwindow/batch/ErrorFiles.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "app/session/FormNames.h"
 #include "app/session/FormResolver.h"
 #include "app/session/ProgramSession.h"
 
+#include "platform/forms/FormNames.h"
 #include "platform/forms/HandlerBoundary.h"
 
 #include <stdexcept>
@@ -32,9 +32,9 @@ void registerForms(session::ProgramSession& s)
     s.importLog().form.install(session::defaultInstanceOf<importer::ImportLogView, frmErrors>());
     s.errorList().form.install(session::defaultInstanceOf<importer::ErrorListView, FrmErrlog>());
     session::ProgramForms& forms = s.programForms();
-    forms.install(session::formnames::frmmain, session::defaultInstanceEntry<frmmain>());
-    forms.install(session::formnames::frmErrors, session::defaultInstanceEntry<frmErrors>());
-    forms.install(session::formnames::FrmErrlog, session::defaultInstanceEntry<FrmErrlog>());
+    forms.install(forms::formnames::frmmain, session::defaultInstanceEntry<frmmain>());
+    forms.install(forms::formnames::frmErrors, session::defaultInstanceEntry<frmErrors>());
+    forms.install(forms::formnames::FrmErrlog, session::defaultInstanceEntry<FrmErrlog>());
     forms::setHandlerErrorLog([](const QString& line) {
         session::ProgramSession* current = session::ProgramSession::current();
         if (!current)

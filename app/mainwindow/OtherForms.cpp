@@ -1,10 +1,10 @@
 #include "app/mainwindow/OtherForms.h"
 
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/End.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/FormNames.h"
 
 #include <initializer_list>
 
@@ -21,36 +21,36 @@ session::ProgramForms& programForms()
 
 void showSettings(QWidget* owner)
 {
-    programForms().get(session::formnames::frmSettings).showModal(owner);
-    programForms().get(session::formnames::frmSettings);
+    programForms().get(forms::formnames::frmSettings).showModal(owner);
+    programForms().get(forms::formnames::frmSettings);
 }
 
 void showAbout(QWidget* owner)
 {
-    programForms().get(session::formnames::frmAbout).showModal(owner);
+    programForms().get(forms::formnames::frmAbout).showModal(owner);
 }
 
 void showAboutModeless(QWidget* owner)
 {
-    programForms().get(session::formnames::frmAbout).showOver(owner);
+    programForms().get(forms::formnames::frmAbout).showOver(owner);
 }
 
 void showImportLog(QWidget* owner)
 {
-    programForms().get(session::formnames::frmErrors).showModal(owner);
+    programForms().get(forms::formnames::frmErrors).showModal(owner);
 }
 
 void showErrorList(QWidget* owner)
 {
-    programForms().get(session::formnames::FrmErrlog).showModal(owner);
+    programForms().get(forms::formnames::FrmErrlog).showModal(owner);
 }
 
 void unloadOthers()
 {
     for (const char* name :
-         {session::formnames::frmSplash, session::formnames::frmSettings, session::formnames::frmErrors,
-          session::formnames::FrmErrlog, session::formnames::FrmFileStructure, session::formnames::frmAbout,
-          session::formnames::frmDirPath})
+         {forms::formnames::frmSplash, forms::formnames::frmSettings, forms::formnames::frmErrors,
+          forms::formnames::FrmErrlog, forms::formnames::FrmFileStructure, forms::formnames::frmAbout,
+          forms::formnames::frmDirPath})
         programForms().unload(name);
 }
 
@@ -58,8 +58,8 @@ void unloadLogin()
 {
     // The login form's unload ends the program. A main window opened without it (a
     // test of the window alone) ends the program itself.
-    if (programForms().exists(session::formnames::frmLogin))
-        programForms().unload(session::formnames::frmLogin);
+    if (programForms().exists(forms::formnames::frmLogin))
+        programForms().unload(forms::formnames::frmLogin);
     else
         forms::End(0);
 }

@@ -4,7 +4,8 @@
 #include "app/import/ImportLogView.h"
 #include "app/import/MainWindowView.h"
 #include "app/import/SettingsFormView.h"
-#include "app/session/FormNames.h"
+
+#include "platform/forms/FormNames.h"
 
 #include <QString>
 
@@ -49,7 +50,7 @@ private:
 class ForwardingMainWindow : public importer::MainWindowView
 {
 public:
-    ViewResolver<importer::MainWindowView> form{formnames::frmmain};
+    ViewResolver<importer::MainWindowView> form{forms::formnames::frmmain};
 
     void setToolbarButtonEnabled(int index, bool enabled) override;
     void setToolbarButtonCaption(int index, const QString& caption) override;
@@ -88,7 +89,7 @@ public:
 class ForwardingImportLog : public importer::ImportLogView
 {
 public:
-    ViewResolver<importer::ImportLogView> form{formnames::frmErrors};
+    ViewResolver<importer::ImportLogView> form{forms::formnames::frmErrors};
 
     const QString& text() const { return m_text; }
 
@@ -113,7 +114,7 @@ private:
 class ForwardingErrorList : public importer::ErrorListView
 {
 public:
-    ViewResolver<importer::ErrorListView> form{formnames::FrmErrlog};
+    ViewResolver<importer::ErrorListView> form{forms::formnames::FrmErrlog};
 
     void clearListView1() override;
     int32_t listView1Count() const override;
@@ -126,7 +127,7 @@ public:
 class ForwardingSettingsForm : public importer::SettingsFormView
 {
 public:
-    ViewResolver<importer::SettingsFormView> form{formnames::frmSettings};
+    ViewResolver<importer::SettingsFormView> form{forms::formnames::frmSettings};
 
     QString txtDatapath() const override;
     void setTxtDatapath(const QString& text) override;

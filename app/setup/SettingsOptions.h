@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/session/FormNames.h"
 #include "app/session/ForwardingViews.h"
+
+#include "platform/forms/FormNames.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ public:
 
 inline session::ViewResolver<SettingsOptions>& settingsOptionsForm()
 {
-    static session::ViewResolver<SettingsOptions> resolver{session::formnames::frmSettings};
+    static session::ViewResolver<SettingsOptions> resolver{forms::formnames::frmSettings};
     return resolver;
 }
 

@@ -1,6 +1,5 @@
 #include "app/setup/SetupForms.h"
 
-#include "app/session/FormNames.h"
 #include "app/session/FormResolver.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/FrmFileStructure.h"
@@ -10,6 +9,8 @@
 #include "app/setup/frmSettings.h"
 #include "app/setup/frmSplash.h"
 
+#include "platform/forms/FormNames.h"
+
 namespace setup {
 
 void registerForms(session::ProgramSession& session)
@@ -18,12 +19,12 @@ void registerForms(session::ProgramSession& session)
         session::defaultInstanceOf<importer::SettingsFormView, frmSettings>());
     settingsOptionsForm().install(session::defaultInstanceOf<SettingsOptions, frmSettings>());
     session::ProgramForms& forms = session.programForms();
-    forms.install(session::formnames::frmLogin, session::defaultInstanceEntry<frmLogin>());
-    forms.install(session::formnames::frmSettings, session::defaultInstanceEntry<frmSettings>());
-    forms.install(session::formnames::frmSplash, session::defaultInstanceEntry<frmSplash>());
-    forms.install(session::formnames::frmAbout, session::defaultInstanceEntry<frmAbout>());
-    forms.install(session::formnames::frmDirPath, session::defaultInstanceEntry<frmDirPath>());
-    forms.install(session::formnames::FrmFileStructure, session::defaultInstanceEntry<FrmFileStructure>());
+    forms.install(forms::formnames::frmLogin, session::defaultInstanceEntry<frmLogin>());
+    forms.install(forms::formnames::frmSettings, session::defaultInstanceEntry<frmSettings>());
+    forms.install(forms::formnames::frmSplash, session::defaultInstanceEntry<frmSplash>());
+    forms.install(forms::formnames::frmAbout, session::defaultInstanceEntry<frmAbout>());
+    forms.install(forms::formnames::frmDirPath, session::defaultInstanceEntry<frmDirPath>());
+    forms.install(forms::formnames::FrmFileStructure, session::defaultInstanceEntry<FrmFileStructure>());
 
     // Save reads the editor's field boxes through its default instance, which loads
     // it hidden from the layout files when it is not loaded (or was loaded from

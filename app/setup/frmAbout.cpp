@@ -1,9 +1,9 @@
 #include "app/setup/frmAbout.h"
 #include "ui_frmAbout.h"
 
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
+#include "platform/forms/FormNames.h"
 #include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/registry/RegistryStore.h"
@@ -37,7 +37,7 @@ QString programTitle()
 frmAbout::frmAbout() : m_ui(std::make_unique<Ui::frmAbout>())
 {
     m_ui->setupUi(this);
-    setObjectName(QLatin1String(session::formnames::frmAbout));
+    setObjectName(QLatin1String(forms::formnames::frmAbout));
     forms::connectHandler(m_ui->cmdOK, &QPushButton::clicked, this, QStringLiteral("cmdOK_Click"),
                           [this] { cmdOK_Click(); });
     forms::connectHandler(m_ui->cmdSysInfo, &QPushButton::clicked, this, QStringLiteral("cmdSysInfo_Click"),

@@ -1,10 +1,10 @@
 #include "app/setup/frmDirPath.h"
 #include "ui_frmDirPath.h"
 
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/basic/RuntimeError.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/HandlerBoundary.h"
 
 #include <QPushButton>
@@ -12,7 +12,7 @@
 frmDirPath::frmDirPath() : m_ui(std::make_unique<Ui::frmDirPath>())
 {
     m_ui->setupUi(this);
-    setObjectName(QLatin1String(session::formnames::frmDirPath));
+    setObjectName(QLatin1String(forms::formnames::frmDirPath));
     m_ui->Label3->setText(m_ui->Dir1->path());
     using forms::connectHandler;
     connectHandler(m_ui->Dir1, &widgets::FolderList::change, this, QStringLiteral("Dir1_Change"),

@@ -2,12 +2,12 @@
 #include "ui_frmLogin.h"
 
 #include "app/mainwindow/password/LoginPassword.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/frmSplash.h"
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/End.h"
 #include "platform/forms/MessageService.h"
@@ -65,7 +65,7 @@ QString describe(const std::exception& e)
 frmLogin::frmLogin() : m_ui(std::make_unique<Ui::frmLogin>())
 {
     m_ui->setupUi(this);
-    setObjectName(QLatin1String(session::formnames::frmLogin));
+    setObjectName(QLatin1String(forms::formnames::frmLogin));
     m_ui->txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     forms::connectHandler(m_ui->cmdOK, &QPushButton::clicked, this, QStringLiteral("cmdOK_Click"),
                           [this] { cmdOK_Click(); });
@@ -144,7 +144,7 @@ void frmLogin::configurationFolder()
     // The main window's load has loaded the settings form from the store already, with
     // the setting still empty: its box gets the folder too, or the form would show no
     // configuration folder and refuse to save until one is typed.
-    if (programSession().programForms().isLoaded(session::formnames::frmSettings))
+    if (programSession().programForms().isLoaded(forms::formnames::frmSettings))
         programSession().settingsForm().setTxtConfigPath(config);
     m_loadMarker = QStringLiteral("pellmoorconfigdir:") + config;
 }
@@ -217,9 +217,9 @@ void frmLogin::showMainWindow()
     DefaultInstance<frmSplash>::get().showPainted();
     DefaultInstance<frmSplash>::unload();
     session::ProgramForms& forms = programSession().programForms();
-    forms.get(session::formnames::frmErrors);
-    forms.get(session::formnames::FrmErrlog);
-    forms.get(session::formnames::frmmain).show();
+    forms.get(forms::formnames::frmErrors);
+    forms.get(forms::formnames::FrmErrlog);
+    forms.get(forms::formnames::frmmain).show();
 }
 
 void frmLogin::cmdCancel_Click()
@@ -259,9 +259,9 @@ void frmLogin::keyPressEvent(QKeyEvent* event)
 // passed over.
 void frmLogin::formUnload()
 {
-    for (const char* name : {session::formnames::frmmain, session::formnames::FrmErrlog,
-                             session::formnames::frmSplash, session::formnames::frmAbout,
-                             session::formnames::frmSettings, session::formnames::FrmFileStructure})
+    for (const char* name :
+         {forms::formnames::frmmain, forms::formnames::FrmErrlog, forms::formnames::frmSplash,
+          forms::formnames::frmAbout, forms::formnames::frmSettings, forms::formnames::FrmFileStructure})
         programSession().programForms().unload(name);
     forms::End(0);
 }

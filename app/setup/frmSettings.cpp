@@ -3,7 +3,6 @@
 
 #include "app/import/LayoutFiles.h"
 #include "app/import/VorlenConnection.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/frmDirPath.h"
 #include "app/setup/settingsload/SettingsLoad.h"
@@ -13,6 +12,7 @@
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/forms/CheckBoxValue.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/MessageService.h"
@@ -107,7 +107,7 @@ frmSettings::frmSettings()
                [this](const QString& text) { m_ui->LBLSearchDisp->setText(text); })
 {
     m_ui->setupUi(this);
-    setObjectName(QLatin1String(session::formnames::frmSettings));
+    setObjectName(QLatin1String(forms::formnames::frmSettings));
     // The load and Save find the stored boxes by name: a box renamed in the .ui stops here.
     for (const char* box : setup::loadedBoxes())
         if (!FormBoxes(*this).has(box))

@@ -1,9 +1,9 @@
 #include "app/setup/frmSplash.h"
 #include "ui_frmSplash.h"
 
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
+#include "platform/forms/FormNames.h"
 #include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Pump.h"
@@ -41,7 +41,7 @@ const QString& frmSplash::contactLine(int index)
 frmSplash::frmSplash() : m_ui(std::make_unique<Ui::frmSplash>())
 {
     m_ui->setupUi(this);
-    setObjectName(QLatin1String(session::formnames::frmSplash));
+    setObjectName(QLatin1String(forms::formnames::frmSplash));
     setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
     const std::array<QLineEdit*, 4> boxes = contactBoxes(*m_ui);
     for (int i = 0; i < 4; ++i) {

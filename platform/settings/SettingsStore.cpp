@@ -106,8 +106,8 @@ const std::vector<KeyInfo>& knownKeys()
         {"BatchErrorlogPath", "", "TextErrorLogPath"},
         {"BatchSuccessPath", "", "TextSuccessPath"},
         {"BatchInterval", "", "TextInterval"},
-        {"QuillarLogin", "", "txtUserName", "frmLogin"},
-        {"QuillarPassword", "", "txtPassword", "frmLogin"},
+        {"QuillarLogin", "", "txtUserName", forms::formnames::frmLogin},
+        {"QuillarPassword", "", "txtPassword", forms::formnames::frmLogin},
         {"DefaultPrinter", "", "", ""},
         {"ImportPath", "", "", ""},
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/FormNames.h"
+
 #include <QString>
 
 #include <vector>
@@ -34,7 +36,7 @@ struct KeyInfo
     const char* key;
     const char* defaultValue;
     const char* control; // "" when no control shows it
-    const char* form = "frmSettings"; // the form that holds `control`
+    const char* form = forms::formnames::frmSettings; // the form that holds `control`
 };
 // The entry for `key` in any spelling, or null when the program does not use it.
 const KeyInfo* findKnownKey(const QString& key);

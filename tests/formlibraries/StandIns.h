@@ -2,10 +2,10 @@
 
 #include "tests/import/FakeViews.h"
 
-#include "app/session/FormNames.h"
 #include "app/session/FormResolver.h"
 
 #include "platform/forms/Form.h"
+#include "platform/forms/FormNames.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +41,7 @@ public:
 class StandInMainWindow : public StandInForm, public FakeMainWindow
 {
 public:
-    StandInMainWindow() : StandInForm(session::formnames::frmmain) {}
+    StandInMainWindow() : StandInForm(forms::formnames::frmmain) {}
     QString tarnbyVersion, userLoggedIn;
     void setLblTarnbyVersion(const QString& caption) override { tarnbyVersion = caption; }
     void setLblUserloggedin(const QString& caption) override { userLoggedIn = caption; }
@@ -51,7 +51,7 @@ public:
 class StandInSettingsForm : public StandInForm, public FakeSettingsForm
 {
 public:
-    StandInSettingsForm() : StandInForm(session::formnames::frmSettings) {}
+    StandInSettingsForm() : StandInForm(forms::formnames::frmSettings) {}
 };
 
 // Installs the stand-in of Name into the session's forms.
@@ -63,5 +63,5 @@ template <class Name> void installStandIn(session::ProgramForms& forms)
 #define STAND_IN_NAME(Name)                                                                                  \
     struct Name                                                                                              \
     {                                                                                                        \
-        static constexpr const char* text = session::formnames::Name;                                        \
+        static constexpr const char* text = forms::formnames::Name;                                          \
     }

@@ -6,11 +6,11 @@
 
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/Timer.h"
 #include "platform/widgets/ToolBar.h"
 
@@ -20,7 +20,7 @@
 #include <QTest>
 
 using testsupport::control;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

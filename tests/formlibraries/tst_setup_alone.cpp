@@ -6,7 +6,6 @@
 #include "tests/support/RecordedSleeps.h"
 
 #include "app/mainwindow/password/LoginPassword.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/SetupForms.h"
 #include "app/setup/frmLogin.h"
@@ -14,6 +13,7 @@
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -25,7 +25,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

@@ -602,7 +602,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caller");
         QTest::addColumn<bool>("fileLeftOpen");
         QTest::addRow("frmmain leaves the file for stage two") << QString(importer::CallerMainWindow) << true;
-        QTest::addRow("frmerrlog closes it") << QString(importer::CallerErrorList) << false;
+        QTest::addRow("the error list closes it") << QString(importer::CallerErrorList) << false;
+        // The error list's name in the system's own spelling counts as the error list.
+        QTest::addRow("frmerrlog closes it") << QStringLiteral("frmerrlog") << false;
     }
 
     void walkThrough()

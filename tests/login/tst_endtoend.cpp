@@ -9,7 +9,6 @@
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/SetupForms.h"
@@ -23,6 +22,7 @@
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
 #include "platform/forms/FileDialog.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Pump.h"
 #include "platform/settings/SettingsStore.h"
@@ -55,7 +55,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
 #include "app/mainwindow/password/LoginPassword.h"
-#include "app/session/FormNames.h"
 #include "app/setup/frmLogin.h"
 #include "app/setup/frmSettings.h"
 #include "app/setup/frmSplash.h"
 
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/End.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/Pump.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/settings/SettingsStore.h"
@@ -36,7 +36,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 using testsupport::RecordedSleeps;
 

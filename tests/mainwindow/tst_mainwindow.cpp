@@ -5,7 +5,6 @@
 
 #include "app/mainwindow/FrmErrlog.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
-#include "app/session/FormNames.h"
 #include "app/setup/frmAbout.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmDirPath.h"
@@ -18,6 +17,7 @@
 
 #include "platform/basic/Conversions.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/support/FormControls.h"
 #include "tests/support/WidgetInputBoxes.h"
@@ -58,7 +58,7 @@
 
 using forms::DefaultInstance;
 using testsupport::control;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "app/mainwindow/OtherForms.h"
 #include "app/mainwindow/frmmain.h"
-#include "app/session/FormNames.h"
 #include "app/setup/FrmFileStructure.h"
 
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +22,7 @@
 
 #include <functional>
 
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "app/mainwindow/frmErrors.h"
 #include "app/mainwindow/frmmain.h"
 #include "app/mainwindow/OtherForms.h"
-#include "app/session/FormNames.h"
 #include "app/setup/FrmFileStructure.h"
 #include "app/setup/frmAbout.h"
 #include "app/setup/frmDirPath.h"
@@ -21,6 +20,7 @@
 #include "app/setup/frmSplash.h"
 
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/WidgetFileDialogService.h"
 #include "platform/forms/WidgetMessageService.h"
 #include "platform/widgets/ListView.h"
@@ -43,7 +43,7 @@
 using forms::DefaultInstance;
 using testsupport::control;
 using testsupport::WmScreen;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

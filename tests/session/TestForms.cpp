@@ -1,11 +1,11 @@
 #include "tests/session/TestForms.h"
 
 #include "app/session/FormResolver.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "platform/forms/CheckBoxValue.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ template <class W> W* add(QWidget* form, const char* name)
 
 TestMainWindow::TestMainWindow()
 {
-    setObjectName(QLatin1String(session::formnames::frmmain));
+    setObjectName(QLatin1String(forms::formnames::frmmain));
     new QVBoxLayout(this);
     txtImportFileBox = add<QLineEdit>(this, "txtImportFile");
     TxtLineNo = add<QLineEdit>(this, "TxtLineNo");
@@ -70,7 +70,7 @@ void TestMainWindow::setLblVersion(const QString& caption) { lblVersionBox->setT
 
 TestImportLog::TestImportLog()
 {
-    setObjectName(QLatin1String(session::formnames::frmErrors));
+    setObjectName(QLatin1String(forms::formnames::frmErrors));
     new QVBoxLayout(this);
     txtImportTextBox = add<QPlainTextEdit>(this, "txtImportText");
     txtImportTextBox->setReadOnly(true);
@@ -93,7 +93,7 @@ void TestImportLog::appendTxtImportText(const QString& text)
 
 TestErrorList::TestErrorList()
 {
-    setObjectName(QLatin1String(session::formnames::FrmErrlog));
+    setObjectName(QLatin1String(forms::formnames::FrmErrlog));
     new QVBoxLayout(this);
     ListView1 = add<QTreeWidget>(this, "ListView1");
     ListView1->setHeaderLabels({QStringLiteral("Error Description"), QStringLiteral("Line No."),
@@ -123,7 +123,7 @@ void TestErrorList::showModal()
 
 TestSettingsForm::TestSettingsForm()
 {
-    setObjectName(QLatin1String(session::formnames::frmSettings));
+    setObjectName(QLatin1String(forms::formnames::frmSettings));
     new QVBoxLayout(this);
     TxtDatapath = add<QLineEdit>(this, "TxtDatapath");
     TxtHiddenVersion = add<QLineEdit>(this, "TxtHiddenVersion");

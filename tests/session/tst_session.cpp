@@ -6,7 +6,6 @@
 
 #include "app/import/StageOne.h"
 #include "app/import/driver/ImportDriver.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "package/company/CompanyFolder.h"
@@ -16,6 +15,7 @@
 #include "platform/automation/Object.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/MessageService.h"
 #include "platform/settings/SettingsStore.h"
 #include "utilities/drivewalk/FilesechIds.h"
@@ -35,7 +35,7 @@
 
 using forms::DefaultInstance;
 using session::ProgramSession;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

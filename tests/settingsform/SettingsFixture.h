@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/import/MainWindowView.h"
-#include "app/session/FormNames.h"
 
 #include "platform/automation/Object.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/FormNames.h"
 
 #include <QMap>
 #include <QString>
@@ -22,7 +22,7 @@ class ProgramSession;
 class TestMainWindow : public forms::Form, public importer::MainWindowView
 {
 public:
-    TestMainWindow() { setObjectName(QLatin1String(session::formnames::frmmain)); }
+    TestMainWindow() { setObjectName(QLatin1String(forms::formnames::frmmain)); }
 
     QString LblCorvelVersion;
     QString lblconame;

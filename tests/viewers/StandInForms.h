@@ -2,9 +2,8 @@
 
 #include "tests/import/FakeViews.h"
 
-#include "app/session/FormNames.h"
-
 #include "platform/forms/Form.h"
+#include "platform/forms/FormNames.h"
 
 namespace session {
 class ProgramSession;
@@ -16,7 +15,7 @@ class ProgramSession;
 class StandInMainWindow : public forms::Form, public FakeMainWindow
 {
 public:
-    StandInMainWindow() { setObjectName(QLatin1String(session::formnames::frmmain)); }
+    StandInMainWindow() { setObjectName(QLatin1String(forms::formnames::frmmain)); }
 
 protected:
     void formLoad() override;
@@ -25,7 +24,7 @@ protected:
 class StandInSettingsForm : public forms::Form, public FakeSettingsForm
 {
 public:
-    StandInSettingsForm() { setObjectName(QLatin1String(session::formnames::frmSettings)); }
+    StandInSettingsForm() { setObjectName(QLatin1String(forms::formnames::frmSettings)); }
 
 protected:
     void formLoad() override;

@@ -8,7 +8,6 @@
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/ReadOnlyFileViewer.h"
 #include "app/mainwindow/frmErrors.h"
-#include "app/session/FormNames.h"
 #include "app/session/ProgramSession.h"
 
 #include "package/company/CompanyFolder.h"
@@ -17,6 +16,7 @@
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
+#include "platform/forms/FormNames.h"
 #include "platform/forms/MessageService.h"
 #include "platform/forms/Twips.h"
 #include "platform/settings/SettingsStore.h"
@@ -53,7 +53,7 @@
 using forms::DefaultInstance;
 using forms::pixelsToTwips;
 using forms::twipsToPixels;
-namespace formnames = session::formnames;
+namespace formnames = forms::formnames;
 
 namespace {
 

@@ -1,9 +1,12 @@
 #pragma once
 
-// The program's forms by name, as the system names them: the names the form
-// libraries install their forms under (ProgramForms), the forwarding views resolve
-// and the forms take as their object names.
-namespace session::formnames {
+// The program's forms by name, as the system names them, stated once below the
+// import and the platform: the names the form libraries install their forms under
+// (ProgramForms), the forwarding views resolve and the forms take as their object
+// names, the callers of the import's two stages (app/import/CallerForms.h) and the
+// forms of the stored settings' controls (platform/settings). A new form's name is
+// one line here.
+namespace forms::formnames {
 
 // app/mainwindow
 inline constexpr char frmmain[] = "frmmain";
@@ -17,4 +20,4 @@ inline constexpr char frmAbout[] = "frmAbout";
 inline constexpr char frmDirPath[] = "frmDirPath";
 inline constexpr char FrmFileStructure[] = "FrmFileStructure";
 
-} // namespace session::formnames
+} // namespace forms::formnames
