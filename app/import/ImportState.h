@@ -166,8 +166,8 @@ struct ImportSettings
     int16_t TransNoFromFile = 0;
     bool EveryLineCommaCount = false; // "CheckFileFormat" "1"
     bool HeadingLineSkipped = false;  // "ImportHeaders"
-    // The texts of the "1"-or-not settings stage two reads, by key as the program
-    // spells it.
+    // The texts of the switches stage one's checks and stage two read
+    // ("CheckRndPrice", "CheckCashwithinvoice", ...), by key as the program spells it.
     std::map<QString, QString> Switches;
     // The settings form's boxes stage two reads.
     int CustomerPricingBox = 0;
