@@ -2412,6 +2412,48 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // The journal grew by every file while the mode ran and was compacted only
+    // at Start (1.41 KB a file: 125 MB after 90,000 files, read whole by the next
+    // Start). It is compacted while in use once nothing is unfinished, or once
+    // what is unfinished is a small part of it: its size stays bounded by the
+    // unfinished work.
+    void journalStaysBoundedByTheUnfinishedWork_data()
+    {
+        QTest::addColumn<bool>("oneLeftOpen"); // an import that never ends (its file went away)
+        QTest::newRow("every file filed") << false;
+        QTest::newRow("one import left unfinished all along") << true;
+    }
+    void journalStaysBoundedByTheUnfinishedWork()
+    {
+        QFETCH(bool, oneLeftOpen);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        batch::BatchJournal journal(path);
+        const QString gone = QStringLiteral("/src/gone.csv|") + QString(64, QLatin1Char('9'));
+        if (oneLeftOpen) {
+            journal.begin(gone, QStringLiteral("/src/gone.csv"), 40);
+            journal.done(gone, QStringLiteral("Invoice No 1"));
+            journal.vanished(gone);
+        }
+        qint64 largest = 0;
+        for (int n = 0; n < 600; ++n) {
+            const QString name = QStringLiteral("/src/orders%1.csv").arg(n);
+            const QString id = name + QLatin1Char('|') + QString::number(n).repeated(8).left(64);
+            journal.begin(id, name, 4000, QStringLiteral("2049:%1").arg(n));
+            journal.planned(id, {{1, 2, QStringLiteral("ALD01")}, {3, 4, QStringLiteral("BIR02")}});
+            journal.done(id, QStringLiteral("Invoice No %1").arg(2 * n));
+            journal.done(id, QStringLiteral("Invoice No %1").arg(2 * n + 1));
+            journal.moving(id, QStringLiteral("/ok/orders%1.csv").arg(n), false);
+            journal.filed(id, QStringLiteral("/ok/orders%1.csv").arg(n));
+            largest = std::max(largest, QFileInfo(path).size());
+        }
+        QVERIFY2(largest <= 80 * 1024, qPrintable(QString::number(largest)));
+        const batch::BatchJournal again(path);
+        QCOMPARE(bool(again.unfinished(gone)), oneLeftOpen);
+        if (oneLeftOpen)
+            QCOMPARE(again.unfinished(gone)->posted(), QStringList{"Invoice No 1"});
+    }
+
     // A journal that cannot be written while the mode runs (a folder put in its
     // place, as a journal made immutable): each file's upload stops before
     // anything is posted, and one box and one error-log line say so, where each

@@ -734,6 +734,30 @@ void BatchJournal::filed(const QString& identity, const QString& target)
 {
     append(line(RecordKind::Filed, identity, target), false);
     m_open.erase(identity);
+    compactWhenDue();
+}
+
+// Past a size worth a rewrite, the journal is compacted while in use once nothing
+// is unfinished, or once the unfinished records are a small part of it (an import
+// that never ends, its file gone): its size, and what the next Start reads, stay
+// bounded by the unfinished work. A compaction that fails leaves the journal as it
+// was (whole records, read as before); the next filing tries again.
+void BatchJournal::compactWhenDue()
+{
+    constexpr int64_t WorthARewrite = 64 * 1024;
+    if (m_readTo < WorthARewrite || (!m_open.empty() && m_readTo < 4 * lines().size()))
+        return;
+    try {
+        // Held until the rewrite has taken the journal's place, as at the opening;
+        // another program's unfinished imports are read first, and kept.
+        const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
+        catchUp(file.fd());
+        rewrite();
+    } catch (const JournalRefused&) {
+        throw;
+    } catch (const basic::RuntimeError&) {
+        // Left as it is: compacted at a later filing, or at the next Start.
+    }
 }
 
 QByteArray BatchJournal::lines() const

@@ -29,8 +29,9 @@
 // Lines of three fields without a check are records of older versions. A whole
 // record of a kind this program does not know (a newer version's) refuses the
 // journal (UnknownJournalRecord), and so does damage that is no crash's cut
-// (DamagedJournal). Opening the
-// journal rewrites it with only the files still unfinished, so it stays small. It
+// (DamagedJournal). Opening the journal rewrites it with only the files still
+// unfinished, and so does a filing once the journal has grown past 64 KiB with
+// nothing unfinished (or little), so it stays small. It
 // is opened as the program's own files are (no links, no blocking, an ordinary
 // file only), and each write, and the rewrite, holds a lock on it, so that two
 // programs of one user can share it.
@@ -315,6 +316,7 @@ private:
     void writeLines(const QByteArray& lines, bool flush);
     [[noreturn]] void notWritten(const basic::RuntimeError& failure);
     void rewrite();
+    void compactWhenDue();
     void catchUp(int fd);
 
     QString m_path;
