@@ -134,7 +134,10 @@ bool MainWindowBatch::openUpload()
     m_upload.reset();
     m_journal.reset();
     try {
-        m_journal = std::make_unique<batch::BatchJournal>(batch::BatchJournal::defaultPath());
+        const QString path = batch::BatchJournal::defaultPath();
+        batch::BatchJournal::takeOver(batch::BatchJournal::formerPath(), path,
+                                      m_context.state.batch.SourceFolder);
+        m_journal = std::make_unique<batch::BatchJournal>(path);
     } catch (const batch::JournalRefused& e) {
         forms::MsgBox(e.atStart(), forms::Critical);
         return false;

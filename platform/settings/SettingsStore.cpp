@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegistryStore.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <mutex>
@@ -121,6 +122,11 @@ const KeyInfo* findKnownKey(const QString& key)
             return &info;
     }
     return nullptr;
+}
+
+QString storeFolder()
+{
+    return QFileInfo(registry::hivePath(registry::Hive::CurrentUser)).absolutePath();
 }
 
 } // namespace settings

@@ -29,6 +29,10 @@ bool writeSetting(const QString& key, const QString& value);
 // The user-hive key that holds an application's section.
 QString settingsKeyPath(const QString& application, const QString& section);
 
+// The folder that holds this installation's settings store (the user hive's
+// folder): where the program keeps the other files of this user and installation.
+QString storeFolder();
+
 // Every key the program uses, in the spelling it is saved under, with the
 // default its readers pass and the control that shows it.
 struct KeyInfo

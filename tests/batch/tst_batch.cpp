@@ -2412,6 +2412,104 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // The journal lived in the user's configuration folder whatever settings
+    // store the installation used, so every demo folder shared one. It lives
+    // beside the settings store (the user hive) of the installation that runs
+    // batch mode.
+    void journalLivesWithTheSettingsStore()
+    {
+        QTemporaryDir dir;
+        const QByteArray before = qgetenv("QUILLAR_USER_HIVE");
+        qputenv("QUILLAR_USER_HIVE", dir.filePath(QStringLiteral("demo/hives/user.hive")).toLocal8Bit());
+        const QString path = batch::BatchJournal::defaultPath();
+        qputenv("QUILLAR_USER_HIVE", before);
+        QCOMPARE(path, dir.filePath(QStringLiteral("demo/hives/batch.journal")));
+    }
+
+    // A journal at the place older versions used (shared by every installation
+    // of the user) is taken over, so that no unfinished import of this
+    // installation's source folder is forgotten: those records join the journal
+    // beside the settings store and their kept bytes move beside it; the other
+    // folders' stay, and the former journal goes once none is left. A damaged one
+    // is refused and left as it is.
+    void formerJournalIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("journalThere"); // one at the new place already
+        QTest::addColumn<bool>("otherFolder");  // it holds an import of another folder too
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("none at the new place") << false << false << false;
+        QTest::newRow("beside one at the new place") << true << false << false;
+        QTest::newRow("another installation's import stays") << false << true << false;
+        QTest::newRow("a damaged one is refused") << false << false << true;
+    }
+    void formerJournalIsTakenOver()
+    {
+        QFETCH(bool, journalThere);
+        QFETCH(bool, otherFolder);
+        QFETCH(bool, damaged);
+        using batch::BatchJournal;
+        const QString other = QStringLiteral("/other/x.csv|") + QString(64, QLatin1Char('e'));
+        QTemporaryDir dir;
+        const QString former = dir.filePath(QStringLiteral("config/quillar/batch.journal"));
+        const QString path = dir.filePath(QStringLiteral("demo/hives/batch.journal"));
+        const QString src = dir.filePath(QStringLiteral("src"));
+        QVERIFY(QDir().mkpath(src));
+        const QString a = src + QStringLiteral("/a.csv|") + QString(64, QLatin1Char('a'));
+        const QString b = src + QStringLiteral("/b.csv|") + QString(64, QLatin1Char('b'));
+        const QString c = src + QStringLiteral("/c.csv|cc");
+        {
+            BatchJournal old(former);
+            old.begin(a, QStringLiteral("/src/a.csv"), 10);
+            old.planned(a, {{1, 2, QStringLiteral("ALD01")}});
+            old.done(a, QStringLiteral("Invoice No 4"));
+            old.begin(c, QStringLiteral("/src/c.csv"));
+            old.filed(c, QStringLiteral("/ok/c.csv"));
+            if (otherFolder)
+                old.begin(other, QStringLiteral("/other/x.csv"));
+        }
+        QVERIFY(QDir().mkpath(BatchJournal::keptFolder(former)));
+        writeFile(BatchJournal::keptFolder(former) + QStringLiteral("/") + QString(64, QLatin1Char('a')),
+                  "kept bytes");
+        if (journalThere) {
+            BatchJournal now(path);
+            now.begin(b, QStringLiteral("/src/b.csv"));
+        }
+        if (damaged) {
+            QByteArray bytes = readFile(former);
+            bytes[20] = '\0';
+            writeFile(former, bytes);
+        }
+        const QByteArray kept = readFile(former);
+        try {
+            BatchJournal::takeOver(former, path, src);
+        } catch (const batch::DamagedJournal& e) {
+            QVERIFY(damaged);
+            QVERIFY2(e.description().startsWith(QStringLiteral("The batch journal ") + former +
+                                                QStringLiteral(" is damaged at line 1")),
+                     qPrintable(e.description()));
+            QCOMPARE(readFile(former), kept);
+            QCOMPARE(filesOf(BatchJournal::keptFolder(former)).size(), 1);
+            return;
+        }
+        QVERIFY(!damaged);
+        QCOMPARE(QFileInfo::exists(former), otherFolder);
+        if (otherFolder) {
+            const BatchJournal left(former);
+            QVERIFY(left.unfinished(other));
+            QVERIFY(!left.unfinished(a));
+        }
+        QCOMPARE(filesOf(BatchJournal::keptFolder(former)), QStringList());
+        QCOMPARE(filesOf(BatchJournal::keptFolder(path)), QStringList{QString(64, QLatin1Char('a'))});
+        const BatchJournal opened(path); // the kept bytes are named by a record
+        QVERIFY(opened.unfinished(a));
+        QCOMPARE(opened.unfinished(a)->posted(), QStringList{"Invoice No 4"});
+        QCOMPARE(opened.unfinished(a)->length, qint64(10));
+        QCOMPARE(bool(opened.unfinished(b)), journalThere);
+        QVERIFY(!opened.unfinished(c));
+        BatchJournal::takeOver(former, path, src); // nothing left to take over
+        QCOMPARE(BatchJournal(path).unfinished(a)->posted(), QStringList{"Invoice No 4"});
+    }
+
     // The journal grew by every file while the mode ran and was compacted only
     // at Start (1.41 KB a file: 125 MB after 90,000 files, read whole by the next
     // Start). It is compacted while in use once nothing is unfinished, or once

@@ -6,6 +6,7 @@
 #include "platform/basic/FileNames.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/FileSystem.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/shell/Paths.h"
 
 #include <QCryptographicHash>
@@ -473,10 +474,71 @@ void BatchJournal::take(const Record& record)
 
 QString BatchJournal::defaultPath()
 {
+    return settings::storeFolder() + QStringLiteral("/batch.journal");
+}
+
+QString BatchJournal::formerPath()
+{
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/quillar/batch.journal");
+}
+
+void BatchJournal::takeOver(const QString& former, const QString& path, const QString& sourceFolder)
+{
+    if (QFileInfo(former).absoluteFilePath() == QFileInfo(path).absoluteFilePath() ||
+        !QFileInfo(former).exists())
+        return;
+    // Held while it is taken from: another installation taking over its own
+    // imports waits, then reads what this one left.
+    const shell::FileHandle old = lockedJournal(former, O_RDWR);
+    QByteArray bytes;
+    if (!shell::readAll(old.fd(), bytes))
+        fail(QStringLiteral("read"), former);
+    BatchJournal rest;
+    rest.m_path = former;
+    rest.read(bytes);
+    BatchJournal taken;
+    taken.m_path = path;
+    for (auto it = rest.m_open.begin(); it != rest.m_open.end();) {
+        if (shell::sameFolder(shell::parentFolder(pathOf(it->first)), sourceFolder)) {
+            taken.m_open.insert(*it);
+            it = rest.m_open.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (taken.m_open.empty())
+        return;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        fail(QStringLiteral("given a folder"), path);
+    // Added first: a run killed before `former` is rewritten adds them again at
+    // the next Start, which reads the same (a `begin` starts its import anew).
+    const std::map<QString, Unfinished> imports = taken.m_open; // the writing reads the target's own
+    taken.writeLines(taken.lines(), true);
+    const QString from = keptFolder(former), to = keptFolder(path);
+    for (const auto& [identity, entry] : imports) {
+        const QString digest = digestOf(identity);
+        const QString source = from + QLatin1Char('/') + digest, moved = to + QLatin1Char('/') + digest;
+        if (digest.isEmpty() || !QFileInfo::exists(source) || QFileInfo::exists(moved))
+            continue;
+        if (!QDir().mkpath(to))
+            fail(QStringLiteral("given a folder"), to);
+        if (rest.unfinishedByDigest(identity) > 0) {
+            if (!QFile::copy(source, moved))
+                fail(QStringLiteral("given its kept bytes"), path);
+        } else {
+            shell::moveFile(source, moved);
+        }
+    }
+    if (!rest.m_open.empty()) {
+        rest.rewrite();
+        return;
+    }
+    if (!shell::removeFile(former))
+        fail(QStringLiteral("removed"), former);
+    shell::syncFolderOf(former);
 }
 
 QString BatchJournal::identify(const QString& path, qint64* length)

@@ -202,8 +202,22 @@ public:
     // took are kept until its file is filed, each named by its digest.
     static QString keptFolder(const QString& journalPath);
 
-    // "<configuration folder>/quillar/batch.journal", beside the user hive.
+    // "batch.journal" in the folder of this installation's settings store
+    // (settings::storeFolder), so that each installation (each demo folder) has
+    // its own.
     static QString defaultPath();
+    // Where older versions kept the journal of every installation of a user:
+    // "<configuration folder>/quillar/batch.journal".
+    static QString formerPath();
+    // Takes over from a journal at `former` (formerPath(), which every
+    // installation of the user shared) the unfinished imports of files of
+    // `sourceFolder` into the journal at `path`, so that none is forgotten: their
+    // records are added to `path` (flushed), the bytes kept for them move beside
+    // `path`, and `former` keeps only the others' (it goes when none is left).
+    // Nothing when it is missing or is `path`. Raises basic::RuntimeError when it
+    // cannot be done, and JournalRefused when it holds a record this program
+    // does not know or is damaged (it is then left as it is).
+    static void takeOver(const QString& former, const QString& path, const QString& sourceFolder);
 
     // What identifies a file: its resolved path and the SHA-256 of the bytes the
     // import takes of it (importer::ImportFileBounds, the rule of its snapshot:
