@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/MainWindowForms.h"
 #include "app/mainwindow/OtherForms.h"
+#include "app/mainwindow/batch/BatchJournal.h"
 #include "app/mainwindow/frmmain.h"
 #include "app/setup/SetupForms.h"
 
@@ -125,7 +126,12 @@ void MainWindowFixture::enableBatchMode(const QString& interval)
 {
     for (const char* folder : {"source", "success", "error", "xdg"})
         QDir().mkpath(batchFolder(folder));
-    // The journal lives under the configuration folder.
+    // The journal lives beside the settings store, which this test program's
+    // functions share: each fixture begins with none. The former place of the
+    // journal, under the configuration folder, is the fixture's own.
+    const QString journal = batch::BatchJournal::defaultPath();
+    QFile::remove(journal);
+    QDir(batch::BatchJournal::keptFolder(journal)).removeRecursively();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(batchFolder("xdg")));
     settings::writeSetting(QStringLiteral("BatchUpdateEnabled"), QStringLiteral("1"));
     settings::writeSetting(QStringLiteral("BatchInterval"), interval);

@@ -5,7 +5,7 @@
 // showing; then waits to be ended.
 //   mainwindow_batchmode --demo <folder>
 // runs on the demo folder of scripts/run-demo instead (the environment names its
-// hives and XDG_CONFIG_HOME the journal's folder), logged in as demo: Start, then
+// hives, beside which the journal lives), logged in as demo: Start, then
 // batch-invoices.csv dropped into batch/in and filed by a pass, View History open.
 //   mainwindow_batchmode --source-replaced
 // then removes the source folder and makes it again, held by another batch mode,
@@ -17,6 +17,7 @@
 #include "tests/support/EndOnSignal.h"
 #include "tests/support/FormControls.h"
 
+#include "app/mainwindow/batch/BatchJournal.h"
 #include "app/mainwindow/frmmain.h"
 
 #include "platform/shell/FolderLock.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
         }
         if (journalRefused) {
             const QByteArray record("sealed\tid0\t");
-            QFile journal(f.batchFolder("xdg") + QStringLiteral("/quillar/batch.journal"));
+            QFile journal(batch::BatchJournal::defaultPath());
             if (!journal.open(QIODevice::WriteOnly | QIODevice::Append) ||
                 journal.write(QCryptographicHash::hash(record, QCryptographicHash::Sha256).toHex().left(8) +
                               '\t' + record + '\n') < 0) {

@@ -8,6 +8,7 @@
 #include "app/mainwindow/frmmain.h"
 
 #include "app/mainwindow/FrmErrlog.h"
+#include "app/mainwindow/batch/BatchJournal.h"
 
 #include "platform/basic/RuntimeError.h"
 #include "platform/forms/DefaultInstance.h"
@@ -502,7 +503,7 @@ private Q_SLOTS:
         f.enableBatchMode(QStringLiteral("60000"));
         frmmain& w = f.window();
         w.show();
-        const QString journal = f.batchFolder("xdg") + QStringLiteral("/quillar/batch.journal");
+        const QString journal = batch::BatchJournal::defaultPath();
         const QByteArray held = journalRecord("begin\t%2Fsrc%2Fz.csv%7Cab\t%2Fsrc%2Fz.csv") +
                                 journalRecord("sealed\t%2Fsrc%2Fz.csv%7Cab\t");
         const auto plant = [&] {
