@@ -28,6 +28,11 @@
 //           at times, a sender at the file the run was most likely at renames it
 //           within the folder or saves it again through a new file, as it was or
 //           with one more document
+//   damaged every folder on one file system; after each killed run the journal is
+//           damaged as a disk or a person might (a bit flipped in a whole line,
+//           CR LF line ends, bytes before the first record, or emptied while
+//           bytes are kept beside it): the next run must refuse to start, and
+//           once the damage is undone the journal is read as it was
 //
 // One file in ten is written in UTF-16.
 //
@@ -45,14 +50,16 @@
 //   error files that claim a  an error file's "Already posted" names an invoice the
 //   document the ledger lacks ledger does not hold for that file
 //
-// and, beside them, loaded files whose documents are not all in the ledger, files
+// and, beside them, damaged journals a run started on (the damaged mode), loaded
+// files whose documents are not all in the ledger, files
 // the end runs left in the source folders (never imported), and documents posted
 // that no validate pass saw: a document in the ledger that no
 // whole, valid version of its file holds, or documents of one file posted from
 // different versions of it (one import posts one version).
 // Exits 1 when any count is not 0.
 //
-//   batch_kill_campaign [files=800] [kills=60] [seed] [modes=one,other,full,two,shared,errors,again,writer]
+//   batch_kill_campaign [files=800] [kills=60] [seed]
+//   [modes=one,other,full,two,shared,errors,again,writer,damaged]
 #include "tests/batch/BatchRig.h"
 #include "tests/support/ScratchFileSystems.h"
 
@@ -275,6 +282,11 @@ public:
             std::fprintf(stderr, "%s", output.constData());
         return killed || m_process.exitStatus() == QProcess::CrashExit;
     }
+    // 3: Start was refused (no pass).
+    bool refused() const
+    {
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 3;
+    }
 
     bool killedFromOutside = false;
 
@@ -364,11 +376,12 @@ void makeSourceAgain(const World& world, int round)
 struct Counts
 {
     int postedTwice = 0, lost = 0, twoFolders = 0, underReported = 0, partCopies = 0, claimsLacking = 0,
-        loadedShort = 0, strangers = 0, emptyErrorFiles = 0, unvalidated = 0, leftInSource = 0;
+        loadedShort = 0, strangers = 0, emptyErrorFiles = 0, unvalidated = 0, leftInSource = 0,
+        damagedStarted = 0;
     bool any() const
     {
         return postedTwice || lost || twoFolders || underReported || partCopies || claimsLacking ||
-               loadedShort || strangers || emptyErrorFiles || unvalidated || leftInSource;
+               loadedShort || strangers || emptyErrorFiles || unvalidated || leftInSource || damagedStarted;
     }
 };
 
@@ -555,7 +568,58 @@ const Mode Modes[] = {
     {"errors", "one file in two failing, killed mostly between an error file's creation and its write"},
     {"again", "the source folder removed and made again during passes, a second program started on it"},
     {"writer", "every folder on one file system, files renamed over and edited in place during the passes"},
+    {"damaged", "every folder on one file system, the journal damaged after each kill, then put right"},
 };
+
+// After a killed run, the journal damaged otherwise than a crash cuts it: a
+// run on it must be refused (a run that read it as a crash's cut took an
+// interrupted file for a new one and posted it again); the damage is then
+// undone, as a person would, and the next run reads it as it was. Lines a write
+// closed as cut (their last byte 0x18) are passed over by any reading, so the
+// damage goes into other lines. False when the journal had nothing to damage.
+bool damageBetweenRuns(const World& world, QRandomGenerator& random, int& damagedStarted)
+{
+    const QString journal = world.work + QStringLiteral("/batch.journal");
+    const QByteArray kept = batchtest::readFile(journal);
+    std::vector<qsizetype> inWholeLines; // bytes of whole lines not closed as cut, line ends apart
+    for (qsizetype at = 0, end; (end = kept.indexOf('\n', at)) >= 0; at = end + 1) {
+        if (end > at && kept[end - 1] != '\x18') {
+            for (qsizetype i = at; i < end; ++i)
+                inWholeLines.push_back(i);
+        }
+    }
+    const bool bytesKept = !batchtest::filesOf(world.work + QStringLiteral("/taken")).isEmpty();
+    QByteArray damaged = kept;
+    switch (random.bounded(4)) {
+    case 0: // a bit flipped
+        if (inWholeLines.empty())
+            return false;
+        damaged[inWholeLines[random.bounded(quint32(inWholeLines.size()))]] ^= 0x01;
+        break;
+    case 1: // CR LF line ends
+        if (inWholeLines.empty())
+            return false;
+        damaged.replace("\n", "\r\n");
+        break;
+    case 2: // bytes before the first record
+        if (inWholeLines.empty() || inWholeLines.front() != 0)
+            return false;
+        damaged.prepend(QByteArray("\x8f\x02\xd1", 3));
+        break;
+    default: // emptied, its kept bytes still there
+        if (!bytesKept)
+            return false;
+        damaged.clear();
+        break;
+    }
+    batchtest::writeFile(journal, damaged);
+    Child run(world, {}, {});
+    run.finish(0);
+    if (!run.refused())
+        ++damagedStarted;
+    batchtest::writeFile(journal, kept);
+    return true;
+}
 
 // A new version of a file in the source folder, at a random moment of a run:
 // renamed over it, or written into it in place (waiting while it is leased, as
@@ -789,6 +853,8 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
         versions.add(versions.sources.size() - 1, bytes);
     }
     const bool writing = name == QLatin1String("writer");
+    const bool damaging = name == QLatin1String("damaged");
+    int damagedRuns = 0, damagedStarted = 0;
     Writer::renamed = 0;
     Writer::movedWithin = 0;
     AfterKill::renamed = AfterKill::saved = AfterKill::grownSaved = 0;
@@ -831,6 +897,8 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
                 ++byKind[kinds[i]];
         }
         killed += any ? 1 : 0;
+        if (damaging && any)
+            damagedRuns += damageBetweenRuns(world, random, damagedStarted) ? 1 : 0;
         if (writer) {
             writer.reset();
             if (any)
@@ -852,6 +920,7 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
 
     Counts c = count(world, versions.sources, versions.byDigest);
     c.unvalidated = unvalidatedDocuments(world, versions);
+    c.damagedStarted = damagedStarted;
     std::printf("runs: %d killed (%d runs), then %d to the end\n", killed, runs, endRuns + 1);
     std::printf("children that died at their own kill point:");
     for (size_t k = 1; k < std::size(KillKinds); ++k)
@@ -873,6 +942,9 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
                     "grown through a new file\n",
                     Writer::renamed, Writer::editedCount() - editedBefore, Writer::movedWithin, AfterKill::renamed,
                     AfterKill::saved, AfterKill::grownSaved);
+    if (damaging)
+        std::printf("journals damaged between runs: %d; runs that started on one: %d\n", damagedRuns,
+                    damagedStarted);
     if (c.strangers)
         std::printf("files of unknown contents: %d\n", c.strangers);
     if (killed < kills)
@@ -892,12 +964,12 @@ int main(int argc, char** argv)
     const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 800;
     const int kills = argc > 2 ? QByteArray(argv[2]).toInt() : 60;
     const quint32 seed = argc > 3 ? QByteArray(argv[3]).toUInt() : QRandomGenerator::system()->generate();
-    const QStringList wanted =
-        argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
-                 : QStringList{"one", "other", "full", "two", "shared", "errors", "again", "writer"};
+    const QStringList wanted = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(QLatin1Char(','))
+                                        : QStringList{"one",    "other", "full",   "two",    "shared",
+                                                      "errors", "again", "writer", "damaged"};
     if (files <= 0 || kills < 0 || argc > 5) {
         std::fprintf(stderr, "usage: batch_kill_campaign [files=800] [kills=60] [seed] "
-                             "[modes=one,other,full,two,shared,errors,again,writer]\n");
+                             "[modes=one,other,full,two,shared,errors,again,writer,damaged]\n");
         return 2;
     }
     for (const QString& w : wanted) {
