@@ -175,10 +175,12 @@ Excerpt ImportFileExcerpt::finish(int64_t fileLength)
     } else {
         excerpt.bytesAfter = std::max<int64_t>(0, fileLength);
     }
-    if (m_utf16 && !m_window.empty()) {
-        // Counted on the UTF-8 reading: what was never fed is counted as it stands.
-        excerpt.bytesAfter = std::max<int64_t>(0, m_offset - m_window.back().end) +
-                             std::max<int64_t>(0, fileLength - m_rawFed);
+    if (m_utf16) {
+        // Counted on the UTF-8 reading (the mark passed over is none of it): what
+        // was never fed is counted as it stands.
+        const int64_t shownEnd = m_window.empty() ? 0 : m_window.back().end;
+        excerpt.bytesAfter =
+            std::max<int64_t>(0, m_offset - shownEnd) + std::max<int64_t>(0, fileLength - m_rawFed);
     }
     return excerpt;
 }

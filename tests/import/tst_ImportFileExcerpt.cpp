@@ -124,6 +124,27 @@ private Q_SLOTS:
         }
     }
 
+    // A UTF-16 file of nothing but its mark was shown as nothing with its two bytes
+    // "after" it, counted on the file where the rest is counted on the reading.
+    void nothingButAUtf16MarkIsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("little-endian") << QByteArray("\xFF\xFE", 2);
+        QTest::addRow("big-endian") << QByteArray("\xFE\xFF", 2);
+    }
+
+    void nothingButAUtf16MarkIsEmpty()
+    {
+        QFETCH(QByteArray, bytes);
+        for (const qsizetype piece : {qsizetype(1), qsizetype(2)}) {
+            const Excerpt e = excerptOf(bytes, 1, piece);
+            QCOMPARE(e.text, QString());
+            QCOMPARE(e.lineCount, int64_t(0));
+            QCOMPARE(e.bytesBefore, int64_t(0));
+            QCOMPARE(e.bytesAfter, int64_t(0));
+        }
+    }
+
     // The viewer reads no further than the import: a line longer than the
     // import's bound is the last one shown, and a line asked for past line 32,001
     // is taken as that line.
