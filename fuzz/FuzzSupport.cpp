@@ -27,6 +27,47 @@ QString inputFile(const uint8_t* data, size_t size, const char* name)
     return path;
 }
 
+Utf16Text wholeUtf16Text(QByteArrayView file, bool littleEndian)
+{
+    Utf16Text whole;
+    int64_t line = 1;
+    bool afterCr = false;
+    const auto broken = [&] {
+        whole.text += QChar(QChar::ReplacementCharacter);
+        if (whole.firstBrokenLine == 0)
+            whole.firstBrokenLine = line;
+    };
+    const auto unitAt = [&](qsizetype i) {
+        const auto a = uchar(file[i]), b = uchar(file[i + 1]);
+        return littleEndian ? char16_t(a | b << 8) : char16_t(a << 8 | b);
+    };
+    qsizetype i = 2;
+    for (; i + 1 < file.size(); i += 2) {
+        const char16_t unit = unitAt(i);
+        if (afterCr && unit != u'\n')
+            ++line;
+        afterCr = false;
+        if (QChar::isHighSurrogate(unit) && i + 3 < file.size() && QChar::isLowSurrogate(unitAt(i + 2))) {
+            whole.text += QChar(unit);
+            whole.text += QChar(unitAt(i + 2));
+            i += 2;
+        } else if (QChar::isSurrogate(unit)) {
+            broken();
+        } else {
+            whole.text += QChar(unit);
+            if (unit == u'\r')
+                afterCr = true;
+            else if (unit == u'\n')
+                ++line;
+        }
+    }
+    if (afterCr)
+        ++line;
+    if (i < file.size())
+        broken(); // a byte left over
+    return whole;
+}
+
 void ensureGuiApplication()
 {
     if (QCoreApplication::instance())

@@ -1,14 +1,18 @@
-// The import file's reader: every line of any file is read within the line bound
-// and split into fields, or the read ends in the reader's own error.
+// The import file's reader: every line of any file, taken as the import takes it
+// (takeImportFile) and read as both stages read it (openImportSnapshot), is read
+// within the line bound and split into fields, or the taking or the reading ends
+// in the reader's own error.
 #include "fuzz/FuzzSupport.h"
 
 #include "app/import/ImportLine.h"
+#include "platform/basic/FileSnapshot.h"
 #include "platform/basic/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        auto file = importer::openImportBytes(fuzzing::bytesOf(data, size), QStringLiteral("import.csv"));
+        const auto snapshot = importer::takeImportFile(fuzzing::inputFile(data, size, "import.csv"));
+        auto file = importer::openImportSnapshot(*snapshot);
         importer::LineFieldArray fields{};
         bool insideCell = false;
         while (!file->eof()) {

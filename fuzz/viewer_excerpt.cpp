@@ -3,7 +3,9 @@
 // the file comes in (so that the bounds are reached by small inputs); the rest is
 // the file. The excerpt keeps its bounds, holds the asked-for line, accounts for
 // every byte, comes out the same whatever the pieces, and, where the whole file
-// is shown, is the file as the import decodes it.
+// is shown, is the file as the import decodes it. A file marked as UTF-16 is read
+// as the import takes it, through UTF-8: its lines, encoding and byte counts are
+// those of that reading.
 #include "fuzz/FuzzSupport.h"
 
 #include "app/import/ImportFileExcerpt.h"
@@ -96,10 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QStringView shown : QStringView(e.text).split(QLatin1Char('\n')))
         if (shown.size() > lineBytes)
             fuzzing::fail("a line shown past the bound of a line");
-    if (e.bytesBefore < 0 || e.bytesAfter < 0 || e.bytesBefore + e.bytesAfter > file.size())
+    // What the lines are read from: the file, or a UTF-16 file's text in UTF-8
+    // (half a character in it U+FFFD). Bytes of the file the viewer did not need
+    // are counted as they stand: each unit of the file is at most 3 bytes here.
+    const basic::TextForm form = basic::textFormOf(file);
+    const bool utf16 = form == basic::TextForm::Utf16LE || form == basic::TextForm::Utf16BE;
+    const QByteArray reading =
+        utf16 ? fuzzing::wholeUtf16Text(file, form == basic::TextForm::Utf16LE).text.toUtf8()
+              : file.toByteArray();
+    const int64_t readingLength = utf16 ? (file.size() + 1) / 2 * 3 : file.size();
+    if (e.bytesBefore < 0 || e.bytesAfter < 0 || e.bytesBefore + e.bytesAfter > readingLength)
         fuzzing::fail("the bytes not shown do not add up");
 
-    const Lines lines = linesOf(file);
+    const Lines lines = linesOf(reading);
     const int64_t target = std::clamp<int64_t>(line, 1, std::max<int64_t>(lines.count, 1));
     // (Past a line of more than 1 MiB, or line 32,001, no import reads, nor the viewer.)
     if (lines.count > 0 && lines.allJudged && (target < e.firstLine || target >= e.firstLine + e.lineCount))
@@ -109,11 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (e.lineCount == 0 && lines.count > 0)
         fuzzing::fail("nothing shown of a file with lines");
 
-    if (lines.allJudged && e.encoding != basic::textEncodingOf(file))
+    if (lines.allJudged && e.encoding != basic::textEncodingOf(reading))
         fuzzing::fail("the viewer's encoding is not the import's");
     if (e.bytesBefore == 0 && e.bytesAfter == 0 && e.linesCut == 0 && lines.allJudged) {
-        QByteArrayView body = file;
-        if (body.startsWith(basic::Utf8ByteOrderMark))
+        QByteArrayView body = reading;
+        if (!utf16 && body.startsWith(basic::Utf8ByteOrderMark))
             body = body.sliced(basic::Utf8ByteOrderMark.size());
         // Each line decoded on its own, as the import's lineInput decodes it (a
         // mark at the start of a later line is passed over so, not kept).

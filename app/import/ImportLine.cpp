@@ -177,13 +177,6 @@ std::unique_ptr<basic::SequentialFile> openImportFile(const QString& path, bool 
     return boundAndDecoded(std::move(file));
 }
 
-std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, const QString& name)
-{
-    auto file = std::make_unique<basic::SequentialFile>();
-    file->openBytes(bytes, basic::OpenMode::Input, name);
-    return boundAndDecoded(std::move(file));
-}
-
 std::shared_ptr<const basic::FileSnapshot> takeImportFile(const QString& path, bool refuseLinks,
                                                           const basic::FirstLineCheck& firstLine)
 {

@@ -89,8 +89,6 @@ std::unique_ptr<basic::SequentialFile> openImportSnapshot(const basic::FileSnaps
 // and bytes that are no UTF-8 (naming the first line that is not UTF-8). The
 // message names the file and says how to save it.
 std::optional<QString> encodingRefusal(const basic::FileSnapshot& snapshot);
-// The same reading of an import file's bytes held in memory (the fuzzing harness).
-std::unique_ptr<basic::SequentialFile> openImportBytes(const QByteArray& bytes, const QString& name);
 // No bytes at all, or nothing but a byte-order mark. Raises 53 when it is missing,
 // 75 when it is no ordinary file (a FIFO) or, with `refuseLinks`, a link.
 bool importFileIsEmpty(const QString& path, bool refuseLinks = false);
