@@ -29,4 +29,13 @@ Pennies roundToPennies(double value)
     return Pennies::fromCount(int64_t(rounded));
 }
 
+bool moreToThePenny(double amount, double limit)
+{
+    const double largest = LargestAmount.amount();
+    const auto inRange = [largest](double value) { return value >= -largest && value <= largest; };
+    if (!inRange(amount) || !inRange(limit))
+        return amount > limit;
+    return roundToPennies(amount) > roundToPennies(limit);
+}
+
 } // namespace importer

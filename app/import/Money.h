@@ -51,4 +51,10 @@ inline constexpr Pennies LargestAmount = Pennies::fromCount(2147483647);
 // Raises 6 (overflow) past LargestAmount either way.
 Pennies roundToPennies(double value);
 
+// Whether amount is more than limit once both are taken to the penny, so that a
+// product such as 3 x 1.15 (3.4499999999999997) still holds a discount of 3.45.
+// Amounts past what the rounding passes are compared as they stand: stage two
+// refuses them as too large, and this only decides which of the two is more.
+bool moreToThePenny(double amount, double limit);
+
 } // namespace importer

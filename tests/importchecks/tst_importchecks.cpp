@@ -836,6 +836,16 @@ void tst_importchecks::lineChecks_data()
     QTest::addRow("amount equal to line value") << "11,12,26"
                                                 << ""
                                                 << "I,C001,P1,2,5,10" << QStringList{};
+    // 3 x 1.15 is 3.4499999999999997 in binary fractions: the line value is
+    // held to the penny, so a discount of the whole line is no more than it.
+    QTest::addRow("amount equal to a line value of binary noise") << "11,12,26"
+                                                                  << ""
+                                                                  << "I,C001,P1,3,1.15,3.45" << QStringList{};
+    QTest::addRow("amount a penny above a line value of binary noise")
+        << "11,12,26"
+        << ""
+        << "I,C001,P1,3,1.15,3.46"
+        << QStringList{"Discount amount cannot be greater than line value3.46 Row 7 column 6.|6|3.46"};
     QTest::addRow("amount above product price")
         << "11,26"
         << ""

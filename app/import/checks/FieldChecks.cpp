@@ -6,6 +6,7 @@
 #include "app/import/ImportLogView.h"
 #include "app/import/ImportSettings.h"
 #include "app/import/MainWindowView.h"
+#include "app/import/Money.h"
 #include "app/import/checks/FieldCheckRun.h"
 #include "app/import/checks/FieldScans.h"
 
@@ -667,7 +668,7 @@ void FieldCheckRun::checkTextsAndDiscounts()
     step("26x");
     if (mapped(DiscountAmount) && m_pass.AmountValid && !value(DiscountAmount).isEmpty()) {
         if (mapped(UnitPrice)) {
-            if (number(DiscountAmount) > number(Quantity) * number(UnitPrice))
+            if (moreToThePenny(number(DiscountAmount), number(Quantity) * number(UnitPrice)))
                 fail(QStringLiteral("Discount amount cannot be greater than line value") +
                          value(DiscountAmount) + rowColumn(DiscountAmount),
                      DiscountAmount);
@@ -676,7 +677,7 @@ void FieldCheckRun::checkTextsAndDiscounts()
             // check 7 has reported the product already.
             const double price = basic::CDbl(automation::toObject(Variant(m_state.package.StockRec))
                                                  ->value({QStringLiteral("SALES_PRICE")}));
-            if (number(DiscountAmount) > number(Quantity) * price)
+            if (moreToThePenny(number(DiscountAmount), number(Quantity) * price))
                 fail(QStringLiteral("Discount amount cannot be greater than line value ") +
                          value(DiscountAmount) + rowColumn(DiscountAmount),
                      DiscountAmount);
