@@ -53,7 +53,9 @@ bool ImportFileExcerpt::feed(QByteArrayView bytes)
     if (!m_utf16)
         return feedText(bytes);
     // As the import takes such a file: its lines and characters as UTF-8.
-    return feedText(QString(m_utf16->decode(bytes)).toUtf8());
+    QByteArray text;
+    m_utf16->feed(bytes, text);
+    return feedText(text);
 }
 
 bool ImportFileExcerpt::feedFirstBytes()
@@ -61,10 +63,13 @@ bool ImportFileExcerpt::feedFirstBytes()
     m_formKnown = true;
     const basic::TextForm form = basic::textFormOf(m_firstBytes);
     if (form == basic::TextForm::Utf16LE || form == basic::TextForm::Utf16BE)
-        m_utf16.emplace(form == basic::TextForm::Utf16LE ? QStringConverter::Utf16LE
-                                                         : QStringConverter::Utf16BE);
+        m_utf16.emplace(form == basic::TextForm::Utf16LE);
     const QByteArray first = std::exchange(m_firstBytes, {});
-    return feedText(m_utf16 ? QString(m_utf16->decode(first)).toUtf8() : first);
+    if (!m_utf16)
+        return feedText(first);
+    QByteArray text;
+    m_utf16->feed(first, text);
+    return feedText(text);
 }
 
 bool ImportFileExcerpt::feedText(QByteArrayView bytes)
@@ -148,6 +153,11 @@ Excerpt ImportFileExcerpt::finish(int64_t fileLength)
 {
     if (!m_formKnown)
         feedFirstBytes();
+    if (m_utf16 && !m_full) {
+        QByteArray text; // a character the file's end cut short
+        m_utf16->finish(text);
+        feedText(text);
+    }
     if (!m_full && m_lineStarted)
         endLine(m_offset); // the last line, without a line end
     Excerpt excerpt;

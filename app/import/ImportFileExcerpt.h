@@ -2,8 +2,6 @@
 
 #include "platform/basic/TextEncoding.h"
 
-#include <QStringDecoder>
-
 #include <optional>
 
 #include <QByteArray>
@@ -86,7 +84,7 @@ private:
     bool m_full = false;
     // A file marked as UTF-16 is read through UTF-8, as the import takes it; its
     // byte counts are then of that reading.
-    std::optional<QStringDecoder> m_utf16;
+    std::optional<basic::Utf16Reading> m_utf16;
     bool m_formKnown = false;
     QByteArray m_firstBytes;
     int64_t m_rawFed = 0;

@@ -208,6 +208,10 @@ std::optional<QString> encodingRefusal(const basic::FileSnapshot& snapshot)
     default:
         break;
     }
+    if (snapshot.firstLineBrokenUtf16() != 0)
+        return file + QStringLiteral(" is written in UTF-16, but line ") +
+               QString::number(snapshot.firstLineBrokenUtf16()) +
+               QStringLiteral(" holds half a character, which is no text.") + saveAs;
     // What was seen, and no more: bytes of another character set (Shift-JIS, say)
     // can read as UTF-8 letters by chance.
     if (snapshot.mixedEncodings())

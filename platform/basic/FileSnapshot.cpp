@@ -1,11 +1,11 @@
 #include "platform/basic/FileSnapshot.h"
 
 #include "platform/basic/FileNames.h"
+#include "platform/basic/ReadLoop.h"
 #include "platform/basic/RuntimeError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <algorithm>
@@ -22,7 +22,7 @@ namespace basic {
 
 namespace {
 
-constexpr qsizetype kPiece = 64 * 1024;
+constexpr qsizetype kPiece = ReadPieceSize;
 
 int64_t modifiedNs(const struct stat& st)
 {
@@ -176,6 +176,94 @@ private:
     bool m_afterCr = false;
 };
 
+// A file's bytes as the import takes them, fed a piece at a time: its form
+// judged on the first piece, a UTF-16 file read as UTF-8 (each character whole,
+// whatever the pieces), the bounds counted on that reading, and the file's own
+// bytes within the bounds, which its identity (digest and length) covers. The
+// snapshot and hashWithinBounds both read a file through it, so the identity of
+// a file taken for its import and of the same file read again is one.
+class BoundedReading
+{
+public:
+    // `counted`: the lines are counted also without a bound (the snapshot's
+    // line count).
+    explicit BoundedReading(SnapshotBounds bounds, bool counted)
+        : lines(bounds), m_bounded(counted || bounds.maxLines > 0 || bounds.lineLimit > 0)
+    {
+    }
+
+    struct Taken
+    {
+        QByteArrayView file; // the file's own bytes taken
+        QByteArrayView text; // what its readers read of them
+    };
+
+    // The next piece (the first judges the form). `textAt`: the reading's bytes
+    // taken so far.
+    Taken take(QByteArrayView piece, int64_t textAt)
+    {
+        if (!m_formKnown) {
+            m_formKnown = true;
+            form = textFormOf(piece);
+            // Unbounded and uncounted, a file's bytes are all taken as they are.
+            if (m_bounded && (form == TextForm::Utf16LE || form == TextForm::Utf16BE))
+                utf16.emplace(form == TextForm::Utf16LE);
+        }
+        if (!utf16) {
+            // Without bounds every byte is taken, and no line end need be looked for.
+            const qsizetype keep = m_bounded ? lines.take(piece.data(), piece.size(), textAt) : piece.size();
+            return {piece.first(keep), piece.first(keep)};
+        }
+        m_file += piece;
+        m_text.clear();
+        utf16->feed(piece, m_text);
+        return taken(m_file.size() - utf16->waiting(), textAt);
+    }
+
+    // The end of the file: a character it cut short is taken as no character.
+    Taken finish(int64_t textAt)
+    {
+        if (!utf16)
+            return {};
+        m_text.clear();
+        utf16->finish(m_text);
+        return taken(m_file.size(), textAt);
+    }
+
+    bool pastBounds() const { return lines.tooLong || lines.pastLineCount; }
+
+    LineBounds lines;
+    TextForm form = TextForm::Bytes;
+    std::optional<Utf16Reading> utf16;
+
+private:
+    // Of the UTF-16 bytes fed and not yet handed on, the first `whole` make the
+    // characters just read: as many of them as the bounds take.
+    Taken taken(qsizetype whole, int64_t textAt)
+    {
+        const qsizetype keep =
+            m_bounded ? lines.take(m_text.constData(), m_text.size(), textAt) : m_text.size();
+        qsizetype file = whole;
+        if (keep < m_text.size()) {
+            // A UTF-16 file begins with its mark (textFormOf), which the reading passes over.
+            const int64_t mark = m_handed == 0 ? Utf16ByteOrderMarkSize : 0;
+            file = qsizetype(std::min<int64_t>(
+                whole, mark + Utf16Reading::fileBytesOf(QByteArrayView(m_text).first(keep))));
+        }
+        m_out = m_file.first(file);
+        m_file.remove(0, file);
+        m_handed += file;
+        return {m_out, QByteArrayView(m_text).first(keep)};
+    }
+
+    bool m_bounded;
+    bool m_formKnown = false;
+    QByteArray m_file; // UTF-16 bytes fed and not yet handed on
+    QByteArray m_text;
+    QByteArray m_out;
+    int64_t m_handed = 0;
+};
+
 // Bytes held as they are taken: in an anonymous memory file up to the memory
 // limit, past it moved to a nameless temporary file.
 class HeldBytes
@@ -213,15 +301,22 @@ private:
         const int file = namelessTemporaryFile();
         if (file < 0)
             failWith(errno, m_path);
-        ::lseek(m_fd, 0, SEEK_SET);
-        QByteArray moved(kPiece, Qt::Uninitialized);
-        ssize_t got = 0;
-        while ((got = ::read(m_fd, moved.data(), size_t(moved.size()))) > 0) {
-            if (!writeAllTo(file, moved.constData(), qsizetype(got))) {
-                const int error = errno;
-                ::close(file);
-                failWith(error, m_path);
-            }
+        try {
+            readPieces(
+                m_fd, m_path,
+                [&](QByteArrayView moved) {
+                    if (!writeAllTo(file, moved.data(), moved.size()))
+                        failWith(errno, m_path);
+                    return true;
+                },
+                0);
+        } catch (...) {
+            ::close(file);
+            throw;
+        }
+        if (::lseek(file, 0, SEEK_END) != m_size) {
+            ::close(file);
+            failWith(EIO, m_path);
         }
         ::close(m_fd);
         m_fd = file;
@@ -288,7 +383,6 @@ bool pastTheBoundsAhead(int fd, const LineBounds& taken, const QString& path)
     if (from < 0)
         return false; // no position to come back to: the taking counts alone
     LineBounds ahead = taken;
-    QByteArray piece(kPiece, Qt::Uninitialized);
     off_t at = from;
     while (!ahead.pastLineCount && !ahead.tooLong) {
         off_t data = ::lseek(fd, at, SEEK_DATA);
@@ -308,16 +402,23 @@ bool pastTheBoundsAhead(int fd, const LineBounds& taken, const QString& path)
         ahead.zeros(int64_t(data) - int64_t(at));
         if (ahead.pastLineCount || ahead.tooLong)
             break;
-        const ssize_t n =
-            ::pread(fd, piece.data(), size_t(std::min<off_t>(kPiece, std::max<off_t>(hole - data, 1))), data);
-        if (n < 0 && errno == EINTR) {
-            at = data;
-            continue;
+        // One piece of the data before the next hole (the holes are asked again
+        // after each piece); a fault is the taking's to meet and report.
+        int64_t n = 0;
+        try {
+            n = readPieces(
+                fd, path,
+                [&](QByteArrayView piece) {
+                    ahead.take(piece.data(), piece.size(), int64_t(data));
+                    return false;
+                },
+                data, std::min<int64_t>(kPiece, std::max<int64_t>(hole - data, 1)));
+        } catch (const ReadFailed&) {
+            break;
         }
         if (n <= 0)
-            break; // the end, or a fault the taking meets and reports
-        ahead.take(piece.constData(), qsizetype(n), int64_t(data));
-        at = data + n;
+            break; // the end
+        at = data + off_t(n);
     }
     ::lseek(fd, from, SEEK_SET);
     if (ahead.tooLong)
@@ -340,28 +441,30 @@ int64_t bornNs(int fd)
 bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
                       bool& pastBounds)
 {
-    LineBounds lines(bounds);
-    const bool bounded = bounds.maxLines > 0 || bounds.lineLimit > 0;
-    QByteArray piece(kPiece, Qt::Uninitialized);
+    BoundedReading reading(bounds, false);
+    int64_t text = 0;
     length = 0;
     pastBounds = false;
-    for (;;) {
-        const ssize_t n = ::read(fd, piece.data(), size_t(piece.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        // Without bounds every byte is taken, and no line end need be looked for.
-        const qsizetype keep = bounded ? lines.take(piece.constData(), qsizetype(n), length) : qsizetype(n);
-        hash.addData(QByteArrayView(piece.constData(), keep));
-        length += keep;
-        if (lines.tooLong || lines.pastLineCount) {
-            pastBounds = true;
-            return true;
-        }
+    const auto add = [&](const BoundedReading::Taken& taken) {
+        hash.addData(taken.file);
+        length += taken.file.size();
+        text += taken.text.size();
+    };
+    try {
+        readPieces(fd, QString(), [&](QByteArrayView piece) {
+            add(reading.take(piece, text));
+            pastBounds = reading.pastBounds();
+            return !pastBounds;
+        });
+    } catch (const ReadFailed& e) {
+        errno = e.error();
+        return false;
     }
+    if (!pastBounds) {
+        add(reading.finish(text));
+        pastBounds = reading.pastBounds();
+    }
+    return true;
 }
 
 std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Links links,
@@ -387,76 +490,71 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     // A UTF-16 file is read through a UTF-8 copy made as it is taken, so every
     // reader stays one of bytes; the bytes taken stay the file's own.
     std::optional<HeldBytes> converted;
-    std::optional<QStringDecoder> decoder;
 
-    LineBounds lines(bounds);
+    BoundedReading reading(bounds, true);
+    LineBounds& lines = reading.lines;
     FirstLineSeen first{bool(firstLine)};
     BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes read
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    int64_t taken = 0; // of the bytes the readers read
-    QByteArray head;   // the first bytes, for the emptiness test
-    bool firstPiece = true;
-    for (;;) {
-        const ssize_t n = ::read(source, piece.data(), size_t(piece.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failWith(errno, path);
-        if (n == 0)
-            break;
-        if (firstPiece) {
-            firstPiece = false;
-            s->m_form = textFormOf(QByteArrayView(piece.constData(), qsizetype(n)));
-            if (s->m_form == TextForm::Utf16LE || s->m_form == TextForm::Utf16BE) {
-                converted.emplace(memoryLimit, path);
-                decoder.emplace(s->m_form == TextForm::Utf16LE ? QStringConverter::Utf16LE
-                                                               : QStringConverter::Utf16BE);
-            }
-            if (beyondTheBounds(source, bounds, decoder.has_value())) {
-                s->m_tooLarge = true;
-                break;
-            }
-        }
-        QByteArray utf8;
-        QByteArrayView read(piece.constData(), qsizetype(n));
-        if (decoder) {
-            raw.append(read); // the file's own bytes, all of the piece
-            hash.addData(read);
-            utf8 = QString(decoder->decode(read)).toUtf8();
-            read = utf8;
-        }
-        const qsizetype keep = lines.take(read.data(), read.size(), taken);
-        const QByteArrayView kept = read.first(keep);
-        if (decoder) {
+    int64_t taken = 0;     // of the bytes the readers read
+    int64_t fileBytes = 0; // of the file's own, which the digest covers
+    QByteArray head;       // the first bytes, for the emptiness test
+    bool stopped = false;
+    // The bytes of a piece within the bounds; false when the taking ends.
+    const auto keep = [&](const BoundedReading::Taken& piece) {
+        raw.append(piece.file);
+        hash.addData(piece.file);
+        fileBytes += piece.file.size();
+        const QByteArrayView kept = piece.text;
+        if (converted)
             converted->append(kept);
-        } else {
-            raw.append(kept);
-            hash.addData(kept);
-        }
         encoding.feed(kept);
         if (head.size() < 4)
             head += kept.first(std::min<qsizetype>(4 - head.size(), kept.size())).toByteArray();
-        taken += keep;
+        taken += kept.size();
         // The first line is judged as soon as it is whole, before a later line's
         // length or the line count refuses the file.
         if (first.add(kept) && firstLine && !firstLine(first.line())) {
             s->m_firstLineRefused = true;
-            break;
+            return false;
         }
         if (lines.tooLong)
             throw lineTooLong(bounds.lineLimit, path, lines.lines());
         if (lines.pastLineCount)
-            break;
-        if (first.ended && !first.lookedAhead && !decoder) {
+            return false;
+        if (first.ended && !first.lookedAhead && !converted) {
             first.lookedAhead = true;
             if (pastTheBoundsAhead(source, lines, path)) {
                 s->m_pastLineCount = true;
-                break;
+                return false;
             }
         }
-    }
-    if (!first.ended && taken > 0 && firstLine && !s->m_tooLarge && !firstLine(first.line()))
+        return true;
+    };
+    bool firstPiece = true;
+    readPieces(source, path, [&](QByteArrayView piece) {
+        if (firstPiece) {
+            firstPiece = false;
+            const TextForm form = textFormOf(piece);
+            if (beyondTheBounds(source, bounds, form == TextForm::Utf16LE || form == TextForm::Utf16BE)) {
+                s->m_form = form;
+                s->m_tooLarge = true;
+                stopped = true;
+                return false;
+            }
+        }
+        const BoundedReading::Taken got = reading.take(piece, taken);
+        if (reading.utf16 && !converted)
+            converted.emplace(memoryLimit, path);
+        stopped = !keep(got);
+        return !stopped;
+    });
+    if (!stopped && reading.utf16)
+        keep(reading.finish(taken));
+    if (!firstPiece && !s->m_tooLarge)
+        s->m_form = reading.form;
+    if (!first.ended && taken > 0 && firstLine && !s->m_tooLarge && !s->m_firstLineRefused &&
+        !firstLine(first.line()))
         s->m_firstLineRefused = true; // a file of one line without a line end
     s->m_inMemory = raw.inMemory;
     s->m_fd = raw.release();
@@ -474,7 +572,10 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     s->m_identity.bornNs = bornNs(source);
     s->m_identity.sha256 = hash.result();
     s->m_pastLineCount = s->m_pastLineCount || lines.pastLineCount;
-    s->m_taken = taken;
+    s->m_taken = fileBytes;
+    s->m_firstLineBroken = reading.utf16 && reading.utf16->firstBrokenLine() <= lines.lines()
+                               ? reading.utf16->firstBrokenLine()
+                               : 0;
     s->m_encoding = encoding.result();
     s->m_mixed = encoding.mixed();
     s->m_firstLineNotUtf8 = encoding.firstLineNotUtf8();
@@ -502,19 +603,14 @@ std::unique_ptr<SequentialFile> FileSnapshot::open() const
 QByteArray FileSnapshot::bytes() const
 {
     QByteArray out;
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    int64_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(m_fd, piece.data(), size_t(piece.size()), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failWith(errno, m_path);
-        if (n == 0)
-            return out;
-        out.append(piece.constData(), qsizetype(n));
-        at += n;
-    }
+    readPieces(
+        m_fd, m_path,
+        [&](QByteArrayView piece) {
+            out += piece;
+            return true;
+        },
+        0);
+    return out;
 }
 
 std::optional<FileIdentity> statIdentity(const QString& path, Links links)
@@ -604,24 +700,19 @@ void FileSnapshot::writeTo(const QString& target) const
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         failWith(errno, target);
-    QByteArray piece(kPiece, Qt::Uninitialized);
-    int64_t at = 0;
     int error = 0;
-    for (;;) {
-        const ssize_t n = ::pread(m_fd, piece.data(), size_t(piece.size()), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (!writeAllTo(fd, piece.constData(), qsizetype(n))) {
-            error = errno ? errno : EIO;
-            break;
-        }
-        at += n;
+    try {
+        readPieces(
+            m_fd, m_path,
+            [&](QByteArrayView piece) {
+                if (writeAllTo(fd, piece.data(), piece.size()))
+                    return true;
+                error = errno ? errno : EIO;
+                return false;
+            },
+            0);
+    } catch (const ReadFailed& e) {
+        error = e.error();
     }
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;

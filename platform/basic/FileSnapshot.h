@@ -92,7 +92,8 @@ public:
     bool firstLineRefused() const { return m_firstLineRefused; }
     // Taken to its end, within the bounds and past the first-line check.
     bool takenWhole() const { return !m_pastLineCount && !m_tooLarge && !m_firstLineRefused; }
-    // How many bytes were taken (the digest covers these).
+    // How many of the file's bytes were taken: the digest covers these, also of
+    // a UTF-16 file (its own bytes within the bounds, counted on its reading).
     int64_t takenBytes() const { return m_taken; }
     // The encoding judged once, on the bytes taken (TextEncodingRule).
     TextEncoding encoding() const { return m_encoding; }
@@ -104,6 +105,9 @@ public:
     // (TextEncodingRule::mixed), and the first line that is not UTF-8 (0: none).
     bool mixedEncodings() const { return m_mixed; }
     int64_t firstLineNotUtf8() const { return m_firstLineNotUtf8; }
+    // Of a UTF-16 file, the first line taken that holds half a character (a
+    // surrogate without its other half, a byte left over at the end); 0: none.
+    int64_t firstLineBrokenUtf16() const { return m_firstLineBroken; }
     // The lines taken, counted on the bytes as they were taken.
     int64_t lineCount() const { return m_lines; }
     // No byte, or nothing but a byte-order mark.
@@ -147,6 +151,7 @@ private:
     TextForm m_form = TextForm::Bytes;
     bool m_mixed = false;
     int64_t m_firstLineNotUtf8 = 0;
+    int64_t m_firstLineBroken = 0;
     int64_t m_lines = 0;
     bool m_empty = true;
     bool m_inMemory = true;

@@ -157,6 +157,101 @@ TextForm textFormOf(QByteArrayView head)
                : TextForm::Bytes;
 }
 
+void Utf16Reading::put(char32_t c, QByteArray& out)
+{
+    if (c == '\n' && m_afterCr) {
+        m_afterCr = false;
+    } else {
+        m_afterCr = c == '\r';
+        if (c == '\r' || c == '\n')
+            ++m_line;
+    }
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.append(char(0xE0 | (c >> 12)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (c >> 18)));
+        out.append(char(0x80 | ((c >> 12) & 0x3F)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+void Utf16Reading::broken(QByteArray& out)
+{
+    if (m_firstBrokenLine == 0)
+        m_firstBrokenLine = m_line;
+    put(0xFFFD, out);
+}
+
+void Utf16Reading::feed(QByteArrayView bytes, QByteArray& out)
+{
+    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        unsigned char b0;
+        unsigned char b1;
+        if (!m_waiting.isEmpty()) {
+            b0 = static_cast<unsigned char>(m_waiting[0]);
+            b1 = static_cast<unsigned char>(bytes[i]);
+            m_waiting.clear();
+            i += 1;
+        } else if (i + 1 < bytes.size()) {
+            b0 = static_cast<unsigned char>(bytes[i]);
+            b1 = static_cast<unsigned char>(bytes[i + 1]);
+            i += 2;
+        } else {
+            m_waiting = bytes.sliced(i).toByteArray();
+            break;
+        }
+        const auto unit = char16_t(m_littleEndian ? b0 | (b1 << 8) : (b0 << 8) | b1);
+        const bool first = !m_started;
+        m_started = true;
+        if (m_high) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                put(0x10000 + ((char32_t(m_high) - 0xD800) << 10) + (unit - 0xDC00), out);
+                m_high = 0;
+                continue;
+            }
+            m_high = 0;
+            broken(out);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            m_high = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            broken(out);
+        else if (!(first && unit == 0xFEFF))
+            put(unit, out);
+    }
+}
+
+void Utf16Reading::finish(QByteArray& out)
+{
+    if (m_high)
+        broken(out);
+    if (!m_waiting.isEmpty())
+        broken(out);
+    m_high = 0;
+    m_waiting.clear();
+}
+
+int64_t Utf16Reading::fileBytesOf(QByteArrayView utf8)
+{
+    int64_t bytes = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80)
+            bytes += b >= 0xF0 ? 4 : 2;
+    }
+    return bytes;
+}
+
 QString decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8)

@@ -103,6 +103,42 @@ TextForm textFormOf(QByteArrayView head);
 // The length of the UTF-16 byte-order mark.
 inline constexpr qsizetype Utf16ByteOrderMarkSize = 2;
 
+// A UTF-16 file's bytes as UTF-8, fed in pieces of any size: each character is
+// whole whatever the pieces (the second byte of a code unit, or the second half
+// of a surrogate pair, that a piece ends without is waited for). The byte-order
+// mark at the very start is passed over. A surrogate without its other half,
+// and a byte left over at the end, is no character: it becomes U+FFFD and its
+// line (1 first; lines end at CR LF, LF or CR) is noted.
+class Utf16Reading
+{
+public:
+    explicit Utf16Reading(bool littleEndian) : m_littleEndian(littleEndian) {}
+    // Appends the UTF-8 of the characters `bytes` completes to `out`.
+    void feed(QByteArrayView bytes, QByteArray& out);
+    // The end of the file: what is still waited for is no character.
+    void finish(QByteArray& out);
+    // Bytes fed whose character is not yet complete.
+    qsizetype waiting() const { return m_waiting.size() + (m_high ? 2 : 0); }
+    // The first line holding no character (0: none).
+    int64_t firstBrokenLine() const { return m_firstBrokenLine; }
+    // How many of the file's bytes whole characters of its UTF-8 reading come
+    // from: a four-byte sequence was four bytes of the file, any other character
+    // two (the mark passed over is not counted).
+    static int64_t fileBytesOf(QByteArrayView utf8);
+
+private:
+    void put(char32_t c, QByteArray& out);
+    void broken(QByteArray& out);
+
+    bool m_littleEndian;
+    QByteArray m_waiting;   // the first byte of a code unit
+    char16_t m_high = 0;    // a high surrogate waiting for its low one
+    bool m_started = false; // the first code unit was seen (a mark there is passed over)
+    int64_t m_line = 1;
+    bool m_afterCr = false;
+    int64_t m_firstBrokenLine = 0;
+};
+
 // The bytes as text in the encoding; a byte-order mark is not passed over here.
 // Invalid UTF-8 becomes U+FFFD.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);

@@ -2,6 +2,8 @@
 
 #include "platform/registry/HiveFormat.h"
 
+#include "platform/basic/ReadLoop.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -154,23 +156,23 @@ HiveStore::Loaded HiveStore::load(const QString& file)
     out.stamp = stampOf(st);
     QByteArray bytes;
     bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        if (bytes.size() > HiveFormat::MaxHiveBytes) { // grown while being read
-            tooLarge(out);
-            return out;
-        }
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            out.status = InvalidData;
-            out.detail = QStringLiteral("cannot be read: %1").arg(errnoText(errno));
-            return out;
-        }
-        bytes.append(buffer, n);
+    try {
+        // Read no further than one byte past the most a hive may hold.
+        basic::readPieces(
+            fd.get(), file,
+            [&](QByteArrayView piece) {
+                bytes += piece;
+                return true;
+            },
+            -1, HiveFormat::MaxHiveBytes + 1);
+    } catch (const basic::ReadFailed& e) {
+        out.status = InvalidData;
+        out.detail = QStringLiteral("cannot be read: %1").arg(errnoText(e.error()));
+        return out;
+    }
+    if (bytes.size() > HiveFormat::MaxHiveBytes) { // grown while being read
+        tooLarge(out);
+        return out;
     }
     QString error;
     out.root = HiveFormat::parse(bytes, error);

@@ -1,6 +1,7 @@
 #include "platform/shell/FileSystem.h"
 
 #include "platform/basic/FileNames.h"
+#include "platform/basic/ReadLoop.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/Paths.h"
 
@@ -97,17 +98,14 @@ void copyAndSync(const QString& from, const QString& to, const QString& shownFol
         ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
     if (out.fd() < 0)
         raise(errno, shownFolder);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.fd(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            raise(errno, from);
-        if (n == 0)
-            break;
-        if (!writeAll(out.fd(), buffer, size_t(n)))
-            raise(errno, shownFolder);
+    try {
+        basic::readPieces(in.fd(), from, [&](QByteArrayView piece) {
+            if (!writeAll(out.fd(), piece.data(), size_t(piece.size())))
+                raise(errno, shownFolder);
+            return true;
+        });
+    } catch (const basic::ReadFailed& e) {
+        raise(e.error(), from);
     }
     // Keep the modification time, so that the copy reads as the same file.
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -489,17 +487,16 @@ bool writeAll(int fd, const char* data, size_t size)
 
 bool readAll(int fd, QByteArray& bytes)
 {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
+    try {
+        basic::readPieces(fd, QString(), [&](QByteArrayView piece) {
+            bytes += piece;
             return true;
-        bytes.append(buffer, n);
+        });
+    } catch (const basic::ReadFailed& e) {
+        errno = e.error();
+        return false;
     }
+    return true;
 }
 
 QDateTime creationTime(const QString& path)

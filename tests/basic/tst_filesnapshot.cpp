@@ -2,6 +2,7 @@
 // identity, its readings, and how the file on disk compares with it afterwards.
 #include "platform/basic/FileSnapshot.h"
 #include "platform/basic/RuntimeError.h"
+#include "tests/basic/FailingRead.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/MachineSkip.h"
 #include "tests/support/SparseFiles.h"
@@ -12,6 +13,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +42,21 @@ QStringList linesOf(const FileSnapshot& snapshot)
     while (!file->eof())
         lines << file->lineInput();
     return lines;
+}
+
+// The text's UTF-16 code units as bytes, with the mark: lone surrogates as they
+// stand (no encoder writes them).
+QByteArray utf16Bytes(const QString& text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : QString(QChar(0xFEFF)) + text) {
+        const char16_t unit = c.unicode();
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1}
+                              : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
 }
 
 int openDescriptors()
@@ -372,6 +391,138 @@ private Q_SLOTS:
         // Nothing but the mark is an empty file.
         const QString markOnly = write(dir.filePath(QStringLiteral("m.csv")), bytes.left(2));
         QVERIFY(FileSnapshot::take(markOnly, Links::Follow, {})->empty());
+    }
+
+    // A UTF-16 file's characters are read whole whatever the pieces it is read
+    // in: a pair whose halves straddle a piece's end is one character; half a
+    // character is refused by its line, as a file of two encodings is.
+    void utf16CharactersReadWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("littleEndian");
+        QTest::addColumn<qint64>("brokenLine");
+        // The mark and 32,766 characters: the pair is bytes 65,534 to 65,537,
+        // across the end of the first 64 KiB piece.
+        const QString before = QString(32762, QLatin1Char('x')) + QStringLiteral(",1\r\n");
+        const QString pair = before + QStringLiteral("\U0001F600,2\r\nI,3\r\n");
+        QTest::addRow("a pair across the first piece's end, LE") << pair << true << qint64(0);
+        QTest::addRow("a pair across the first piece's end, BE") << pair << false << qint64(0);
+        QTest::addRow("a lone high surrogate on line 2")
+            << QStringLiteral("a,1\r\nb") + QChar(0xD83D) + QStringLiteral(",2\r\nc,3\r\n") << true
+            << qint64(2);
+        QTest::addRow("a lone low surrogate on line 3")
+            << QStringLiteral("a,1\r\nb,2\r\n") + QChar(0xDE00) + QStringLiteral("c,3\r\n") << false
+            << qint64(3);
+        QTest::addRow("a high surrogate at the very end")
+            << QStringLiteral("a,1\r\nb,2") + QChar(0xD83D) << true << qint64(2);
+        QTest::addRow("a lone surrogate across the first piece's end")
+            << before + QChar(0xD83D) + QStringLiteral("x,2\r\n") << true << qint64(2);
+    }
+    void utf16CharactersReadWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, littleEndian);
+        QFETCH(qint64, brokenLine);
+        QTemporaryDir dir;
+        const QByteArray bytes = utf16Bytes(text, littleEndian);
+        const QString path = write(dir.filePath(QStringLiteral("u.csv")), bytes);
+        for (const qint64 memoryLimit : {qint64(FileSnapshot::DefaultMemoryLimit), qint64(1000)}) {
+            const auto s =
+                FileSnapshot::take(path, Links::Follow, SnapshotBounds{32000, 1024 * 1024}, {}, memoryLimit);
+            if (brokenLine == 0)
+                QCOMPARE(linesOf(*s), text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+            QCOMPARE(s->firstLineBrokenUtf16(), brokenLine);
+            QCOMPARE(s->bytes(), bytes);
+            QCOMPARE(s->takenBytes(), qint64(bytes.size()));
+        }
+    }
+
+    // One identity for a file, measured one way: the file's own bytes within the
+    // bounds give the snapshot's digest and length, and the same file read again
+    // by hashWithinBounds gives the same, whatever its encoding. A UTF-16 line
+    // end (0D 00 0A 00) is one line end.
+    void identityMeasuredOneWay_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole"); // within the bounds of 3 lines of 8 bytes
+        const QString three = QStringLiteral("I,\u00c9,1\r\nI,B,2\r\nI,\U0001F600,3\r\n");
+        QTest::addRow("UTF-8") << three.toUtf8() << true;
+        QTest::addRow("UTF-16LE, three CR LF lines") << utf16Bytes(three, true) << true;
+        QTest::addRow("UTF-16BE, three CR LF lines") << utf16Bytes(three, false) << true;
+        QTest::addRow("UTF-16LE, a fourth line")
+            << utf16Bytes(three + QStringLiteral("I,D,4\r\n"), true) << false;
+        QTest::addRow("UTF-16LE, a line too long")
+            << utf16Bytes(QStringLiteral("I,1\r\nI,123456789\r\n"), true) << false;
+    }
+    void identityMeasuredOneWay()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        const QString path = write(dir.filePath(QStringLiteral("f.csv")), bytes);
+        const SnapshotBounds bounds{3, 8};
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        int64_t hashed = 0;
+        bool past = false;
+        QVERIFY(hashWithinBounds(fd, bounds, hash, hashed, past));
+        ::close(fd);
+        QCOMPARE(past, !whole);
+        if (!whole) {
+            QVERIFY(hashed < bytes.size());
+            return;
+        }
+        QCOMPARE(hashed, qint64(bytes.size()));
+        const auto s = FileSnapshot::take(path, Links::Follow, bounds);
+        QVERIFY(s->takenWhole());
+        QCOMPARE(s->takenBytes(), hashed);
+        QCOMPARE(s->identity().sha256, hash.result());
+        QCOMPARE(s->lineCount(), qint64(3));
+    }
+
+    // A read that fails is never the end of the file: the taking raises, whether
+    // the file's read or the move of what is held in memory to the temporary
+    // file failed; a read a signal interrupted is made again.
+    void failedReadRaises_data()
+    {
+        QTest::addColumn<QString>("match");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("raises");
+        QTest::addRow("a read of the held bytes fails during the move") << "memfd:import-file" << EIO << true;
+        QTest::addRow("a read of the file fails") << "big.csv" << EIO << true;
+        QTest::addRow("the move's read interrupted") << "memfd:import-file" << EINTR << false;
+        QTest::addRow("the file's read interrupted") << "big.csv" << EINTR << false;
+    }
+    void failedReadRaises()
+    {
+        QFETCH(QString, match);
+        QFETCH(int, error);
+        QFETCH(bool, raises);
+        QTemporaryDir dir;
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+            bytes += "I,ACME01,Line " + QByteArray::number(i) + ",4.99\r\n";
+        const QString path = write(dir.filePath(QStringLiteral("big.csv")), bytes);
+        testsupport::failRead(match.toLatin1().constData(), 1, error);
+        std::shared_ptr<const FileSnapshot> s;
+        try {
+            s = FileSnapshot::take(path, Links::Follow, SnapshotBounds{1000000, 1024 * 1024}, {},
+                                   1024 * 1024);
+        } catch (const RuntimeError& e) {
+            testsupport::failRead("", 0, 0);
+            QVERIFY2(raises, qPrintable(e.description()));
+            QCOMPARE(e.number(), err::PathFileAccessError);
+            QVERIFY2(e.description().contains(QString::fromLocal8Bit(std::strerror(error))),
+                     qPrintable(e.description()));
+            return;
+        }
+        const int failed = testsupport::readsFailed();
+        testsupport::failRead("", 0, 0);
+        QCOMPARE(failed, 1);
+        QVERIFY2(!raises, "a failed read was taken for the end of the file");
+        QVERIFY(!s->heldInMemory());
+        QCOMPARE(s->bytes(), bytes);
     }
 
     // What the snapshot says of the file's characters, for its reader to refuse.

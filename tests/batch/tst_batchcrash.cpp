@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1183,24 +1184,33 @@ private Q_SLOTS:
     // name and is dealt with first: that one is a file of its own (neither the file
     // taken, by its inode, nor one beginning with its bytes), imported, and the
     // renamed one is still filed as the interrupted import.
+    // A spreadsheet's "Unicode" text is known by the same measure as any file:
+    // its own bytes within the import's bounds, for the journal and recovery.
     void interruptedFileUnderAnotherName_data()
     {
         QTest::addColumn<bool>("originalStays");
         QTest::addColumn<bool>("newUnderOldName");
-        QTest::newRow("renamed") << false << false;
-        QTest::newRow("sent again under another name") << true << false;
-        QTest::newRow("renamed, and another file under its old name") << false << true;
+        QTest::addColumn<bool>("utf16");
+        QTest::newRow("renamed") << false << false << false;
+        QTest::newRow("sent again under another name") << true << false << false;
+        QTest::newRow("renamed, and another file under its old name") << false << true << false;
+        QTest::newRow("UTF-16, renamed") << false << false << true;
+        QTest::newRow("UTF-16, renamed, and another file under its old name") << false << true << true;
     }
     void interruptedFileUnderAnotherName()
     {
         QFETCH(bool, originalStays);
         QFETCH(bool, newUnderOldName);
+        QFETCH(bool, utf16);
         const Folders folders;
         const QString& company = folders.company;
         const QString& work = folders.work;
         const QString source = work + QStringLiteral("/source/orders.csv");
         const QString renamed = work + QStringLiteral("/source/resent.csv");
-        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        const QByteArray bytes =
+            utf16 ? QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                                   .encode(QString::fromLatin1(BatchCompany::importFile(3, 2))))
+                  : BatchCompany::importFile(3, 2);
         writeFile(source, bytes);
         const ChildRun killed = runChild(work, company, QStringLiteral("kill_at=commit:2"));
         QVERIFY2(killed.killed(), qPrintable(killed.output));

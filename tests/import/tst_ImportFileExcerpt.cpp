@@ -99,6 +99,11 @@ private Q_SLOTS:
                                                 << 1 << "R\u00e9f\nz" << 1 << 0 << 0 << 0;
         QTest::addRow("UTF-16BE with its mark")
             << QByteArray("\xFE\xFF\0R\0\xE9\0f\0\r\0\n", 12) << 1 << "R\u00e9f" << 1 << 0 << 0 << 0;
+        // A character of two UTF-16 units, whatever the pieces it is fed in.
+        QTest::addRow("UTF-16LE, a pair") << QByteArray("\xFF\xFE"
+                                                        "a\0\x3D\xD8\x00\xDE\r\0\n\0",
+                                                        12)
+                                          << 1 << "a\U0001F600" << 1 << 0 << 0 << 0;
         QTest::addRow("NUL bytes") << QByteArray("a\0b\r\n", 5) << 1 << QString::fromLatin1("a\0b", 3) << 1 << 0 << 0
                                    << 0;
     }

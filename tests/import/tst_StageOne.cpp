@@ -108,6 +108,16 @@ private Q_SLOTS:
                            "is not UTF-8 (a file in another character set, such as "
                            "Shift-JIS, can look so).") +
             saveAs;
+        const QString halfACharacter =
+            QStringLiteral("The file {path} is written in UTF-16, but line 2 holds "
+                           "half a character, which is no text.") +
+            saveAs;
+        // A high surrogate without its low one (no encoder writes one).
+        const QByteArray brokenUtf16 =
+            QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                           .encode(QStringLiteral("I,C001,01/12/2026,1\r\nI,C001,01/12/2026,"))) +
+            QByteArray("\x3D\xD8", 2) +
+            QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(QStringLiteral("2\r\n")));
         for (const bool batch : {false, true}) {
             const char* mode = batch ? "batch" : "interactive";
             QTest::addRow("no import file named, %s", mode)
@@ -145,6 +155,8 @@ private Q_SLOTS:
             QTest::addRow("Shift-JIS that reads partly as UTF-8, %s", mode)
                 << QByteArray("I,C001,01/12/2026,\xC3\xA9\r\nI,C001,01/12/2026,\x93\x8C\x8B\x9E\r\n") << false
                 << notOneSet.arg(2) << "Quillar" << batch;
+            QTest::addRow("UTF-16 with half a character, %s", mode)
+                << brokenUtf16 << false << halfACharacter << "Quillar" << batch;
         }
     }
 
@@ -191,20 +203,35 @@ private Q_SLOTS:
     void utf16FileIsReadAsTheSheetShowsIt_data()
     {
         QTest::addColumn<int>("codec");
-        QTest::addRow("UTF-16LE") << int(QStringConverter::Utf16LE);
-        QTest::addRow("UTF-16BE") << int(QStringConverter::Utf16BE);
+        QTest::addColumn<QString>("second");    // the second document's account
+        QTest::addColumn<bool>("acrossAPiece"); // its first character is bytes 65,534 to 65,537
+        const QString lodz = QStringLiteral("\u0141\u00d3D\u0179");
+        const QString pair = QStringLiteral("\U0001F600") + lodz;
+        QTest::addRow("UTF-16LE") << int(QStringConverter::Utf16LE) << lodz << false;
+        QTest::addRow("UTF-16BE") << int(QStringConverter::Utf16BE) << lodz << false;
+        QTest::addRow("UTF-16LE, a pair across the first 64 KiB")
+            << int(QStringConverter::Utf16LE) << pair << true;
+        QTest::addRow("UTF-16BE, a pair across the first 64 KiB")
+            << int(QStringConverter::Utf16BE) << pair << true;
     }
 
     void utf16FileIsReadAsTheSheetShowsIt()
     {
         QFETCH(int, codec);
+        QFETCH(QString, second);
+        QFETCH(bool, acrossAPiece);
         ImportHarness h;
         CountingChecks checks;
         h.context.lineChecks = &checks;
         h.setSetting(QStringLiteral("ImportHeaders"), QStringLiteral("1"));
         h.writeLayout(StandardColumns, GroupByAccount);
-        const QString text = QStringLiteral("Type,Account,Date,Order\r\nI,CAF\u00c9,01/12/2026,1\r\n"
-                                            "I,\u0141\u00d3D\u0179,01/12/2026,2\r\nI,C002,01/12/2026,3\r\n");
+        QString heading = QStringLiteral("Type,Account,Date,Order");
+        const QString first = QStringLiteral("I,CAF\u00c9,01/12/2026,1\r\nI,");
+        if (acrossAPiece) // the mark, then 32,766 characters before the pair
+            heading += QString(32766 - heading.size() - 2 - first.size(), QLatin1Char('x'));
+        const QString text = heading + QStringLiteral("\r\n") + first + second +
+                             QStringLiteral(",01/12/2026,2\r\nI,C002,01/12/2026,3\r\n");
+        QCOMPARE(acrossAPiece, text.indexOf(QChar(0xD83D)) == 32766);
         h.writeImport(
             QByteArray(QStringEncoder(QStringConverter::Encoding(codec), QStringConverter::Flag::WriteBom)
                            .encode(text)));
@@ -213,8 +240,8 @@ private Q_SLOTS:
         QVERIFY(h.errors.rows.empty());
         // Rows count the data lines: the heading is none.
         QCOMPARE(checks.seen, (QStringList{QStringLiteral("fields 1 CAF\u00c9"), "transno 1",
-                                           QStringLiteral("fields 2 \u0141\u00d3D\u0179"), "transno 2",
-                                           "fields 3 C002", "transno 3"}));
+                                           QStringLiteral("fields 2 ") + second, "transno 2", "fields 3 C002",
+                                           "transno 3"}));
         QCOMPARE(h.context.state.line.TotalRows, 4);
     }
 

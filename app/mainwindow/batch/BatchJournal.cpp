@@ -4,6 +4,7 @@
 
 #include "platform/basic/FileIO.h"
 #include "platform/basic/FileNames.h"
+#include "platform/basic/ReadLoop.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/shell/FileSystem.h"
 #include "platform/settings/SettingsStore.h"
@@ -592,19 +593,21 @@ bool BatchJournal::beginsWith(const QString& path, const Unfinished& entry)
     if (fd < 0)
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    char buffer[65536];
-    qint64 left = entry.length;
-    while (left > 0) {
-        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(left, qint64(sizeof buffer))));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        hash.addData(QByteArrayView(buffer, n));
-        left -= n;
+    int64_t read = 0;
+    try {
+        read = basic::readPieces(
+            fd, path,
+            [&](QByteArrayView piece) {
+                hash.addData(piece);
+                return true;
+            },
+            -1, entry.length);
+    } catch (const basic::ReadFailed&) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
-    return left == 0 && QString::fromLatin1(hash.result().toHex()) == digest;
+    return read == entry.length && QString::fromLatin1(hash.result().toHex()) == digest;
 }
 
 namespace {
