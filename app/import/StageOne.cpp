@@ -15,6 +15,7 @@
 #include "platform/automation/Object.h"
 #include "platform/basic/Conversions.h"
 #include "platform/basic/FileIO.h"
+#include "platform/basic/FileSnapshot.h"
 #include "platform/basic/RuntimeError.h"
 #include "platform/basic/Strings.h"
 #include "platform/basic/TextEncoding.h"
@@ -445,7 +446,20 @@ private:
             m_window.setLblStatus(QString());
             stopAnimation();
             const QString entry = QStringLiteral("Error no") + num(number);
-            if (number == basic::err::TypeMismatch || number == basic::err::FileNotFound) {
+            if (const auto* room = dynamic_cast<const basic::SnapshotHoldFailed*>(&error)) {
+                // The program's own room for its copy of the file failed (a full,
+                // read-only or missing temporary folder): no fault of the file.
+                importMessage(m_context,
+                              QStringLiteral("Quillar could not keep its copy of the import file: ") +
+                                  room->description() +
+                                  QStringLiteral(". Nothing was imported; please make room there and import "
+                                                 "the file again."),
+                              forms::OKOnly, QStringLiteral("Quillar Error"));
+                disconnectAfterError(m_context);
+                closeImportFile();
+                recordError(m_context, entry, m_state.line.Row, 0);
+                ShowErrorIndicator(m_context);
+            } else if (number == basic::err::TypeMismatch || number == basic::err::FileNotFound) {
                 if (number == basic::err::TypeMismatch)
                     importMessage(
                         m_context,

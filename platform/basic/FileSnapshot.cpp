@@ -53,12 +53,12 @@ bool writeAllTo(int fd, const char* data, qsizetype size)
 
 // A file with no name in the temporary folder, gone when it is closed (also when
 // the program dies); where the file system takes no such file, one named and
-// removed at once.
-int namelessTemporaryFile()
+// removed at once. Never anywhere else: a missing folder is a failure.
+int namelessTemporaryFile(const QString& folderPath)
 {
-    const QByteArray folder = fileNameBytes(QDir::tempPath());
+    const QByteArray folder = fileNameBytes(folderPath);
     const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
     QByteArray name = folder + "/quillar-snapshot-XXXXXX";
     const int named = ::mkostemp(name.data(), O_CLOEXEC);
@@ -271,9 +271,9 @@ class HeldBytes
 public:
     HeldBytes(int64_t memoryLimit, const QString& path) : m_limit(memoryLimit), m_path(path)
     {
-        m_fd = ::memfd_create("import-file", MFD_CLOEXEC);
+        m_fd = ::memfd_create("import-file", MFD_CLOEXEC | MFD_ALLOW_SEALING);
         if (m_fd < 0)
-            failWith(errno, path);
+            throw SnapshotHoldFailed(errno, inMemoryPlace());
     }
     ~HeldBytes()
     {
@@ -288,35 +288,55 @@ public:
         if (inMemory && m_size + bytes.size() > m_limit)
             moveToFile();
         if (!writeAllTo(m_fd, bytes.data(), bytes.size()))
-            failWith(errno, m_path);
+            throw SnapshotHoldFailed(errno ? errno : EIO, place());
         m_size += bytes.size();
     }
-    int release() { return std::exchange(m_fd, -1); }
+    // Filled: the memory file is sealed, so that no one (a process of the same
+    // user through /proc/<pid>/fd) can write to it any more.
+    int release()
+    {
+        if (inMemory &&
+            ::fcntl(m_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+            throw SnapshotHoldFailed(errno, inMemoryPlace());
+        return std::exchange(m_fd, -1);
+    }
 
     bool inMemory = true;
 
 private:
+    QString inMemoryPlace() const
+    {
+        return QStringLiteral("the copy of ") + m_path + QStringLiteral(" in memory");
+    }
+    QString place() const
+    {
+        return inMemory ? inMemoryPlace() : QStringLiteral("the temporary folder ") + m_folder;
+    }
+
     void moveToFile()
     {
-        const int file = namelessTemporaryFile();
+        m_folder = temporaryFolder();
+        const int file = namelessTemporaryFile(m_folder);
         if (file < 0)
-            failWith(errno, m_path);
+            throw SnapshotHoldFailed(errno, QStringLiteral("the temporary folder ") + m_folder);
         try {
             readPieces(
                 m_fd, m_path,
                 [&](QByteArrayView moved) {
                     if (!writeAllTo(file, moved.data(), moved.size()))
-                        failWith(errno, m_path);
+                        throw SnapshotHoldFailed(errno ? errno : EIO,
+                                                 QStringLiteral("the temporary folder ") + m_folder);
                     return true;
                 },
                 0);
+            if (::lseek(file, 0, SEEK_END) != m_size)
+                throw SnapshotHoldFailed(EIO, inMemoryPlace());
+        } catch (const ReadFailed& e) {
+            ::close(file);
+            throw SnapshotHoldFailed(e.error(), inMemoryPlace());
         } catch (...) {
             ::close(file);
             throw;
-        }
-        if (::lseek(file, 0, SEEK_END) != m_size) {
-            ::close(file);
-            failWith(EIO, m_path);
         }
         ::close(m_fd);
         m_fd = file;
@@ -325,6 +345,7 @@ private:
 
     int64_t m_limit;
     QString m_path;
+    QString m_folder;
     int m_fd = -1;
     int64_t m_size = 0;
 };
@@ -438,8 +459,28 @@ int64_t bornNs(int fd)
 
 } // namespace
 
-bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
-                      bool& pastBounds)
+SnapshotHoldFailed::SnapshotHoldFailed(int error, const QString& place)
+    : RuntimeError(err::PathFileAccessError,
+                   errorDescription(err::PathFileAccessError) + QStringLiteral(" (") +
+                       QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("): ") + place,
+                   place)
+{
+}
+
+// QDir::tempPath() is empty for a folder that is missing: a file made there
+// would land in the working folder, or in "/".
+QString temporaryFolder()
+{
+    const QString set = qEnvironmentVariable("TMPDIR");
+    return set.isEmpty() ? QStringLiteral("/tmp") : set;
+}
+
+namespace {
+
+// hashWithinBounds, reading no further than `limit` bytes (-1: to the end); a
+// failed read raises.
+void digestWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
+                        bool& pastBounds, int64_t limit)
 {
     BoundedReading reading(bounds, false);
     int64_t text = 0;
@@ -450,19 +491,30 @@ bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, i
         length += taken.file.size();
         text += taken.text.size();
     };
-    try {
-        readPieces(fd, QString(), [&](QByteArrayView piece) {
+    readPieces(
+        fd, QString(),
+        [&](QByteArrayView piece) {
             add(reading.take(piece, text));
             pastBounds = reading.pastBounds();
             return !pastBounds;
-        });
-    } catch (const ReadFailed& e) {
-        errno = e.error();
-        return false;
-    }
+        },
+        -1, limit);
     if (!pastBounds) {
         add(reading.finish(text));
         pastBounds = reading.pastBounds();
+    }
+}
+
+} // namespace
+
+bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, int64_t& length,
+                      bool& pastBounds)
+{
+    try {
+        digestWithinBounds(fd, bounds, hash, length, pastBounds, -1);
+    } catch (const ReadFailed& e) {
+        errno = e.error();
+        return false;
     }
     return true;
 }
@@ -477,6 +529,7 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     s->m_path = path;
     s->m_resolved = resolvePath(path);
     s->m_links = links;
+    s->m_bounds = bounds;
     const int source = openForReading(s->m_resolved, links, path);
     if (source < 0)
         failOpenForReading(s->m_resolved);
@@ -496,6 +549,7 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     FirstLineSeen first{bool(firstLine)};
     BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes read
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash readingHash(QCryptographicHash::Sha256); // of a UTF-16 file's reading
     int64_t taken = 0;     // of the bytes the readers read
     int64_t fileBytes = 0; // of the file's own, which the digest covers
     QByteArray head;       // the first bytes, for the emptiness test
@@ -506,8 +560,10 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
         hash.addData(piece.file);
         fileBytes += piece.file.size();
         const QByteArrayView kept = piece.text;
-        if (converted)
+        if (converted) {
             converted->append(kept);
+            readingHash.addData(kept);
+        }
         encoding.feed(kept);
         if (head.size() < 4)
             head += kept.first(std::min<qsizetype>(4 - head.size(), kept.size())).toByteArray();
@@ -558,8 +614,11 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
         s->m_firstLineRefused = true; // a file of one line without a line end
     s->m_inMemory = raw.inMemory;
     s->m_fd = raw.release();
-    if (converted)
+    if (converted) {
+        s->m_readInMemory = converted->inMemory;
         s->m_readFd = converted->release();
+        s->m_readSha256 = readingHash.result();
+    }
     struct stat st
     {
     };
@@ -633,41 +692,43 @@ std::optional<FileIdentity> statIdentity(const QString& path, Links links)
     return identity;
 }
 
-std::optional<FileIdentity> identityOnDisk(const QString& path, Links links)
+// The open file holds the bytes taken: the size it had, and read as they were
+// taken (within the bounds, no further than that size) the same digest. A
+// failed read raises.
+bool FileSnapshot::holdsTheBytesTaken(int fd) const
 {
-    const QString resolved = resolvePath(path);
-    int fd = -1;
-    try {
-        fd = openForReading(resolved, links, path);
-    } catch (const RuntimeError&) {
-        return std::nullopt; // a link or something other than a file now
-    }
-    if (fd < 0)
-        return std::nullopt;
-    struct stat before
+    struct stat st
     {
     };
+    if (::fstat(fd, &st) != 0 || int64_t(st.st_size) != m_identity.size)
+        return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    int64_t hashed = 0;
+    int64_t length = 0;
     bool past = false;
-    const bool read = ::fstat(fd, &before) == 0 && hashWithinBounds(fd, SnapshotBounds{}, hash, hashed, past);
-    struct stat after
-    {
-    };
-    const bool steady = read && ::fstat(fd, &after) == 0;
-    const int64_t born = steady ? bornNs(fd) : 0;
-    ::close(fd);
-    if (!steady)
-        return std::nullopt;
-    FileIdentity identity;
-    identity.device = uint64_t(after.st_dev);
-    identity.inode = uint64_t(after.st_ino);
-    identity.size = int64_t(after.st_size);
-    identity.modifiedNs = modifiedNs(after);
-    identity.bornNs = born;
-    identity.sha256 = hash.result();
-    return identity;
+    digestWithinBounds(fd, m_bounds, hash, length, past, m_identity.size);
+    return length == m_taken && hash.result() == m_identity.sha256;
 }
+
+namespace {
+
+// The file at the path opened for reading, as the snapshot was taken; -1 with
+// errno set when it cannot be (a link refused, or no ordinary file: ENOENT).
+int openAgain(const QString& path, Links links)
+{
+    try {
+        return openForReading(resolvePath(path), links, path);
+    } catch (const RuntimeError&) {
+        errno = ENOENT;
+        return -1;
+    }
+}
+
+bool closedToThisUser(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+} // namespace
 
 FileSnapshot::OnDisk FileSnapshot::compareWithDisk() const
 {
@@ -677,7 +738,9 @@ FileSnapshot::OnDisk FileSnapshot::compareWithDisk() const
     const QByteArray native = fileNameBytes(resolvePath(m_path));
     const int found =
         m_links == Links::Refuse ? ::lstat(native.constData(), &st) : ::stat(native.constData(), &st);
-    if (found != 0 || !S_ISREG(st.st_mode))
+    if (found != 0)
+        return closedToThisUser(errno) ? OnDisk::Unreadable : OnDisk::Gone;
+    if (!S_ISREG(st.st_mode))
         return OnDisk::Gone;
     if (uint64_t(st.st_dev) != m_identity.device || uint64_t(st.st_ino) != m_identity.inode)
         return OnDisk::Replaced;
@@ -686,12 +749,61 @@ FileSnapshot::OnDisk FileSnapshot::compareWithDisk() const
     // The same size may hide other bytes, with the same time too (a time set
     // back, a write within the clock's tick), and a new time the same bytes (a
     // save without a change): the bytes decide.
-    const std::optional<FileIdentity> now = identityOnDisk(m_path, m_links);
-    if (!now)
-        return OnDisk::Gone;
-    if (now->device != m_identity.device || now->inode != m_identity.inode)
-        return OnDisk::Replaced;
-    return now->sha256 == m_identity.sha256 && now->size == m_identity.size ? OnDisk::Same : OnDisk::Changed;
+    const int fd = openAgain(m_path, m_links);
+    if (fd < 0)
+        return closedToThisUser(errno) ? OnDisk::Unreadable : OnDisk::Gone;
+    OnDisk now = OnDisk::Changed;
+    try {
+        struct stat opened
+        {
+        };
+        if (::fstat(fd, &opened) != 0)
+            now = OnDisk::Unreadable;
+        else if (uint64_t(opened.st_dev) != m_identity.device || uint64_t(opened.st_ino) != m_identity.inode)
+            now = OnDisk::Replaced;
+        else if (holdsTheBytesTaken(fd))
+            now = OnDisk::Same;
+    } catch (const ReadFailed&) {
+        now = OnDisk::Unreadable;
+    }
+    ::close(fd);
+    return now;
+}
+
+bool FileSnapshot::sameBytesOnDisk() const
+{
+    const int fd = openAgain(m_path, m_links);
+    if (fd < 0)
+        return false;
+    bool same = false;
+    try {
+        same = holdsTheBytesTaken(fd);
+    } catch (const ReadFailed&) {
+        same = false;
+    }
+    ::close(fd);
+    return same;
+}
+
+bool FileSnapshot::intact() const
+{
+    const auto holds = [this](int fd, const QByteArray& digest) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        try {
+            readPieces(
+                fd, m_path,
+                [&](QByteArrayView piece) {
+                    hash.addData(piece);
+                    return true;
+                },
+                0);
+        } catch (const ReadFailed&) {
+            return false;
+        }
+        return hash.result() == digest;
+    };
+    return (m_inMemory || holds(m_fd, m_identity.sha256)) &&
+           (m_readFd < 0 || m_readInMemory || holds(m_readFd, m_readSha256));
 }
 
 void FileSnapshot::writeTo(const QString& target) const

@@ -58,6 +58,21 @@ constexpr int64_t largestFileWithin(SnapshotBounds bounds)
 // ends the taking after that line (firstLineRefused).
 using FirstLineCheck = std::function<bool(QByteArrayView line)>;
 
+// The program's own room for a snapshot failed: the memory file that holds it,
+// or past the memory limit the temporary folder (full, read-only, missing).
+// No fault of the file taken: 75, its description naming the place and the
+// system's reason ("Path/File access error (No space left on device): the
+// temporary folder /tmp").
+class SnapshotHoldFailed : public RuntimeError
+{
+public:
+    SnapshotHoldFailed(int error, const QString& place);
+};
+
+// The temporary folder as it is set (TMPDIR, else /tmp), also when it is
+// missing; the only folder a snapshot past the memory limit is written into.
+QString temporaryFolder();
+
 class FileSnapshot
 {
 public:
@@ -114,6 +129,11 @@ public:
     bool empty() const { return m_empty; }
     bool heldInMemory() const { return m_inMemory; }
 
+    // Whether the bytes held are still the bytes taken: the memory file is
+    // sealed once filled (no write reaches it); a temporary file past the
+    // memory limit is read again and set against the digest.
+    bool intact() const;
+
     // A reading of the bytes taken (Input), decoded in the snapshot's encoding, a
     // byte-order mark passed over; each reading has its own position.
     std::unique_ptr<SequentialFile> open() const;
@@ -121,12 +141,19 @@ public:
     // The file now at the path, set against what was taken.
     enum class OnDisk
     {
-        Same,     // the same file (device, inode) with the same bytes
-        Changed,  // the same file, other bytes (written to in place)
-        Replaced, // another file under the name (renamed over, or deleted and made anew)
-        Gone,     // nothing there, or nothing that can be read
+        Same,       // the same file (device, inode) with the same bytes
+        Changed,    // the same file, other bytes (written to in place)
+        Replaced,   // another file under the name (renamed over, or deleted and made anew)
+        Gone,       // nothing there, or no ordinary file
+        Unreadable, // there, but it (or its folder) can no longer be read
     };
+    // Nothing past the size taken is read: a file of another size is judged by
+    // its size alone.
     OnDisk compareWithDisk() const;
+    // Whether the file now at the path, whichever it is, holds the bytes taken:
+    // the size taken and the same digest of its bytes within the bounds, nothing
+    // past that size read.
+    bool sameBytesOnDisk() const;
 
     // Writes the bytes taken to a new file at `target` (never over one, never
     // through a link), flushed to disk. Raises 75 naming the target and the reason.
@@ -138,10 +165,12 @@ public:
 
 private:
     FileSnapshot() = default;
+    bool holdsTheBytesTaken(int fd) const;
 
     QString m_path;
     QString m_resolved;
     Links m_links = Links::Follow;
+    SnapshotBounds m_bounds;
     FileIdentity m_identity;
     bool m_pastLineCount = false;
     bool m_tooLarge = false;
@@ -157,10 +186,13 @@ private:
     bool m_inMemory = true;
     int m_fd = -1;     // the bytes taken: an anonymous memory file or a nameless temporary file
     int m_readFd = -1; // a UTF-16 file's bytes as UTF-8, which its readers read
+    bool m_readInMemory = true;
+    QByteArray m_readSha256; // of those
 };
 
 // What take() would take of a file, read from the descriptor's position: the
-// bytes up to the first one past `bounds` (nothing after it) are added to `hash`.
+// bytes up to the first one past `bounds` (nothing after it) are added to `hash`;
+// of a UTF-16 file its own bytes up to where the bounds end its UTF-8 reading.
 // `length` gets how many; `pastBounds` whether the file goes on past a bound (a
 // line too long, or a line past the count). False when the file cannot be read
 // (errno set).
@@ -170,9 +202,5 @@ bool hashWithinBounds(int fd, SnapshotBounds bounds, QCryptographicHash& hash, i
 // Which file stands at the path (device, inode, size, times; no digest), without
 // reading it; nothing when there is none, or not an ordinary file.
 std::optional<FileIdentity> statIdentity(const QString& path, Links links);
-
-// What the file at the path is now, by the same measure (stat and SHA-256): the
-// identity of the whole file, or nothing when it cannot be read.
-std::optional<FileIdentity> identityOnDisk(const QString& path, Links links);
 
 } // namespace basic

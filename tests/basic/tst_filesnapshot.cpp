@@ -5,6 +5,8 @@
 #include "tests/basic/FailingRead.h"
 #include "tests/support/BytesRead.h"
 #include "tests/support/MachineSkip.h"
+#include "tests/support/LoweredCapabilities.h"
+#include "tests/support/ScratchFileSystems.h"
 #include "tests/support/SparseFiles.h"
 
 #include <QCryptographicHash>
@@ -575,6 +577,9 @@ private Q_SLOTS:
         QTest::addRow("renamed over by other bytes") << "rename other" << FileSnapshot::OnDisk::Replaced;
         QTest::addRow("deleted") << "delete" << FileSnapshot::OnDisk::Gone;
         QTest::addRow("a folder in its place") << "folder" << FileSnapshot::OnDisk::Gone;
+        QTest::addRow("made unreadable") << "chmod file" << FileSnapshot::OnDisk::Unreadable;
+        QTest::addRow("its folder made unreadable") << "chmod folder" << FileSnapshot::OnDisk::Unreadable;
+        QTest::addRow("replaced by a 4 GiB sparse file") << "sparse" << FileSnapshot::OnDisk::Replaced;
     }
 
     void compareWithDisk()
@@ -608,8 +613,144 @@ private Q_SLOTS:
         } else if (change == QLatin1String("folder")) {
             QVERIFY(QFile::remove(path));
             QVERIFY(QDir().mkdir(path));
+        } else if (change.startsWith(QLatin1String("chmod"))) {
+            const QString closed = change.endsWith(QLatin1String("file")) ? path : dir.path();
+            QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0) == 0);
+        } else if (change == QLatin1String("sparse")) {
+            write(other, "I,C001,1\r\n");
+            if (!testsupport::makeSparse(other, 0, int64_t(4) << 30))
+                QUILLAR_SKIP_FOR_MACHINE("no sparse files on this file system");
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
         }
+        // As a user the file modes hold for (root's overrides lowered).
+        const testsupport::LoweredCapabilities lowered({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        const int64_t before = testsupport::bytesReadByThisProcess();
         QCOMPARE(s->compareWithDisk(), expected);
+        // Nothing past the size taken is read to tell, and the same bytes are
+        // looked for only in a file of that size.
+        QCOMPARE(s->sameBytesOnDisk(),
+                 expected == FileSnapshot::OnDisk::Same || change == QLatin1String("rename same"));
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        QVERIFY2(read <= 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    }
+
+    // The bytes held are the program's alone: the memory file is sealed once
+    // filled, so a write through /proc/<pid>/fd is refused; a temporary file
+    // past the memory limit cannot be sealed, and a write to it is found by its
+    // digest before anything is posted from it.
+    void heldBytesCannotBeRewritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("memoryLimit");
+        QTest::addColumn<bool>("sealed");
+        const QByteArray utf8 = "I,C001,1\r\nI,C002,2\r\n";
+        const QByteArray utf16("\xFF\xFEI\0,\0"
+                               "1\0\r\0\n\0",
+                               12);
+        QTest::addRow("held in memory") << utf8 << qint64(FileSnapshot::DefaultMemoryLimit) << true;
+        QTest::addRow("UTF-16, held in memory") << utf16 << qint64(FileSnapshot::DefaultMemoryLimit) << true;
+        QTest::addRow("in the temporary file") << utf8 << qint64(8) << false;
+        QTest::addRow("UTF-16, in the temporary file") << utf16 << qint64(4) << false;
+    }
+    void heldBytesCannotBeRewritten()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, memoryLimit);
+        QFETCH(bool, sealed);
+        QTemporaryDir dir;
+        const QString path = write(dir.filePath(QStringLiteral("f.csv")), bytes);
+        // Descriptors by what they hold: a number the listing itself used may be
+        // the snapshot's afterwards.
+        const auto descriptors = [] {
+            QStringList held;
+            for (int fd = 0; fd < 1024; ++fd) {
+                char target[4096];
+                const QByteArray entry = "/proc/self/fd/" + QByteArray::number(fd);
+                const ssize_t n = ::readlink(entry.constData(), target, sizeof target);
+                if (n > 0)
+                    held << QString::number(fd) + QLatin1Char(' ') + QString::fromLocal8Bit(target, n);
+            }
+            return held;
+        };
+        const QStringList before = descriptors();
+        const auto s = FileSnapshot::take(path, Links::Follow, {}, {}, memoryLimit);
+        const QStringList lines = linesOf(*s);
+        QCOMPARE(s->heldInMemory(), sealed);
+        QVERIFY(s->intact());
+        int written = 0;
+        for (const QString& fd : descriptors()) {
+            if (before.contains(fd))
+                continue;
+            // Another process of the same user would open it so.
+            const QByteArray entry = "/proc/self/fd/" + fd.section(QLatin1Char(' '), 0, 0).toLatin1();
+            const int other = ::open(entry.constData(), O_WRONLY | O_CLOEXEC);
+            if (other < 0)
+                continue;
+            written += ::pwrite(other, "9", 1, 0) == 1;
+            ::close(other);
+        }
+        if (sealed) {
+            QCOMPARE(written, 0);
+            QVERIFY(s->intact());
+            QCOMPARE(s->bytes(), bytes);
+            QCOMPARE(linesOf(*s), lines);
+        } else {
+            QVERIFY(written > 0);
+            QVERIFY(!s->intact());
+        }
+    }
+
+    // Past the memory limit the snapshot goes to the temporary folder and
+    // nowhere else; a full, read-only or missing temporary folder is named with
+    // the reason, never blamed on the file taken.
+    void spillFailsNamingTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("reason");
+        QTest::addRow("a full temporary folder") << "full" << ENOSPC;
+        QTest::addRow("a read-only temporary folder") << "read-only" << EROFS;
+        QTest::addRow("a missing temporary folder") << "missing" << ENOENT;
+    }
+    void spillFailsNamingTheTemporaryFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, reason);
+        QTemporaryDir dir;
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+            bytes += "I,ACME01,Line " + QByteArray::number(i) + ",4.99\r\n";
+        const QString path = write(dir.filePath(QStringLiteral("big.csv")), bytes);
+        const bool missing = folder == QLatin1String("missing");
+        const testsupport::ScratchFileSystem fs =
+            missing ? testsupport::ScratchFileSystem()
+                    : testsupport::ScratchFileSystem::tmpfs("256k", folder == QLatin1String("read-only"));
+        QString temporary = dir.filePath(QStringLiteral("no such folder"));
+        if (!missing) {
+            if (!fs.valid())
+                QUILLAR_SKIP_FOR_MACHINE(fs.problem);
+            temporary = fs.path();
+            if (folder == QLatin1String("full"))
+                QVERIFY(testsupport::fillFileSystem(temporary + QStringLiteral("/filler")));
+        }
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
+        try {
+            FileSnapshot::take(path, Links::Follow, {}, {}, 1024 * 1024);
+            qputenv("TMPDIR", saved);
+            QFAIL("taken, though the temporary folder can hold nothing");
+        } catch (const SnapshotHoldFailed& e) {
+            qputenv("TMPDIR", saved);
+            QCOMPARE(e.number(), err::PathFileAccessError);
+            QCOMPARE(e.description(), QStringLiteral("Path/File access error (") +
+                                          QString::fromLocal8Bit(std::strerror(reason)) +
+                                          QStringLiteral("): the temporary folder ") + temporary);
+        } catch (const RuntimeError& e) {
+            qputenv("TMPDIR", saved);
+            QFAIL(qPrintable(QStringLiteral("blamed on the file: ") + e.description()));
+        }
+        QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden), rootBefore);
     }
 
     // The bytes taken, written out where the file is to be filed: never over a

@@ -15,8 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStringEncoder>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1108,6 +1108,49 @@ private Q_SLOTS:
             QCOMPARE(filesOf(work + QStringLiteral("/taken")).size(),
                      damage == QLatin1String("kept") ? 2 : 1);
         }
+    }
+
+    // A file past the memory bound, whose copy the temporary folder cannot take
+    // (full, or missing): no fault of the file. It stays in the source folder to
+    // be tried again, neither filed as failed nor journalled; the box names the
+    // temporary folder and the reason.
+    void temporaryFolderThatCannotHoldTheCopy_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("full") << false;
+        QTest::newRow("missing") << true;
+    }
+    void temporaryFolderThatCannotHoldTheCopy()
+    {
+        QFETCH(bool, missing);
+        const testsupport::ScratchFileSystem small =
+            missing ? testsupport::ScratchFileSystem() : testsupport::ScratchFileSystem::tmpfs("256k");
+        if (!missing && !small.valid())
+            QUILLAR_SKIP_FOR_MACHINE(QStringLiteral("no small file system to fill: ") + small.problem);
+        const Folders folders;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        // Past 32 MiB, within the line count and the line length.
+        writeFile(source, BatchCompany::importFile(3, 2) + (QByteArray(1000000, 'x') + "\r\n").repeated(34));
+        const QString temporary = missing ? work + QStringLiteral("/no such folder") : small.path();
+        const QStringList fill =
+            missing ? QStringList()
+                    : QStringList{QStringLiteral("--fill"), temporary + QStringLiteral("/filler")};
+
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        const ChildRun run = runChild(work, folders.company, {}, {}, fill);
+        qputenv("TMPDIR", saved);
+        QVERIFY2(run.succeeded(), qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("Path/File access error (") +
+                                     QString::fromLocal8Bit(std::strerror(missing ? ENOENT : ENOSPC)) +
+                                     QStringLiteral("): the temporary folder ") + temporary),
+                 qPrintable(run.output));
+        QCOMPARE(BatchCompany::posted(folders.company).size(), 0);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList{"orders.csv"});
+        QCOMPARE(filesOf(work + QStringLiteral("/error")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
     // Killed after a commit, or just before the rename that files the file itself

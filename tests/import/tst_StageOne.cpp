@@ -8,6 +8,7 @@
 #include "tests/support/BytesRead.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/MachineSkip.h"
+#include "tests/support/ScratchFileSystems.h"
 #include "tests/support/SparseFiles.h"
 
 #include <QFile>
@@ -15,8 +16,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,6 +199,52 @@ private Q_SLOTS:
             QCOMPARE(boxes.service().shown()[0].title, title);
             QCOMPARE(boxes.service().shown()[0].icon(), 0);
         }
+    }
+
+    // A file past the memory bound goes to the temporary folder; one that cannot
+    // take it (full, read-only, missing) is named with the reason, never blamed
+    // on the file ("Please check file structure").
+    void temporaryFolderThatCannotHoldTheCopy_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("reason");
+        QTest::addRow("full") << "full" << ENOSPC;
+        QTest::addRow("read-only") << "read-only" << EROFS;
+        QTest::addRow("missing") << "missing" << ENOENT;
+    }
+    void temporaryFolderThatCannotHoldTheCopy()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, reason);
+        const bool missing = folder == QLatin1String("missing");
+        const testsupport::ScratchFileSystem fs =
+            missing ? testsupport::ScratchFileSystem()
+                    : testsupport::ScratchFileSystem::tmpfs("256k", folder == QLatin1String("read-only"));
+        if (!missing && !fs.valid())
+            QUILLAR_SKIP_FOR_MACHINE(fs.problem);
+        forms::ScopedScriptedMessages boxes;
+        ImportHarness h;
+        h.writeLayout(StandardColumns, GroupByAccount);
+        // Past 32 MiB, within the line count and the line length.
+        h.writeImport(sameAccount(2) + (QByteArray(1000000, 'x') + "\r\n").repeated(34));
+        const QString temporary = missing ? h.dir.filePath(QStringLiteral("no such folder")) : fs.path();
+        if (folder == QLatin1String("full"))
+            QVERIFY(testsupport::fillFileSystem(temporary + QStringLiteral("/filler")));
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        run(h);
+        qputenv("TMPDIR", saved);
+
+        QVERIFY(!h.context.state.pass.StageOneCompleted);
+        QCOMPARE(h.package.count(QStringLiteral("Workspaces.Add")), 0);
+        QCOMPARE(boxes.service().shown().size(), size_t(1));
+        QCOMPARE(boxes.service().shown()[0].title, QStringLiteral("Quillar Error"));
+        QCOMPARE(
+            boxes.service().shown()[0].text,
+            QStringLiteral("Quillar could not keep its copy of the import file: Path/File access error (") +
+                QString::fromLocal8Bit(std::strerror(reason)) + QStringLiteral("): the temporary folder ") +
+                temporary +
+                QStringLiteral(". Nothing was imported; please make room there and import the file again."));
     }
 
     // A spreadsheet's "Unicode" text (UTF-16 with its mark) is read as the sheet

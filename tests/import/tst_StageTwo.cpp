@@ -1,7 +1,10 @@
 // Stage two and the driver against the package stand-in: each case imports a small
 // file into a fresh company and reads back what was posted.
 #include "tests/import/ImportHarness.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/FileEdits.h"
+#include "tests/support/LoweredCapabilities.h"
+#include "tests/support/SparseFiles.h"
 
 #include "app/import/Rounding.h"
 #include "app/import/StageOne.h"
@@ -19,6 +22,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +36,9 @@
 
 #include <sqlite3.h>
 #include <stdio.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::postedSummary;
@@ -1033,6 +1039,9 @@ private Q_SLOTS:
 
         const QStringList validated = {"C001:39.50 x 1;10.00 x 2", "C002:4.00 x 3"};
         QTest::addRow("untouched") << "none" << validated << "";
+        // The copy the passes read is the program's own: a write to it through
+        // /proc/<pid>/fd (another process of the user) is refused.
+        QTest::addRow("the copy in memory written to") << "copy" << validated << "";
         QTest::addRow("saved again as it was, through a new file")
             << "same bytes renamed over" << validated << "";
         QTest::addRow("saved again as it was, in place") << "same bytes in place" << validated << "";
@@ -1051,6 +1060,11 @@ private Q_SLOTS:
         QTest::addRow("replaced by another file (saved by rename)")
             << "replace" << QStringList() << "another file was put in its place";
         QTest::addRow("deleted") << "delete" << QStringList() << "it is no longer there";
+        // Refused at once by its size, nothing of it read.
+        QTest::addRow("replaced by a 4 GiB sparse file")
+            << "sparse" << QStringList() << "another file was put in its place";
+        QTest::addRow("made unreadable") << "chmod file" << QStringList() << "unreadable";
+        QTest::addRow("its folder made unreadable") << "chmod folder" << QStringList() << "unreadable";
     }
 
     void fileChangedWhileTheQuestionIsOpen()
@@ -1085,11 +1099,48 @@ private Q_SLOTS:
             {"replace",
              [&] { renameOver(path, "I,E001,01/12/2026,P1,5,5\r\nI,T001,01/12/2026,P2,6,6\r\n"); }},
             {"delete", [&] { QVERIFY(QFile::remove(path)); }},
+            {"sparse",
+             [&] {
+                 const QString part = path + QStringLiteral(".part");
+                 QFile(part).open(QIODevice::WriteOnly);
+                 QVERIFY(testsupport::makeSparse(part, 0, int64_t(4) << 30));
+                 QVERIFY(std::rename(QFile::encodeName(part).constData(),
+                                     QFile::encodeName(path).constData()) == 0);
+             }},
+            {"chmod file", [&] { QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0); }},
+            {"chmod folder",
+             [&] { QVERIFY(::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0) == 0); }},
+            {"copy",
+             [&] {
+                 // The quantity 1 of the first line made 9 in the copy held.
+                 int tried = 0;
+                 for (int fd = 0; fd < 1024; ++fd) {
+                     const QByteArray entry = "/proc/self/fd/" + QByteArray::number(fd);
+                     char target[256];
+                     const ssize_t n = ::readlink(entry.constData(), target, sizeof target);
+                     if (n <= 0 || !QByteArrayView(target, n).startsWith("/memfd:import-file"))
+                         continue;
+                     ++tried;
+                     const int other = ::open(entry.constData(), O_WRONLY | O_CLOEXEC);
+                     if (other >= 0) {
+                         (void)!::pwrite(other, "9", 1, file.indexOf(",1,39.50") + 1);
+                         ::close(other);
+                     }
+                 }
+                 QVERIFY(tried > 0);
+             }},
         };
         boxes.service().action = edits.at(edit);
         boxes.service().queueAnswer(forms::AnswerYes);
 
+        // As a user the file modes hold for (root's overrides lowered); nothing
+        // past the size taken is read to tell that the file changed.
+        const testsupport::LoweredCapabilities lowered({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        const int64_t before = testsupport::bytesReadByThisProcess();
         importer::RunImport(f.h.context);
+        const int64_t read = testsupport::bytesReadByThisProcess() - before;
+        ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0700);
+        QVERIFY2(read < (int64_t(64) << 20), qPrintable(QStringLiteral("%1 bytes read").arg(read)));
 
         QCOMPARE(postedSummary(f.posted()), posted);
         QCOMPARE(f.h.context.state.pass.ImportOK, !posted.isEmpty());
@@ -1101,13 +1152,21 @@ private Q_SLOTS:
             QCOMPARE(shown, QStringList{QStringLiteral("Confirm\tProceed with invoice import?")});
             return;
         }
-        const QString entry = QStringLiteral("The import file changed after it was validated (") + why +
-                              QStringLiteral("); nothing was imported.");
-        QCOMPARE(shown,
-                 (QStringList{QStringLiteral("Confirm\tProceed with invoice import?"),
-                              QStringLiteral("Quillar Validation\tUnable to import the invoice file as the "
-                                             "file has changed since it was validated. Please validate "
-                                             "the file again before importing it.")}));
+        const bool unreadable = why == QLatin1String("unreadable");
+        const QString entry =
+            unreadable
+                ? QStringLiteral("The import file can no longer be read since it was validated (it, or its "
+                                 "folder, is closed to this user); nothing was imported.")
+                : QStringLiteral("The import file changed after it was validated (") + why +
+                      QStringLiteral("); nothing was imported.");
+        const QString box = unreadable
+                                ? QStringLiteral("the file can no longer be read since it was validated")
+                                : QStringLiteral("the file has changed since it was validated");
+        QCOMPARE(
+            shown,
+            (QStringList{QStringLiteral("Confirm\tProceed with invoice import?"),
+                         QStringLiteral("Quillar Validation\tUnable to import the invoice file as ") + box +
+                             QStringLiteral(". Please validate the file again before importing it.")}));
         QCOMPARE(f.h.log.text, entry + QStringLiteral("\r\n"));
         QCOMPARE(f.h.errors.rows.size(), size_t(1));
         QCOMPARE(f.h.errors.rows.front().description, entry);

@@ -25,6 +25,10 @@ namespace {
 const char* const FailedValidation = "Unable to import the invoice file as the file has failed validation";
 const char* const FileChanged =
     "Unable to import the invoice file as the file has changed since it was validated";
+const char* const FileUnreadable =
+    "Unable to import the invoice file as the file can no longer be read since it was validated";
+const char* const CopyWritten = "Unable to import the invoice file as the copy of it that was validated was "
+                                "written to by another program";
 
 class ImportDriverRun
 {
@@ -154,41 +158,50 @@ private:
         PostImportFile(m_context, importer::CallerMainWindow, QStringLiteral("import"));
     }
 
-    // The file on disk set against the snapshot the passes read. When it is no
-    // longer the file validated, the import stops before the pass that commits:
-    // the box (or batch mode's list), the import log and the error list say so.
+    // The file on disk set against the snapshot the passes read, and the bytes
+    // held (a temporary file past the memory limit can be written to by another
+    // process of the user) against what was validated. When either is no longer
+    // what was validated, the import stops before the pass that commits: the
+    // box (or batch mode's list), the import log and the error list say so.
     bool fileChangedSinceValidated()
     {
         const auto& snapshot = m_state.line.Snapshot;
         if (!snapshot)
             return false;
-        basic::FileSnapshot::OnDisk now = snapshot->compareWithDisk();
+        const bool intact = snapshot->intact();
+        basic::FileSnapshot::OnDisk now =
+            intact ? snapshot->compareWithDisk() : basic::FileSnapshot::OnDisk::Changed;
         // Saved again unchanged by a program that saves through a new file: the
         // user's file is still what was validated. (Batch mode takes any new file
         // under the name for a new one.)
-        if (now == basic::FileSnapshot::OnDisk::Replaced && !batch()) {
-            const auto onDisk = basic::identityOnDisk(snapshot->path(), basic::Links::Follow);
-            if (onDisk && onDisk->sha256 == snapshot->identity().sha256)
-                now = basic::FileSnapshot::OnDisk::Same;
-        }
+        if (now == basic::FileSnapshot::OnDisk::Replaced && !batch() && snapshot->sameBytesOnDisk())
+            now = basic::FileSnapshot::OnDisk::Same;
         if (now == basic::FileSnapshot::OnDisk::Same)
             return false;
         m_state.driver.FileChangedBeforeImport = true;
         m_state.pass.ValidateOK = false;
         m_state.pass.ImportOK = false;
-        recordError(m_context, fileChangedEntry(now), 0, 0);
+        recordError(m_context, notImportedEntry(now, intact), 0, 0);
+        const QLatin1String why(!intact                                          ? CopyWritten
+                                : now == basic::FileSnapshot::OnDisk::Unreadable ? FileUnreadable
+                                                                                 : FileChanged);
         if (batch())
-            addBatchError(m_state.batch, QLatin1String(FileChanged));
+            addBatchError(m_state.batch, why);
         else
-            forms::MsgBox(QLatin1String(FileChanged) +
-                              QStringLiteral(". Please validate the file again before importing it."),
+            forms::MsgBox(why + QStringLiteral(". Please validate the file again before importing it."),
                           forms::Exclamation, QStringLiteral("Quillar Validation"));
         stopFailed(true);
         return true;
     }
 
-    static QString fileChangedEntry(basic::FileSnapshot::OnDisk now)
+    static QString notImportedEntry(basic::FileSnapshot::OnDisk now, bool intact)
     {
+        if (!intact)
+            return QStringLiteral("The copy of the import file that was validated was written to by another "
+                                  "program; nothing was imported.");
+        if (now == basic::FileSnapshot::OnDisk::Unreadable)
+            return QStringLiteral("The import file can no longer be read since it was validated (it, or its "
+                                  "folder, is closed to this user); nothing was imported.");
         QString how = QStringLiteral("its contents changed");
         if (now == basic::FileSnapshot::OnDisk::Replaced)
             how = QStringLiteral("another file was put in its place");

@@ -273,13 +273,15 @@ void BatchUpload::fileFailed(const FileInPass& file, const basic::RuntimeError& 
 
 // The file taken once for its import. A file that may not be read goes the way
 // of one the import cannot open: its import fails and it is filed as failed.
-// Known by its path.
+// Known by its path. The program's own room for the copy failing (a full
+// temporary folder) is no fault of the file: it stays for a later pass.
 void BatchUpload::take(FileInPass& file)
 {
     try {
         takeFile(file);
     } catch (const basic::RuntimeError& e) {
-        if (e.number() != basic::err::PathFileAccessError)
+        if (e.number() != basic::err::PathFileAccessError ||
+            dynamic_cast<const basic::SnapshotHoldFailed*>(&e))
             throw;
         file.unreadable = true;
         file.refusal = e;
