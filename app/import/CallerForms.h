@@ -10,8 +10,12 @@
 // its end for the error list; stage two posts only for the main window.
 namespace importer {
 
-inline constexpr QLatin1String CallerMainWindow{forms::formnames::frmmain};
-inline constexpr QLatin1String CallerErrorList{forms::formnames::FrmErrlog};
+// Each with its length from the array: the constructor that measures a pointer
+// compares it with null, which the sanitizer build does not take as constant.
+inline constexpr QLatin1String CallerMainWindow{forms::formnames::frmmain,
+                                                qsizetype(sizeof forms::formnames::frmmain) - 1};
+inline constexpr QLatin1String CallerErrorList{forms::formnames::FrmErrlog,
+                                               qsizetype(sizeof forms::formnames::FrmErrlog) - 1};
 
 // Whether `callerForm` names `form`. Form names are compared without regard to case,
 // as the system spells them: its error list calls the stages as "frmerrlog".
