@@ -1219,6 +1219,45 @@ private Q_SLOTS:
         QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList()); // the kept copy went
     }
 
+    // An interrupted file renamed over by a new file, and the new file renamed
+    // away within the folder before the next run (a sender's clean-up): no file
+    // came under the old name again, so the bytes the killed run posted from
+    // stayed beside the journal, out of sight, their record open. At Start, a
+    // record whose file is gone under any name has its kept bytes filed as the
+    // interrupted import, naming what was posted; the new file is imported.
+    void interruptedFileWhoseNameNoFileTakesAgain()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const QString source = work + QStringLiteral("/source/orders.csv");
+        const QByteArray bytes = BatchCompany::importFile(3, 2);
+        writeFile(source, bytes);
+        const ChildRun first = runChild(work, company, QStringLiteral("kill_at=commit:2"));
+        QVERIFY2(first.killed(), qPrintable(first.output));
+        QCOMPARE(BatchCompany::posted(company).size(), 1);
+        const QByteArray next = BatchCompany::importFile(2, 1, 10);
+        testsupport::renameOver(source, next);
+        QVERIFY(QFile::rename(source, work + QStringLiteral("/source/xorders.csv")));
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), 3);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        const QStringList loaded = filesOf(work + QStringLiteral("/success"));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(readFile(work + QStringLiteral("/success/") + loaded[0]), next);
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        QVERIFY(errorFileLines(work + QStringLiteral("/error/") + filed[1])
+                    .contains(QStringLiteral("\"Already posted: Invoice No %1\"")
+                                  .arg(number(BatchCompany::posted(company).at(0)))));
+        QCOMPARE(filesOf(work + QStringLiteral("/taken")), QStringList());
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
     // ---- a file under another name
 
     // An interrupted file renamed before the next run, or sent again under another

@@ -29,6 +29,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace batch {
@@ -125,6 +126,31 @@ QStringList nonEmpty(const std::vector<QString>& entries)
 BatchUpload::BatchUpload(BatchSession session) : m(std::move(session))
 {
     repairFilings();
+    fileGoneRecords();
+}
+
+// Records of the source folder whose file is gone under any name (nothing at
+// their path, no file of the folder holding or beginning with their bytes, no
+// move of theirs landed: renamed over, and the new file renamed away), whose
+// bytes are still kept and that no batch mode works now (it holds the kept
+// bytes): those bytes are filed as the interrupted import, naming what was
+// posted, never left out of sight beside the journal.
+void BatchUpload::fileGoneRecords()
+{
+    for (const BatchJournal::Unfinished& entry : m.journal.begunIn(m.context.state.batch.SourceFolder)) {
+        const QString path = BatchJournal::pathOf(entry.identity);
+        const QString kept = keptCopyPath(m.journal.path(), entry.identity);
+        try {
+            if (BatchJournal::digestOf(entry.identity).isEmpty() || m.files.fileExists(path) ||
+                !m.files.fileExists(kept) || shell::heldByATaker(kept) || !recordedFileGone(entry))
+                continue;
+            fileReplacedInterrupted(shell::fileName(path), entry,
+                                    QStringLiteral("Its file was gone from the source folder; these are the "
+                                                   "bytes its import read"));
+        } catch (const basic::RuntimeError&) {
+            // Tried again at the next start.
+        }
+    }
 }
 
 // Each document in order: committed ones as posted; the first without an outcome
@@ -434,7 +460,7 @@ void BatchUpload::importFile(FileInPass& file)
             m.journal.begin(file.identity, file.source, file.length,
                             file.taken ? fileIdOf(file.taken->identity()) : QString());
             if (file.taken)
-                keepCopy(*file.taken, file.identity);
+                file.keptHold = keepCopy(*file.taken, file.identity);
         }
         JournalHooks hooks(batch, m.journal, file.identity);
         // The import reads the bytes just taken, those the journal names; a file
@@ -792,7 +818,7 @@ bool BatchUpload::holdsTheBytes(const QString& path, const BatchJournal::Unfinis
 // The bytes taken, kept beside the journal until the file is filed: a run killed
 // after it posted from them takes them with it, and the file at the path may by
 // then be another. Without room for them recovery does as it did before.
-void BatchUpload::keepCopy(const basic::FileSnapshot& taken, const QString& identity)
+shell::FileHandle BatchUpload::keepCopy(const basic::FileSnapshot& taken, const QString& identity)
 {
     const QString path = keptCopyPath(m.journal.path(), identity);
     try {
@@ -801,7 +827,12 @@ void BatchUpload::keepCopy(const basic::FileSnapshot& taken, const QString& iden
         taken.writeTo(path);
     } catch (const basic::RuntimeError&) {
         m.files.removeFile(path);
+        return {};
     }
+    shell::FileHandle hold(::open(basic::fileNameBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (hold && ::flock(hold.fd(), LOCK_EX | LOCK_NB) != 0)
+        return {};
+    return hold;
 }
 
 // Once the bytes are filed (or the file is where a move that failed left it, the
@@ -832,10 +863,12 @@ bool BatchUpload::replacedSinceTaken(const BatchJournal::Unfinished& entry)
     return m.files.fileExists(path) && !isTheFileTaken(path, entry);
 }
 
-// An interrupted import whose file was renamed over before the restart: the bytes
-// it posted from, kept beside the journal, are filed into the error folder as an
-// interrupted file; the new file under the name is left to be imported.
-void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry)
+// An interrupted import whose file was renamed over before the restart, or is gone
+// under any name: the bytes it posted from, kept beside the journal, are filed
+// into the error folder as an interrupted file, `note` saying which (a new file
+// under the name is left to be imported).
+void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry,
+                                          const QString& note)
 {
     auto& batch = m.context.state.batch;
     batch.FilingCounter = nextFilingCounter(batch.FilingCounter);
@@ -846,9 +879,7 @@ void BatchUpload::fileReplacedInterrupted(const QString& fileName, BatchJournal:
     const QString name = freeFiledName(fileName, errorFolder);
     m.journal.moving(entry.identity, joinPath(errorFolder, name), true, true);
     m.files.moveFile(keptCopyPath(m.journal.path(), entry.identity), filePath(errorFolder, name));
-    writeErrorFile(m.context, name, errorFolder,
-                   interruptedLines(entry) << QStringLiteral("Another file put under its name since was "
-                                                             "left to be imported"));
+    writeErrorFile(m.context, name, errorFolder, interruptedLines(entry) << note);
     filingComplete(entry, joinPath(errorFolder, name));
 }
 
@@ -1041,7 +1072,9 @@ void BatchUpload::closeGoneRecords(const QString& fileName, const QString& sourc
             BatchJournal::beginsWith(source, entry) || !recordedFileGone(entry))
             continue;
         if (m.files.fileExists(keptCopyPath(m.journal.path(), entry.identity))) {
-            fileReplacedInterrupted(fileName, entry);
+            fileReplacedInterrupted(fileName, entry,
+                                    QStringLiteral("Another file put under its name since was left to be "
+                                                   "imported"));
             continue;
         }
         m.journal.filed(entry.identity, QString());

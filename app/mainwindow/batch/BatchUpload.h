@@ -4,6 +4,7 @@
 
 #include "platform/basic/FileSnapshot.h"
 #include "platform/basic/RuntimeError.h"
+#include "platform/shell/FileSystem.h"
 
 #include <QString>
 #include <QStringList>
@@ -110,6 +111,9 @@ private:
         bool unreadable = false;                          // it may not be read: known by its path
         bool imported = false;
         basic::FileSnapshot::OnDisk onDisk = basic::FileSnapshot::OnDisk::Same; // the path after the import
+        // The bytes taken, kept beside the journal, held (flock) while this upload
+        // works the file: no other batch mode takes its record for one whose file is gone.
+        shell::FileHandle keptHold;
     };
 
     // The steps of BatchUploadFile, in order.
@@ -130,11 +134,13 @@ private:
     void takeFile(FileInPass& file);
     basic::FileSnapshot::OnDisk onDiskByIdentity(const FileInPass& file) const;
     bool leftForALaterPass(const QString& identity, basic::FileSnapshot::OnDisk onDisk);
-    void keepCopy(const basic::FileSnapshot& taken, const QString& identity);
+    shell::FileHandle keepCopy(const basic::FileSnapshot& taken, const QString& identity);
+    void fileGoneRecords();
     void dropKeptCopy(const QString& identity);
     void dropKeptCopyNow(const QString& identity);
     bool replacedSinceTaken(const BatchJournal::Unfinished& entry);
-    void fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry);
+    void fileReplacedInterrupted(const QString& fileName, BatchJournal::Unfinished entry,
+                                 const QString& note);
     QString freeFiledName(const QString& fileName, const QString& target);
     QString fileTaken(const basic::FileSnapshot& taken, const QString& fileName, const QString& target,
                       const QString& identity, bool failing);
