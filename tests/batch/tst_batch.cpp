@@ -2412,6 +2412,22 @@ private Q_SLOTS:
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
     }
 
+    // A record written of an import this program does not know as begun (filed
+    // meanwhile by another program of the user) made a picture of its own, which
+    // a compaction while in use wrote back as a begun import of no source.
+    void recordOfAnImportNotBegunMakesNone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("batch.journal"));
+        const QString x = QStringLiteral("/src/x.csv|") + QString(64, QLatin1Char('1'));
+        batch::BatchJournal journal(path);
+        journal.done(x, QStringLiteral("Invoice No 3"));
+        journal.vanished(x);
+        journal.moving(x, QStringLiteral("/ok/x.csv"), false);
+        QVERIFY(!journal.unfinished(x));
+        QVERIFY(journal.moving().empty());
+    }
+
     // The journal lived in the user's configuration folder whatever settings
     // store the installation used, so every demo folder shared one. It lives
     // beside the settings store (the user hive) of the installation that runs

@@ -726,14 +726,24 @@ void BatchJournal::planned(const QString& identity, const std::vector<Planned>& 
     for (const auto& document : documents)
         bytes += planLine(identity, document);
     append(bytes, true);
-    auto& entry = m_open[identity];
-    entry.planned.insert(entry.planned.end(), documents.begin(), documents.end());
+    if (Unfinished* entry = begun(identity))
+        entry->planned.insert(entry->planned.end(), documents.begin(), documents.end());
+}
+
+// The unfinished import `identity`, as this program knows it after a write. A
+// record of one not begun (or filed meanwhile) makes no picture of its own: a
+// compaction would write it as begun.
+BatchJournal::Unfinished* BatchJournal::begun(const QString& identity)
+{
+    const auto it = m_open.find(identity);
+    return it == m_open.end() ? nullptr : &it->second;
 }
 
 void BatchJournal::done(const QString& identity, const QString& document)
 {
     append(outcomeLine(identity, document), false);
-    m_open[identity].outcomes << document;
+    if (Unfinished* entry = begun(identity))
+        entry->outcomes << document;
 }
 
 void BatchJournal::errors(const QString& identity, const QStringList& entries)
@@ -742,15 +752,17 @@ void BatchJournal::errors(const QString& identity, const QStringList& entries)
     for (const QString& error : entries)
         bytes += line(RecordKind::Error, identity, error);
     append(bytes, false);
-    m_open[identity].errors << entries;
+    if (Unfinished* entry = begun(identity))
+        entry->errors << entries;
 }
 
 void BatchJournal::interrupted(const QString& identity, bool changed)
 {
     append(line(RecordKind::Interrupted, identity, changed ? QStringLiteral("changed") : QString()), false);
-    auto& entry = m_open[identity];
-    entry.interrupted = true;
-    entry.changed = changed;
+    if (Unfinished* entry = begun(identity)) {
+        entry->interrupted = true;
+        entry->changed = changed;
+    }
 }
 
 void BatchJournal::moving(const QString& identity, const QString& target, bool failing, bool fromKeptBytes)
@@ -759,10 +771,11 @@ void BatchJournal::moving(const QString& identity, const QString& target, bool f
     if (fromKeptBytes)
         lines += line(RecordKind::FromTaken, identity, QString());
     append(lines, false);
-    auto& entry = m_open[identity];
-    entry.target = target;
-    entry.failing = failing;
-    entry.fromKeptBytes = fromKeptBytes;
+    if (Unfinished* entry = begun(identity)) {
+        entry->target = target;
+        entry->failing = failing;
+        entry->fromKeptBytes = fromKeptBytes;
+    }
 }
 
 void BatchJournal::adopt(const QString& identity, const QString& original, bool keepOriginal,
@@ -774,25 +787,27 @@ void BatchJournal::adopt(const QString& identity, const QString& original, bool 
     QByteArray lines = line(keepOriginal ? RecordKind::Copied : RecordKind::Renamed, identity, original);
     if (!fileId.isEmpty())
         lines += line(RecordKind::Inode, identity, fileId);
+    Unfinished entry = it->second; // the write reads what others added first
     append(lines, true);
-    Unfinished entry = it->second;
     entry.identity = identity;
     entry.fileId = fileId; // else known by its bytes: it may be another file than the one taken
     if (!keepOriginal)
-        m_open.erase(it);
+        m_open.erase(original);
     m_open[identity] = std::move(entry);
 }
 
 void BatchJournal::unfiled(const QString& identity, const QString& reason)
 {
     append(line(RecordKind::Unfiled, identity, reason), false);
-    m_open[identity].filingFailed = reason;
+    if (Unfinished* entry = begun(identity))
+        entry->filingFailed = reason;
 }
 
 void BatchJournal::vanished(const QString& identity)
 {
     append(line(RecordKind::Vanished, identity, QString()), false);
-    m_open[identity].vanished = true;
+    if (Unfinished* entry = begun(identity))
+        entry->vanished = true;
 }
 
 void BatchJournal::filed(const QString& identity, const QString& target)

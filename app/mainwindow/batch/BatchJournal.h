@@ -331,6 +331,7 @@ private:
     [[noreturn]] void notWritten(const basic::RuntimeError& failure);
     void rewrite();
     void compactWhenDue();
+    Unfinished* begun(const QString& identity);
     void catchUp(int fd);
 
     QString m_path;
