@@ -91,7 +91,7 @@ class TestBatchCrash : public QObject
     // in the sanitizer builds, whose shadow memory needs far more).
     ChildRun runChild(const QString& work, const QString& company, const QString& faults,
                       const QString& kill = {}, const QStringList& options = {}, const QString& killAt = {},
-                      rlim_t addressSpace = 0)
+                      [[maybe_unused]] rlim_t addressSpace = 0)
     {
         QProcess child;
         child.setProcessEnvironment(childEnvironment(faults, killAt));
