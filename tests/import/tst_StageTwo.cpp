@@ -256,6 +256,28 @@ void compareExactly(const QJsonObject& document, const QStringList& expected)
     }
 }
 
+// What a file posts when the user answers Yes to the question: the documents,
+// whether the import counts as done, and its log.
+struct Posting
+{
+    QJsonArray documents;
+    bool importOK = false;
+    QString log;
+};
+
+Posting postAnsweringYes(QStringList settings, const QStringList& layout, const QString& compareKey,
+                         const QByteArray& file)
+{
+    forms::ScopedScriptedMessages boxes;
+    PostingFixture f(takeSeedChanges(settings));
+    f.setSettings(settings);
+    f.h.writeLayout(layout, {compareKey});
+    f.h.writeImport(file);
+    boxes.service().queueAnswer(forms::AnswerYes);
+    importer::RunImport(f.h.context);
+    return {f.posted(), f.h.context.state.pass.ImportOK, f.h.log.text};
+}
+
 // Pennies as the file writes them: "500.00".
 QByteArray penniesText(int64_t pennies)
 {
@@ -534,19 +556,12 @@ private Q_SLOTS:
         QFETCH(QStringList, settings);
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
-        forms::ScopedScriptedMessages boxes;
-        PostingFixture f(takeSeedChanges(settings));
-        f.setSettings(settings);
-        f.h.writeLayout(layout, {"Account Reference"});
-        f.h.writeImport(file);
-        boxes.service().queueAnswer(forms::AnswerYes);
 
-        importer::RunImport(f.h.context);
+        const Posting posting = postAnsweringYes(settings, layout, QStringLiteral("Account Reference"), file);
 
-        const QJsonArray docs = f.posted();
-        QVERIFY2(docs.size() == 1, qPrintable(f.h.log.text));
-        compareFields(docs.at(0).toObject(), expected);
-        QVERIFY(f.h.context.state.pass.ImportOK);
+        QVERIFY2(posting.documents.size() == 1, qPrintable(posting.log));
+        compareFields(posting.documents.at(0).toObject(), expected);
+        QVERIFY(posting.importOK);
     }
 
     // Documents whose lines add up to a threshold or to the payment exactly: each
@@ -636,17 +651,11 @@ private Q_SLOTS:
         QFETCH(QStringList, layout);
         QFETCH(QByteArray, file);
         QFETCH(QList<QStringList>, documents);
-        forms::ScopedScriptedMessages boxes;
-        PostingFixture f(takeSeedChanges(settings));
-        f.setSettings(settings);
-        f.h.writeLayout(layout, {"Customer Order Number"});
-        f.h.writeImport(file);
-        boxes.service().queueAnswer(forms::AnswerYes);
 
-        importer::RunImport(f.h.context);
+        const Posting posting = postAnsweringYes(settings, layout, QStringLiteral("Customer Order Number"), file);
 
-        QVERIFY2(f.h.context.state.pass.ImportOK, qPrintable(f.h.log.text.left(2000)));
-        const QJsonArray docs = f.posted();
+        QVERIFY2(posting.importOK, qPrintable(posting.log.left(2000)));
+        const QJsonArray& docs = posting.documents;
         QCOMPARE(docs.size(), documents.size());
         for (qsizetype d = 0; d < docs.size(); ++d) {
             const QJsonObject document = docs.at(d).toObject();
@@ -702,19 +711,12 @@ private Q_SLOTS:
         QFETCH(QStringList, settings);
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
-        forms::ScopedScriptedMessages boxes;
-        PostingFixture f(takeSeedChanges(settings));
-        f.setSettings(settings);
-        f.h.writeLayout(layout, {"Account Reference"});
-        f.h.writeImport(file);
-        boxes.service().queueAnswer(forms::AnswerYes);
 
-        importer::RunImport(f.h.context);
+        const Posting posting = postAnsweringYes(settings, layout, QStringLiteral("Account Reference"), file);
 
-        const QJsonArray docs = f.posted();
-        QVERIFY2(docs.size() == 1, qPrintable(f.h.log.text));
-        compareExactly(docs.at(0).toObject(), expected);
-        QCOMPARE(notWholePennies(docs.at(0).toObject()), QStringList());
+        QVERIFY2(posting.documents.size() == 1, qPrintable(posting.log));
+        compareExactly(posting.documents.at(0).toObject(), expected);
+        QCOMPARE(notWholePennies(posting.documents.at(0).toObject()), QStringList());
     }
 
     // Whole imports through the driver: what the user is shown, the import log, what
