@@ -121,6 +121,31 @@ class TestBatchCrash : public QObject
         return run;
     }
 
+    // The run after a recovery that found the interrupted file changed: it
+    // succeeds quietly, the one document posted before the kill stays the only
+    // one, and the error folder holds `bytes` beside an error file saying the
+    // file changed, the journal left with nothing open. `lines`: that error
+    // file's lines.
+    void filedAsChangedAfterTheInterruption(const Folders& folders, const QByteArray& bytes,
+                                            QStringList& lines)
+    {
+        const QString& work = folders.work;
+        const ChildRun again = runChild(work, folders.company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(folders.company).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
+        const QStringList filed = filesOf(work + QStringLiteral("/error"));
+        QCOMPARE(filed.size(), 2);
+        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
+        lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
+        QVERIFY2(lines.contains(QStringLiteral("\"The file changed after the interruption; what it holds now "
+                                               "was not imported\"")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -574,20 +599,8 @@ private Q_SLOTS:
         edited[at + 1] = '7';
         testsupport::rewriteInPlace(renamed, edited);
 
-        const ChildRun again = runChild(work, company, {});
-        QVERIFY2(again.succeeded(), qPrintable(again.output));
-        QCOMPARE(again.output, QString());
-        QCOMPARE(BatchCompany::posted(company).size(), 1);
-        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
-        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
-        const QStringList filed = filesOf(work + QStringLiteral("/error"));
-        QCOMPARE(filed.size(), 2);
-        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), edited);
-        QVERIFY(
-            errorFileLines(work + QStringLiteral("/error/") + filed[1])
-                .contains(QStringLiteral("\"The file changed after the interruption; what it holds now was "
-                                         "not imported\"")));
-        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+        QStringList lines;
+        filedAsChangedAfterTheInterruption(folders, edited, lines);
     }
 
     // An interrupted file renamed within the folder and then saved again grown
@@ -624,23 +637,12 @@ private Q_SLOTS:
             testsupport::renameOver(renamed, bytes);
         }
 
-        const ChildRun again = runChild(work, company, {});
-        QVERIFY2(again.succeeded(), qPrintable(again.output));
-        QCOMPARE(again.output, QString());
-        QCOMPARE(BatchCompany::posted(company).size(), 1);
-        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
-        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
-        const QStringList filed = filesOf(work + QStringLiteral("/error"));
-        QCOMPARE(filed.size(), 2);
-        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
-        const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
-        QVERIFY2(
-            lines.contains(QStringLiteral("\"The file changed after the interruption; what it holds now was "
-                                          "not imported\"")) &&
-                lines.contains(QStringLiteral("\"Its import began under the name ") + source +
-                               QLatin1Char('"')),
-            qPrintable(lines.join(QLatin1Char('\n'))));
-        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+        QStringList lines;
+        filedAsChangedAfterTheInterruption(folders, bytes, lines);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(lines.contains(QStringLiteral("\"Its import began under the name ") + source + QLatin1Char('"')),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // An interrupted file saved again grown through a new file, and recovery
@@ -664,20 +666,8 @@ private Q_SLOTS:
             runChild(work, company, {}, {}, {}, QStringLiteral("rename:1:/error/:after"));
         QVERIFY2(recovery.killed(), qPrintable(recovery.output));
 
-        const ChildRun again = runChild(work, company, {});
-        QVERIFY2(again.succeeded(), qPrintable(again.output));
-        QCOMPARE(again.output, QString());
-        QCOMPARE(BatchCompany::posted(company).size(), 1);
-        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
-        QCOMPARE(filesOf(work + QStringLiteral("/success")), QStringList());
-        const QStringList filed = filesOf(work + QStringLiteral("/error"));
-        QCOMPARE(filed.size(), 2);
-        QCOMPARE(readFile(work + QStringLiteral("/error/") + filed[0]), bytes);
-        QVERIFY(
-            errorFileLines(work + QStringLiteral("/error/") + filed[1])
-                .contains(QStringLiteral("\"The file changed after the interruption; what it holds now was "
-                                         "not imported\"")));
-        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+        QStringList lines;
+        filedAsChangedAfterTheInterruption(folders, bytes, lines);
     }
 
     // An interrupted file's bytes sent again under another name while recovery
