@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray groups = split < 0 ? input : input.mid(split + 1);
     const QString columnFile = fuzzing::inputFile(reinterpret_cast<const uint8_t*>(columns.constData()),
                                                   size_t(columns.size()), "qfm.cfg");
-    fuzzing::inputFile(reinterpret_cast<const uint8_t*>(groups.constData()), size_t(groups.size()), "qfm2.cfg");
+    fuzzing::inputFile(reinterpret_cast<const uint8_t*>(groups.constData()), size_t(groups.size()),
+                       "qfm2.cfg");
     const QString folder = QFileInfo(columnFile).path();
 
     importer::EditorLayout layout;
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A title the import finds at column p is the one the editor shows in box p.
     try {
-        const importer::ImportLayout read = LayoutFiles::readColumnLayout(LayoutFiles::columnFilePath(folder));
+        const importer::ImportLayout read =
+            LayoutFiles::readColumnLayout(LayoutFiles::columnFilePath(folder));
         for (int slot = 1; slot <= importer::SlotCount; ++slot) {
             const int position = read.colPos[size_t(slot)];
             if (position > 0 && position <= importer::SlotCount &&

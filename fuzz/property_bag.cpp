@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzing::ensureGuiApplication();
     QString error;
-    const auto bag = controlframework::PropertyBag::fromText(QString::fromUtf8(fuzzing::bytesOf(data, size)), &error);
+    const auto bag =
+        controlframework::PropertyBag::fromText(QString::fromUtf8(fuzzing::bytesOf(data, size)), &error);
     if (!bag) {
         if (error.isEmpty())
             fuzzing::fail("a text refused without a reason");

@@ -95,7 +95,13 @@ int32_t countCommas(const QString& line)
 
 std::optional<OpenQuotedCell> quotedCellLeftOpen(const QString& line, bool startsInside)
 {
-    enum class At { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    enum class At
+    {
+        FieldStart,
+        Unquoted,
+        Quoted,
+        QuoteInQuoted
+    };
     At at = startsInside ? At::Quoted : At::FieldStart;
     OpenQuotedCell cell;
     int32_t commas = 0;

@@ -707,7 +707,8 @@ Variant StageTwoRun::itemField(const char* name)
     const QString& key = packageName(name);
     if (const Variant* held = m_itemFields.find(&key))
         return *held;
-    const Variant v = byName(m_itemLines.back(), automation::DispIdValue, automation::Invoke::PropertyGet, key);
+    const Variant v =
+        byName(m_itemLines.back(), automation::DispIdValue, automation::Invoke::PropertyGet, key);
     m_itemFields.set(&key, v);
     return v;
 }
@@ -726,7 +727,8 @@ void StageTwoRun::setItemField(const char* name, const Variant& v)
 }
 
 // A member called on every line or document, by the id it was given once per object.
-Variant StageTwoRun::member(const ObjectRef& object, MemberId& id, automation::Invoke kind, automation::Args args)
+Variant StageTwoRun::member(const ObjectRef& object, MemberId& id, automation::Invoke kind,
+                            automation::Args args)
 {
     return object->invoke(id.of(object), kind, args);
 }
@@ -754,8 +756,8 @@ Variant StageTwoRun::field(const ObjectRef& object, const char* name)
 void StageTwoRun::setField(const ObjectRef& object, const char* name, const Variant& v)
 {
     byName(object, automation::DispIdValue,
-           v.isObject() ? automation::Invoke::PropertyPutRef : automation::Invoke::PropertyPut, packageName(name),
-           v);
+           v.isObject() ? automation::Invoke::PropertyPutRef : automation::Invoke::PropertyPut,
+           packageName(name), v);
 }
 
 // The document's customer stays the current sales record for all its lines: each

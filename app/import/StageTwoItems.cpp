@@ -42,7 +42,8 @@ double num(const QString& text)
 void StageTwoRun::buildItemLine()
 {
     if (!m_items)
-        m_items = automation::toObject(member(m_state.package.CurrentPost, m_itemsId, automation::Invoke::PropertyGet));
+        m_items = automation::toObject(
+            member(m_state.package.CurrentPost, m_itemsId, automation::Invoke::PropertyGet));
     const ObjectRef item = automation::toObject(member(m_items, m_addId, automation::Invoke::Method));
     m_itemLines.push_back(item);
     m_itemRows.push_back(m_state.line.Row);

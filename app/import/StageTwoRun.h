@@ -146,7 +146,8 @@ private:
     ObjectRef create(const char* name);
     basic::Variant header(const char* name);
     void setHeader(const char* name, const basic::Variant& v);
-    basic::Variant member(const ObjectRef& object, MemberId& id, automation::Invoke kind, automation::Args args = {});
+    basic::Variant member(const ObjectRef& object, MemberId& id, automation::Invoke kind,
+                          automation::Args args = {});
     basic::Variant byName(const ObjectRef& object, automation::DispId id, automation::Invoke kind,
                           const QString& name, const basic::Variant& v = {});
     basic::Variant field(const ObjectRef& object, const QString& name);

@@ -23,8 +23,8 @@ void openImportLogInEditor(const QString& logText, QWidget* owner)
 {
     const bool written = shell::openTextInEditor(logText.toUtf8(), QStringLiteral("quillar-import-log.txt"),
                                                  [logText, owner = QPointer<QWidget>(owner)] {
-                                                     ReadOnlyFileViewer::showText(QStringLiteral("Import Log"),
-                                                                                  logText, owner);
+                                                     ReadOnlyFileViewer::showText(
+                                                         QStringLiteral("Import Log"), logText, owner);
                                                  });
     if (!written)
         forms::MsgBox(QStringLiteral("Unable to write the import log to a file in ") + QDir::tempPath() +

@@ -104,19 +104,20 @@ public:
     basic::ObjectRef doSecurity() override { return session::ProgramSession::current()->doSecurity(); }
 };
 
-MainWindowBatch::MainWindowBatch(importer::ImportContext& context, BatchControls controls, forms::Timer& Timer1,
-                                 forms::Timer& Timer2, forms::Timer& Timer3,
+MainWindowBatch::MainWindowBatch(importer::ImportContext& context, BatchControls controls,
+                                 forms::Timer& Timer1, forms::Timer& Timer2, forms::Timer& Timer3,
                                  std::function<void(const std::function<void()>&)> paced)
     : m_context(context), m_view(std::make_unique<WindowView>(controls)),
       m_timer1(std::make_unique<FormTimer>(Timer1)), m_timer2(std::make_unique<FormTimer>(Timer2)),
       m_timer3(std::make_unique<FormTimer>(Timer3)),
       m_rows(std::make_unique<ListRows>(*controls.ListViewBatchStatus)),
       m_security(std::make_unique<SessionDoSecurity>()), m_paced(std::move(paced)),
-      m_mode(context, *m_view, {*m_timer1, *m_timer2, *m_timer3}, m_files, *m_rows, [this](const QString& name) {
-          bool imported = false;
-          m_paced([&] { imported = m_upload->BatchUploadFile(name); });
-          return imported;
-      })
+      m_mode(context, *m_view, {*m_timer1, *m_timer2, *m_timer3}, m_files, *m_rows,
+             [this](const QString& name) {
+                 bool imported = false;
+                 m_paced([&] { imported = m_upload->BatchUploadFile(name); });
+                 return imported;
+             })
 {
     m_mode.errorLog = [this](const QString& message) { writeProgramErrorLog(m_context, message); };
     // Once the source folder is held: a refused start leaves the journal alone.

@@ -124,8 +124,8 @@ frmmain::frmmain() : m_ui(std::make_unique<Ui::frmmain>())
     if (session::ProgramSession::current()) {
         m_batch = std::make_unique<mainwindow::MainWindowBatch>(
             context(),
-            mainwindow::BatchControls{m_ui->CommandStart, m_ui->Label1, m_ui->LabelCountDown, m_ui->txtwhereat,
-                                      m_panels[0], Settings, m_ui->ListViewBatchStatus},
+            mainwindow::BatchControls{m_ui->CommandStart, m_ui->Label1, m_ui->LabelCountDown,
+                                      m_ui->txtwhereat, m_panels[0], Settings, m_ui->ListViewBatchStatus},
             Timer1, Timer2, Timer3, [this](const std::function<void()>& work) { runWithDisplayPaced(work); });
         m_batch->setStopped([this] {
             if (std::exchange(m_closeAfterFile, false))
@@ -172,8 +172,9 @@ void frmmain::buildMenus()
         return menu;
     };
     const auto addItem = [this](QMenu* menu, const MenuItem& item, void (frmmain::*handler)()) {
-        QAction* action = QString::fromLatin1(item.caption) == QLatin1String("-") ? menu->addSeparator()
-                                                                                 : menu->addAction(lit(item.caption));
+        QAction* action = QString::fromLatin1(item.caption) == QLatin1String("-")
+                              ? menu->addSeparator()
+                              : menu->addAction(lit(item.caption));
         action->setObjectName(lit(item.name));
         if (item.shortcut)
             action->setShortcut(QKeySequence(lit(item.shortcut)));
@@ -186,14 +187,18 @@ void frmmain::buildMenus()
 
     File = addMenu("File", "File");
     mnuFilenew = addItem(File, {"mnuFilenew", "Select &File", "Ctrl+F"}, &frmmain::mnuFilenew_Click);
-    MnuFileViewErrors = addItem(File, {"MnuFileViewErrors", "&View Import Log", "Ctrl+V"}, &frmmain::MnuFileViewErrors_Click);
-    MnuFileStartImport = addItem(File, {"MnuFileStartImport", "&Validate", "Ctrl+I"}, &frmmain::MnuFileStartImport_Click);
+    MnuFileViewErrors =
+        addItem(File, {"MnuFileViewErrors", "&View Import Log", "Ctrl+V"}, &frmmain::MnuFileViewErrors_Click);
+    MnuFileStartImport =
+        addItem(File, {"MnuFileStartImport", "&Validate", "Ctrl+I"}, &frmmain::MnuFileStartImport_Click);
     mnuFileBar0 = addItem(File, {"mnuFileBar0", "-", nullptr}, nullptr);
     MnuFileExit = addItem(File, {"MnuFileExit", "&Exit", "F4"}, &frmmain::MnuFileExit_Click);
 
     Settings = addMenu("Settings", "Settings");
-    ChangePassword = addItem(Settings, {"ChangePassword", "Change &Password", "Ctrl+P"}, &frmmain::ChangePassword_Click);
-    mnuSettingsSettings = addItem(Settings, {"mnuSettingsSettings", "&Settings", "Ctrl+S"}, &frmmain::mnuSettingsSettings_Click);
+    ChangePassword =
+        addItem(Settings, {"ChangePassword", "Change &Password", "Ctrl+P"}, &frmmain::ChangePassword_Click);
+    mnuSettingsSettings = addItem(Settings, {"mnuSettingsSettings", "&Settings", "Ctrl+S"},
+                                  &frmmain::mnuSettingsSettings_Click);
 
     mnuHelp = addMenu("mnuHelp", "&Help");
     MnuHelpAbout = addItem(mnuHelp, {"MnuHelpAbout", "&About", nullptr}, &frmmain::MnuHelpAbout_Click);
@@ -207,8 +212,8 @@ void frmmain::buildToolbar()
     tbToolBar->setIconSize(QSize(24, 24));
     m_ui->formLayout->insertWidget(0, tbToolBar);
     for (const ToolbarButton& b : ToolbarButtons)
-        tbToolBar->addButton(lit(b.caption), b.key ? lit(b.key) : QString(), b.toolTip ? lit(b.toolTip) : QString(),
-                             style()->standardIcon(b.icon));
+        tbToolBar->addButton(lit(b.caption), b.key ? lit(b.key) : QString(),
+                             b.toolTip ? lit(b.toolTip) : QString(), style()->standardIcon(b.icon));
     // Errors in the toolbar's handler are ignored, as the toolbar always did: recorded,
     // never shown.
     forms::connectHandler(
@@ -358,7 +363,8 @@ void frmmain::ChkBatchEnabled()
     m_ui->CommandStop->setEnabled(enabled);
 }
 
-Variant frmmain::ReplaceStr(const Variant& TextIn, const QString& SearchStr, const QString& Replacement, int CompMode)
+Variant frmmain::ReplaceStr(const Variant& TextIn, const QString& SearchStr, const QString& Replacement,
+                            int CompMode)
 {
     if (TextIn.isNull())
         return Variant::null();
@@ -540,7 +546,8 @@ void frmmain::showPendingProgress()
 void frmmain::ViewFile_Click()
 {
     if (txtImportFile().isEmpty()) {
-        MsgBox(QStringLiteral("Must select import file to view"), forms::OKOnly, QStringLiteral("Invoicing Import"));
+        MsgBox(QStringLiteral("Must select import file to view"), forms::OKOnly,
+               QStringLiteral("Invoicing Import"));
         return;
     }
     // The system's text editor, handed the path as one argument; where it does not

@@ -31,7 +31,7 @@ class MainWindowBatch;
 namespace widgets {
 class ListItem;
 class ToolBar;
-}
+} // namespace widgets
 
 namespace Ui {
 class frmmain;
@@ -147,7 +147,11 @@ private:
     // clip moved on a frame) at most every few hundredths of a second, so that it
     // stays current without slowing the import down.
     void paintProgress();
-    enum PaintArea { PaintImportArea, PaintWhole };
+    enum PaintArea
+    {
+        PaintImportArea,
+        PaintWhole
+    };
     void paintProgressNow(PaintArea area);
     void showPendingProgressLater();
     importer::ImportContext& context() const;

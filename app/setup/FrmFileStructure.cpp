@@ -478,7 +478,8 @@ bool FrmFileStructure::acceptTemplateName(const QString& name)
         trimmed.isEmpty() || trimmed.contains(QLatin1Char('\\')) || trimmed.contains(QLatin1Char('/')) ||
         std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.unicode() < 0x20; });
     if (unsafe)
-        message(QStringLiteral("A structure name cannot be blank or contain \\ or / - please enter another name"));
+        message(QStringLiteral(
+            "A structure name cannot be blank or contain \\ or / - please enter another name"));
     return !unsafe;
 }
 

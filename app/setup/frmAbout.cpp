@@ -83,7 +83,8 @@ void frmAbout::StartSysInfo()
         if (QFileInfo(tool).isFile() && shell::startProgram(tool))
             return;
     }
-    forms::MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), forms::OKOnly, programTitle());
+    forms::MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), forms::OKOnly,
+                  programTitle());
 }
 
 bool frmAbout::GetKeyValue(int32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)

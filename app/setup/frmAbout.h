@@ -33,7 +33,8 @@ public:
     // The key is opened for writing as well as reading, as it always was: a hive this
     // user may not write gives False. A value that does not fit 1024 bytes with its
     // terminating NUL gives False too; on False KeyVal is empty.
-    static bool GetKeyValue(int32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal);
+    static bool GetKeyValue(int32_t KeyRoot, const QString& KeyName, const QString& SubKeyRef,
+                            QString& KeyVal);
 
     void cmdOK_Click();
     void cmdSysInfo_Click();

@@ -90,8 +90,8 @@ void frmLogin::formLoad()
         m_loadMarker = QStringLiteral("hrnconfigdir:") + configured;
         if (!configured.isEmpty()) {
             if (!QFileInfo(shell::nativePath(configured)).isDir()) {
-                forms::MsgBox(QStringLiteral("Unable to find configuration files ") + configured, forms::OKOnly,
-                              title());
+                forms::MsgBox(QStringLiteral("Unable to find configuration files ") + configured,
+                              forms::OKOnly, title());
                 unload();
                 return;
             }
@@ -122,7 +122,8 @@ void frmLogin::formLoad()
         mainWindow.setLblUserloggedin(login);
         m_loadMarker = QStringLiteral("userloggedin:") + login;
     } catch (const std::exception& e) {
-        forms::MsgBox(m_loadMarker + QStringLiteral(" ") + describe(e), forms::OKOnly, QStringLiteral("Load"));
+        forms::MsgBox(m_loadMarker + QStringLiteral(" ") + describe(e), forms::OKOnly,
+                      QStringLiteral("Load"));
     }
 }
 
@@ -134,7 +135,8 @@ void frmLogin::configurationFolder()
     const QString config = QDir(folder).absoluteFilePath(QStringLiteral("hrnconfig"));
     if (!QFileInfo(config).isDir()) {
         if (!QDir::setCurrent(folder))
-            throw basic::RuntimeError(basic::err::PathNotFound, basic::errorDescription(basic::err::PathNotFound));
+            throw basic::RuntimeError(basic::err::PathNotFound,
+                                      basic::errorDescription(basic::err::PathNotFound));
         if (!QDir().mkdir(QStringLiteral("hrnconfig")))
             throw basic::RuntimeError(basic::err::PathFileAccessError,
                                       basic::errorDescription(basic::err::PathFileAccessError));
@@ -204,7 +206,8 @@ void frmLogin::cmdOK_Click()
         m_loginMarker = QStringLiteral("after compare");
         showMainWindow();
     } catch (const std::exception& e) {
-        forms::MsgBox(m_loginMarker + QStringLiteral(" ") + describe(e), forms::OKOnly, QStringLiteral("Login"));
+        forms::MsgBox(m_loginMarker + QStringLiteral(" ") + describe(e), forms::OKOnly,
+                      QStringLiteral("Login"));
     }
 }
 

@@ -9,12 +9,11 @@
 // information, against the package's commit alone and bare durable commits of the
 // rows. The 32,000 lines run in three rounds, each with its baselines; the import
 // pass is set against the package's work of its own round and the middle round's
-// ratio is reported, the other figures are the best of their rounds. The same import of 4,000 and 16,000 lines shows
-// how each pass grows with the file: each line has a product of its own at every
-// size, so that no size finds more records already at hand than another, and the
-// growth lines take each size's best of several runs. Fails when a stage reports an
-// error or not every invoice was posted; a figure over its target is printed
-// "OVER". "--lines N" runs one import of N lines alone, to profile.
+// ratio is reported, the other figures are the best of their rounds. The same import of 4,000 and 16,000
+// lines shows how each pass grows with the file: each line has a product of its own at every size, so that no
+// size finds more records already at hand than another, and the growth lines take each size's best of several
+// runs. Fails when a stage reports an error or not every invoice was posted; a figure over its target is
+// printed "OVER". "--lines N" runs one import of N lines alone, to profile.
 #include "bench/common/BenchCompany.h"
 #include "bench/common/ImportBench.h"
 #include "bench/common/Stopwatch.h"
@@ -173,11 +172,10 @@ qint64 bareCommitsNs(const QString& postedLedger, const QString& freshLedger)
     };
     check(sqlite3_open_v2(postedLedger.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), "open");
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(
-              db,
-              "SELECT id, sequence, number, type, account_ref, header FROM documents "
-              "WHERE id > (SELECT MAX(id) FROM documents) - ? ORDER BY id",
-              -1, &st, nullptr),
+    check(sqlite3_prepare_v2(db,
+                             "SELECT id, sequence, number, type, account_ref, header FROM documents "
+                             "WHERE id > (SELECT MAX(id) FROM documents) - ? ORDER BY id",
+                             -1, &st, nullptr),
           "read documents");
     sqlite3_bind_int(st, 1, Documents);
     std::map<int64_t, size_t> byId;
@@ -379,7 +377,8 @@ Times packageReplay(const QJsonArray& posted, const QString& companyFolder)
     const automation::DispId findId = sales->idOfName(QStringLiteral("Find"));
     const automation::DispId readId = currency->idOfName(QStringLiteral("Read"));
     automation::Args args(1);
-    const auto put = [&](const ObjectRef& object, automation::DispId id, const QString& name, const Variant& v) {
+    const auto put = [&](const ObjectRef& object, automation::DispId id, const QString& name,
+                         const Variant& v) {
         args.resize(1);
         args[0] = Variant(name);
         object->invoke(id, automation::Invoke::PropertyPut, args, v);
@@ -404,7 +403,8 @@ Times packageReplay(const QJsonArray& posted, const QString& companyFolder)
         const automation::DispId addId = items->idOfName(QStringLiteral("Add"));
         for (const Item& line : doc.items) {
             automation::Args none;
-            const ObjectRef item = automation::toObject(items->invoke(addId, automation::Invoke::Method, none));
+            const ObjectRef item =
+                automation::toObject(items->invoke(addId, automation::Invoke::Method, none));
             missed += find(stock, "STOCK_CODE", line.stockCode) ? 0 : 1;
             for (const Field& f : line.fields)
                 put(item, automation::DispIdValue, f.name, f.value);
@@ -522,8 +522,8 @@ bool report(const char* name, const Pass& pass, qint64 ns, qint64 baselineNs, co
             double target, const char* clock)
 {
     const double ratio = double(ns) / double(baselineNs);
-    std::printf("%-14s %7.3f s %-10s %5.2f x %s (target %.2f x: %s)  peak %6.1f MB\n", name, seconds(ns), clock,
-                ratio, baseline, target, verdict(ratio <= target), pass.peakMb);
+    std::printf("%-14s %7.3f s %-10s %5.2f x %s (target %.2f x: %s)  peak %6.1f MB\n", name, seconds(ns),
+                clock, ratio, baseline, target, verdict(ratio <= target), pass.peakMb);
     return ratio <= target;
 }
 
@@ -579,9 +579,10 @@ int main(int argc, char** argv)
     if (const qsizetype at = args.indexOf(QStringLiteral("--lines")); at > 0 && at + 1 < args.size()) {
         const int documents = std::max(1, args.at(at + 1).toInt() / LinesPerDocument);
         const Import one = runImport(bench, documents);
-        std::printf("stage one %.3f s, validate pass %.3f s, import pass %.3f s (processor %.3f s), %d lines\n",
-                    seconds(one.stageOne.times.wallNs), seconds(one.validate.times.wallNs),
-                    seconds(one.import.times.wallNs), seconds(one.import.times.cpuNs), one.lines);
+        std::printf(
+            "stage one %.3f s, validate pass %.3f s, import pass %.3f s (processor %.3f s), %d lines\n",
+            seconds(one.stageOne.times.wallNs), seconds(one.validate.times.wallNs),
+            seconds(one.import.times.wallNs), seconds(one.import.times.cpuNs), one.lines);
         return 0;
     }
 
@@ -652,13 +653,13 @@ int main(int argc, char** argv)
     const auto onClock = middleRound(&Times::wallNs);
     const auto inProcessor = middleRound(&Times::cpuNs);
 
-    bool within = report("stage one", main.stageOne, main.stageOne.times.wallNs, raw.bothNs, "raw lookups", 2.5,
-                         "");
-    within = report("validate pass", main.validate, main.validate.times.wallNs, raw.bothNs, "raw lookups", 2.5,
-                    "") &&
+    bool within =
+        report("stage one", main.stageOne, main.stageOne.times.wallNs, raw.bothNs, "raw lookups", 2.5, "");
+    within = report("validate pass", main.validate, main.validate.times.wallNs, raw.bothNs, "raw lookups",
+                    2.5, "") &&
              within;
-    within = report("import pass", main.import, onClock.first.wallNs, onClock.second.wallNs, "package's work", 1.15,
-                    "") &&
+    within = report("import pass", main.import, onClock.first.wallNs, onClock.second.wallNs, "package's work",
+                    1.15, "") &&
              within;
     within = report("import pass", main.import, inProcessor.first.cpuNs, inProcessor.second.cpuNs,
                     "package's work", 1.30, "processor") &&
@@ -667,7 +668,8 @@ int main(int argc, char** argv)
                 "time; %.2f x the bare commits; the package's commit %.2f x the bare commits)\n",
                 double(main.import.times.wallNs) / double(package.wallNs),
                 double(main.import.times.cpuNs) / double(package.cpuNs),
-                double(main.import.times.wallNs) / double(commitsNs), double(package.wallNs) / double(commitsNs));
+                double(main.import.times.wallNs) / double(commitsNs),
+                double(package.wallNs) / double(commitsNs));
     const double validateSeconds = seconds(main.validate.times.wallNs);
     const double importSeconds = seconds(main.import.times.wallNs);
     std::printf("validate pass %.3f s (target 1.5 s: %s), import pass %.3f s (target 5.0 s: %s)\n",

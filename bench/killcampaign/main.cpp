@@ -116,7 +116,8 @@ QByteArray textOf(const QByteArray& bytes)
 {
     if (!bytes.startsWith("\xFF\xFE"))
         return bytes;
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                              (bytes.size() - 2) / 2)
         .toLatin1();
 }
 
@@ -940,8 +941,8 @@ std::optional<Counts> runMode(const Mode& mode, int files, int kills, quint32 se
         std::printf("the writer: %d files renamed over, %d edited in place, %d renamed within the folder; "
                     "after a kill: %d renamed within the folder, %d saved again through a new file, %d saved "
                     "grown through a new file\n",
-                    Writer::renamed, Writer::editedCount() - editedBefore, Writer::movedWithin, AfterKill::renamed,
-                    AfterKill::saved, AfterKill::grownSaved);
+                    Writer::renamed, Writer::editedCount() - editedBefore, Writer::movedWithin,
+                    AfterKill::renamed, AfterKill::saved, AfterKill::grownSaved);
     if (damaging)
         std::printf("journals damaged between runs: %d; runs that started on one: %d\n", damagedRuns,
                     damagedStarted);

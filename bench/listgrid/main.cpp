@@ -48,13 +48,17 @@ struct Placed
         auto columns = list->columns();
         columns->clear();
         for (const char* key : {"Code", "Name", "Balance"})
-            columns->add(basic::Variant::missing(), QString::fromLatin1(key), QString::fromLatin1(key), int16_t(14));
+            columns->add(basic::Variant::missing(), QString::fromLatin1(key), QString::fromLatin1(key),
+                         int16_t(14));
         form.show();
         site->setVisible(true);
     }
 };
 
-QString rowText(int32_t row) { return QStringLiteral("C%1\tCustomer %1\t%2").arg(row).arg(row * 1.25); }
+QString rowText(int32_t row)
+{
+    return QStringLiteral("C%1\tCustomer %1\t%2").arg(row).arg(row * 1.25);
+}
 
 } // namespace
 
@@ -281,7 +285,8 @@ int main(int argc, char** argv)
     const QString last = view->model()->index(Rows - 1, 1).data().toString();
 
     std::printf("host rows   %6d rows filled          %9.1f ms\n", Rows, hostMs);
-    std::printf("paged rows  %6d rows scrolled, %d fills of %d rows  %9.1f ms  (%.2f of host rows; %.1f ms in the fills)\n",
+    std::printf("paged rows  %6d rows scrolled, %d fills of %d rows  %9.1f ms  (%.2f of host rows; %.1f ms "
+                "in the fills)\n",
                 Rows, fills, asked, pagedMs, pagedMs / hostMs, double(fillNs) / 1e6);
     if (last != QStringLiteral("Customer %1").arg(Rows) || asked < Rows) {
         std::printf("paged: the last row was not filled (%s)\n", qPrintable(last));
@@ -289,9 +294,10 @@ int main(int argc, char** argv)
     }
     std::printf("paged scroll (target 1,000 ms: %s)\n", pagedMs < 1000.0 ? "within" : "OVER");
     const double selectionMs = selectMs + walkMs + clearMs;
-    std::printf("selection   %6d rows: select all %.1f ms (%d told), walk to the end %.1f ms (%d rows), clear %.1f ms"
-                "  %9.1f ms in all\n",
-                Rows, selectMs, told, walkMs, walked, clearMs, selectionMs);
+    std::printf(
+        "selection   %6d rows: select all %.1f ms (%d told), walk to the end %.1f ms (%d rows), clear %.1f ms"
+        "  %9.1f ms in all\n",
+        Rows, selectMs, told, walkMs, walked, clearMs, selectionMs);
     if (told != Rows || walked != Rows || left != 0) {
         std::printf("selection: not every row was selected, walked and cleared\n");
         return 1;
@@ -299,8 +305,9 @@ int main(int argc, char** argv)
     std::printf("selection (target 1,000 ms in all: %s)\n", selectionMs < 1000.0 ? "within" : "OVER");
     bool stepsOk = true;
     for (const Step& st : steps) {
-        std::printf("host %s: %-*s %9.1f ms (target 1,000 ms: %s)%s\n", st.kind, 46 - int(std::strlen(st.kind)), st.what, st.ms,
-                    st.ms < 1000.0 ? "within" : "OVER", st.ok ? "" : "  WRONG RESULT");
+        std::printf("host %s: %-*s %9.1f ms (target 1,000 ms: %s)%s\n", st.kind,
+                    46 - int(std::strlen(st.kind)), st.what, st.ms, st.ms < 1000.0 ? "within" : "OVER",
+                    st.ok ? "" : "  WRONG RESULT");
         stepsOk = stepsOk && st.ok;
     }
     return stepsOk ? 0 : 1;

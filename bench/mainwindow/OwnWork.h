@@ -72,7 +72,10 @@ class MarkedMainWindow : public MarkedView<importer::MainWindowView>
 public:
     using MarkedView::MarkedView;
 
-    void setToolbarButtonEnabled(int index, bool enabled) override { form()->setToolbarButtonEnabled(index, enabled); }
+    void setToolbarButtonEnabled(int index, bool enabled) override
+    {
+        form()->setToolbarButtonEnabled(index, enabled);
+    }
     void setToolbarButtonCaption(int index, const QString& caption) override
     {
         form()->setToolbarButtonCaption(index, caption);
@@ -84,16 +87,28 @@ public:
     void setLblStatus(const QString& caption) override { form()->setLblStatus(caption); }
     void setValidationProgressBarValue(int value) override { form()->setValidationProgressBarValue(value); }
     void setValidationProgressBarMax(int maximum) override { form()->setValidationProgressBarMax(maximum); }
-    void setValidationProgressBarVisible(bool visible) override { form()->setValidationProgressBarVisible(visible); }
+    void setValidationProgressBarVisible(bool visible) override
+    {
+        form()->setValidationProgressBarVisible(visible);
+    }
     void playAnimation1(const QString& clipPath) override { form()->playAnimation1(clipPath); }
     void stopAnimation1() override { form()->stopAnimation1(); }
     void setAnimation1Visible(bool visible) override { form()->setAnimation1Visible(visible); }
-    void setErrorsFoundIMG(bool visible, bool enabled) override { form()->setErrorsFoundIMG(visible, enabled); }
-    void setNoErrorFoundIMG(bool visible, bool enabled) override { form()->setNoErrorFoundIMG(visible, enabled); }
+    void setErrorsFoundIMG(bool visible, bool enabled) override
+    {
+        form()->setErrorsFoundIMG(visible, enabled);
+    }
+    void setNoErrorFoundIMG(bool visible, bool enabled) override
+    {
+        form()->setNoErrorFoundIMG(visible, enabled);
+    }
     void setImgRedVisible(bool visible) override { form()->setImgRedVisible(visible); }
     void setMnuFilenewEnabled(bool enabled) override { form()->setMnuFilenewEnabled(enabled); }
     void setMnuFileViewErrorsEnabled(bool enabled) override { form()->setMnuFileViewErrorsEnabled(enabled); }
-    void setMnuFileStartImportEnabled(bool enabled) override { form()->setMnuFileStartImportEnabled(enabled); }
+    void setMnuFileStartImportEnabled(bool enabled) override
+    {
+        form()->setMnuFileStartImportEnabled(enabled);
+    }
     void setMnuFileStartImportCaption(const QString& caption) override
     {
         form()->setMnuFileStartImportCaption(caption);

@@ -153,11 +153,12 @@ WindowRun windowImport(bench::ImportBench& bench, session::ProgramSession& progr
     control<widgets::ToolBar>(window, "tbToolBar")->click(2); // Validate, then the import
     const Times times = watch.elapsed();
     sampler.stop();
-    std::printf("  the status display painted %d times, at most %lld ms apart; during the validate %d times, at most "
-                "%lld ms apart (target %lld ms: %s)\n",
-                painted.paints(), static_cast<long long>(painted.longestGapMs()), painted.validatePaints(),
-                static_cast<long long>(painted.longestValidateGapMs()), static_cast<long long>(LongestGapMs),
-                painted.longestValidateGapMs() <= LongestGapMs ? "within" : "OVER");
+    std::printf(
+        "  the status display painted %d times, at most %lld ms apart; during the validate %d times, at most "
+        "%lld ms apart (target %lld ms: %s)\n",
+        painted.paints(), static_cast<long long>(painted.longestGapMs()), painted.validatePaints(),
+        static_cast<long long>(painted.longestValidateGapMs()), static_cast<long long>(LongestGapMs),
+        painted.longestValidateGapMs() <= LongestGapMs ? "within" : "OVER");
     if (postedIn(companyFolder) - before != Documents || !programSession.state().pass.ImportOK) {
         QString boxes;
         for (const auto& box : bench.boxes.service().shown())
@@ -216,7 +217,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     // The window's own work is what the import does through these two views.
     bench::MarkedMainWindow markedWindow(programSession.mainWindow().form.install({}));
-    programSession.mainWindow().form.install([&markedWindow]() -> importer::MainWindowView& { return markedWindow; });
+    programSession.mainWindow().form.install(
+        [&markedWindow]() -> importer::MainWindowView& { return markedWindow; });
     bench::MarkedImportLog markedLog(programSession.importLog().form.install({}));
     programSession.importLog().form.install([&markedLog]() -> importer::ImportLogView& { return markedLog; });
     bench::WorkSampler sampler;
@@ -242,11 +244,13 @@ int main(int argc, char** argv)
             fromWindow = windowImport(bench, programSession, window, windowCompany, file, sampler);
             headless = runHeadless();
         }
-        const double own = fromWindow.samples ? double(fromWindow.windowSamples) / double(fromWindow.samples) : 0;
-        std::printf("run %d: headless %.3f s (processor %.3f s), from the window %.3f s (processor %.3f s, the "
-                    "window's own work %.1f %% of %ld samples)\n",
-                    run, seconds(headless.wallNs), seconds(headless.cpuNs), seconds(fromWindow.times.wallNs),
-                    seconds(fromWindow.times.cpuNs), 100 * own, fromWindow.samples);
+        const double own =
+            fromWindow.samples ? double(fromWindow.windowSamples) / double(fromWindow.samples) : 0;
+        std::printf(
+            "run %d: headless %.3f s (processor %.3f s), from the window %.3f s (processor %.3f s, the "
+            "window's own work %.1f %% of %ld samples)\n",
+            run, seconds(headless.wallNs), seconds(headless.cpuNs), seconds(fromWindow.times.wallNs),
+            seconds(fromWindow.times.cpuNs), 100 * own, fromWindow.samples);
         headlessRuns.push_back(headless);
         windowRuns.push_back(fromWindow.times);
         samples += fromWindow.samples;
@@ -258,17 +262,20 @@ int main(int argc, char** argv)
     const double ratio = 1 / (1 - share);
     // The sampling's own uncertainty: the standard error of the share, carried to the ratio.
     const double error = std::sqrt(share * (1 - share) / double(samples)) * ratio * ratio;
-    std::printf("the window's own work: %ld of the %ld samples of its runs' processor time: %.3f x (+- %.3f) their "
-                "import work (target %.2f x: %s)\n",
-                windowSamples, samples, ratio, error, Target, ratio <= Target ? "within" : "OVER");
+    std::printf(
+        "the window's own work: %ld of the %ld samples of its runs' processor time: %.3f x (+- %.3f) their "
+        "import work (target %.2f x: %s)\n",
+        windowSamples, samples, ratio, error, Target, ratio <= Target ? "within" : "OVER");
     // Beside it, the two ways compared run against run: these move with what else
     // the machine does.
     const Times headless = median(headlessRuns);
     const Times fromWindow = median(windowRuns);
-    std::printf("  median on the clock: headless %.3f s, from the window %.3f s: %.2f x\n", seconds(headless.wallNs),
-                seconds(fromWindow.wallNs), double(fromWindow.wallNs) / double(headless.wallNs));
+    std::printf("  median on the clock: headless %.3f s, from the window %.3f s: %.2f x\n",
+                seconds(headless.wallNs), seconds(fromWindow.wallNs),
+                double(fromWindow.wallNs) / double(headless.wallNs));
     std::printf("  median processor time: headless %.3f s, from the window %.3f s: %.2f x\n",
-                seconds(headless.cpuNs), seconds(fromWindow.cpuNs), double(fromWindow.cpuNs) / double(headless.cpuNs));
+                seconds(headless.cpuNs), seconds(fromWindow.cpuNs),
+                double(fromWindow.cpuNs) / double(headless.cpuNs));
     forms::DefaultInstance<frmmain>::unload();
     return 0; // it ran: the verdict is the line above
 }

@@ -8,13 +8,24 @@
 namespace listgrid {
 
 // enum DataType
-enum ColumnDataType : int16_t {
-    lstDataString = 0, lstDataLong = 1, lstDataInteger = 2, lstDataDouble = 3, lstDataSingle = 4,
-    lstDataDate = 5, lstDataBit = 6,
+enum ColumnDataType : int16_t
+{
+    lstDataString = 0,
+    lstDataLong = 1,
+    lstDataInteger = 2,
+    lstDataDouble = 3,
+    lstDataSingle = 4,
+    lstDataDate = 5,
+    lstDataBit = 6,
 };
 // enum ControlType
-enum ColumnControlType : int16_t {
-    lstCtlEdit = 0, lstCtlNumeric = 1, lstCtlCalculator = 2, lstCtlDate = 3, lstCtlPopup = 4,
+enum ColumnControlType : int16_t
+{
+    lstCtlEdit = 0,
+    lstCtlNumeric = 1,
+    lstCtlCalculator = 2,
+    lstCtlDate = 3,
+    lstCtlPopup = 4,
     lstCtlComboBox = 5,
 };
 

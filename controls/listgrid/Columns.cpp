@@ -50,7 +50,10 @@ uint32_t allocateColumnId()
     throw basic::RuntimeError(7, QStringLiteral("Out of memory"), QStringLiteral("Columns"));
 }
 
-void releaseColumnId(uint32_t id) { liveIds().remove(uint16_t(id)); }
+void releaseColumnId(uint32_t id)
+{
+    liveIds().remove(uint16_t(id));
+}
 
 // ---- popup columns ----
 
@@ -69,28 +72,37 @@ const MemberTable<CPopupColumns>& CPopupColumns::members()
             .property(1, "Count", [](CPopupColumns& c, Args&) { return Variant(c.count()); })
             .method(2, "Add",
                     [](CPopupColumns& c, Args& a) {
-                        return Variant(basic::ObjectRef(c.add(optionalString(automation::optionalArg(a, 0)).value_or(QString()))));
+                        return Variant(basic::ObjectRef(
+                            c.add(optionalString(automation::optionalArg(a, 0)).value_or(QString()))));
                     })
-            .method(3, "Clear", [](CPopupColumns& c, Args&) { c.clear(); return Variant(); })
-            .method(4, "Remove", [](CPopupColumns& c, Args& a) { c.remove(automation::optionalArg(a, 0)); return Variant(); })
+            .method(3, "Clear",
+                    [](CPopupColumns& c, Args&) {
+                        c.clear();
+                        return Variant();
+                    })
+            .method(4, "Remove",
+                    [](CPopupColumns& c, Args& a) {
+                        c.remove(automation::optionalArg(a, 0));
+                        return Variant();
+                    })
             .property(5, "Item",
                       [](CPopupColumns& c, Args& a) {
                           const int32_t at = c.find(automation::optionalArg(a, 0));
-                          return at < 0 ? Variant::nothing() : Variant(basic::ObjectRef(c.m_items[size_t(at)]));
+                          return at < 0 ? Variant::nothing()
+                                        : Variant(basic::ObjectRef(c.m_items[size_t(at)]));
                       })
             .property(automation::DispIdValue, "_Item",
                       [](CPopupColumns& c, Args& a) {
                           const int32_t at = c.find(automation::optionalArg(a, 0));
-                          return at < 0 ? Variant::nothing() : Variant(basic::ObjectRef(c.m_items[size_t(at)]));
+                          return at < 0 ? Variant::nothing()
+                                        : Variant(basic::ObjectRef(c.m_items[size_t(at)]));
                       })
             .method(automation::DispIdNewEnum, "_NewEnum", [](CPopupColumns& c, Args&) {
-                return Variant(basic::ObjectRef(std::make_shared<CEnumVariant<CPopupColumn>>(c.shared_from_this(), c.m_items)));
+                return Variant(basic::ObjectRef(
+                    std::make_shared<CEnumVariant<CPopupColumn>>(c.shared_from_this(), c.m_items)));
             });
     return t;
 }
-
-
-
 
 std::shared_ptr<CPopupColumn> CPopupColumns::add(const QString& dataField)
 {
@@ -136,8 +148,8 @@ QStringList CPopupColumns::fields() const
 
 namespace {
 
-constexpr int16_t sqlTypeOf[DataTypeCount] = {sql::Varchar, sql::Integer, sql::SmallInt, sql::Double,
-                                              sql::Float, sql::Timestamp, sql::Bit};
+constexpr int16_t sqlTypeOf[DataTypeCount] = {sql::Varchar, sql::Integer,   sql::SmallInt, sql::Double,
+                                              sql::Float,   sql::Timestamp, sql::Bit};
 
 struct Editor
 {
@@ -145,20 +157,32 @@ struct Editor
     uint32_t baseStyle;
 };
 constexpr Editor editors[ControlTypeCount] = {
-    {"EDIT", 0x80}, {"#VL32NUMBEREDIT", 0x8}, {"#VL32CALCEDIT", 0x8},
-    {"#VL32DATEEDIT", 0x8}, {"#VL32POPUP", 0x10}, {"ComboBox", 0x200003},
+    {"EDIT", 0x80},         {"#VL32NUMBEREDIT", 0x8}, {"#VL32CALCEDIT", 0x8},
+    {"#VL32DATEEDIT", 0x8}, {"#VL32POPUP", 0x10},     {"ComboBox", 0x200003},
 };
 
 int16_t dataTypeOfSql(int16_t sqlType)
 {
     switch (sqlType) {
-    case sql::Numeric: case sql::Decimal: case sql::SmallInt: case sql::TinyInt: return lstDataInteger;
-    case sql::Integer: return lstDataLong;
-    case sql::Float: return lstDataSingle;
-    case sql::Real: case sql::Double: return lstDataDouble;
-    case sql::DateTime: case sql::Timestamp: return lstDataDate;
-    case sql::Bit: return lstDataBit;
-    default: return lstDataString;
+    case sql::Numeric:
+    case sql::Decimal:
+    case sql::SmallInt:
+    case sql::TinyInt:
+        return lstDataInteger;
+    case sql::Integer:
+        return lstDataLong;
+    case sql::Float:
+        return lstDataSingle;
+    case sql::Real:
+    case sql::Double:
+        return lstDataDouble;
+    case sql::DateTime:
+    case sql::Timestamp:
+        return lstDataDate;
+    case sql::Bit:
+        return lstDataBit;
+    default:
+        return lstDataString;
     }
 }
 
@@ -187,16 +211,19 @@ void checkMaxLength(int32_t value)
                                   QStringLiteral("Column"));
 }
 
-template <class T>
-void checkRange(int32_t value, T count, const char* what)
+template <class T> void checkRange(int32_t value, T count, const char* what)
 {
     if (value < 0 || value >= int32_t(count))
-        throw basic::RuntimeError(basic::err::InvalidPropertyValue,
-                                  QStringLiteral("%1 must lie between 0 and %2").arg(QLatin1String(what)).arg(int32_t(count) - 1),
-                                  QStringLiteral("Column"));
+        throw basic::RuntimeError(
+            basic::err::InvalidPropertyValue,
+            QStringLiteral("%1 must lie between 0 and %2").arg(QLatin1String(what)).arg(int32_t(count) - 1),
+            QStringLiteral("Column"));
 }
 
-uint32_t oleColour(const Variant& v) { return uint32_t(basic::CLng(v)); }
+uint32_t oleColour(const Variant& v)
+{
+    return uint32_t(basic::CLng(v));
+}
 
 using ColumnTable = MemberTable<CColumn>;
 
@@ -230,64 +257,86 @@ const ColumnTable& CColumn::members()
 {
     static const ColumnTable t = [] {
         ColumnTable t;
-        t.property(1, "Key", [](CColumn& c, Args&) { return Variant(c.settings().key); },
-                   [](CColumn& c, Args&, const Variant& v) { c.setKey(basic::CStr(v)); })
-            .property(2, "Caption", [](CColumn& c, Args&) { return Variant(c.settings().caption); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setCaption(basic::CStr(v)); })
-            .property(3, "DataType", [](CColumn& c, Args&) { return Variant(c.settings().dataType); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setDataType(basic::CInt(v)); })
-            .property(4, "MaxLength", [](CColumn& c, Args&) { return Variant(c.settings().maxLength); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setMaxLength(basic::CLng(v)); })
-            .property(5, "DecimalPlaces", [](CColumn& c, Args&) { return Variant(c.settings().decimalPlaces); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setDecimalPlaces(basic::CInt(v)); })
-            .property(6, "DataField", [](CColumn& c, Args&) { return Variant(c.settings().dataField); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setDataField(basic::CStr(v)); })
-            .property(7, "ControlType", [](CColumn& c, Args&) { return Variant(c.settings().controlType); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setControlType(basic::CInt(v)); })
-            .property(8, "Width", [](CColumn& c, Args&) { return Variant(c.settings().width); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setWidth(basic::CInt(v)); })
-            .property(9, "CaptionAlignment", [](CColumn& c, Args&) { return Variant(c.settings().captionAlignment); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setCaptionAlignment(basic::CInt(v)); })
-            .property(10, "ColumnAlignment", [](CColumn& c, Args&) { return Variant(c.settings().columnAlignment); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setColumnAlignment(basic::CInt(v)); })
-            .property(11, "Visible", [](CColumn& c, Args&) { return Variant(c.settings().visible); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setVisible(basic::CBool(v)); })
-            .property(12, "Enabled", [](CColumn& c, Args&) { return Variant(c.settings().enabled); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setEnabled(basic::CBool(v)); });
+        t.property(
+             1, "Key", [](CColumn& c, Args&) { return Variant(c.settings().key); },
+             [](CColumn& c, Args&, const Variant& v) { c.setKey(basic::CStr(v)); })
+            .property(
+                2, "Caption", [](CColumn& c, Args&) { return Variant(c.settings().caption); },
+                [](CColumn& c, Args&, const Variant& v) { c.setCaption(basic::CStr(v)); })
+            .property(
+                3, "DataType", [](CColumn& c, Args&) { return Variant(c.settings().dataType); },
+                [](CColumn& c, Args&, const Variant& v) { c.setDataType(basic::CInt(v)); })
+            .property(
+                4, "MaxLength", [](CColumn& c, Args&) { return Variant(c.settings().maxLength); },
+                [](CColumn& c, Args&, const Variant& v) { c.setMaxLength(basic::CLng(v)); })
+            .property(
+                5, "DecimalPlaces", [](CColumn& c, Args&) { return Variant(c.settings().decimalPlaces); },
+                [](CColumn& c, Args&, const Variant& v) { c.setDecimalPlaces(basic::CInt(v)); })
+            .property(
+                6, "DataField", [](CColumn& c, Args&) { return Variant(c.settings().dataField); },
+                [](CColumn& c, Args&, const Variant& v) { c.setDataField(basic::CStr(v)); })
+            .property(
+                7, "ControlType", [](CColumn& c, Args&) { return Variant(c.settings().controlType); },
+                [](CColumn& c, Args&, const Variant& v) { c.setControlType(basic::CInt(v)); })
+            .property(
+                8, "Width", [](CColumn& c, Args&) { return Variant(c.settings().width); },
+                [](CColumn& c, Args&, const Variant& v) { c.setWidth(basic::CInt(v)); })
+            .property(
+                9, "CaptionAlignment",
+                [](CColumn& c, Args&) { return Variant(c.settings().captionAlignment); },
+                [](CColumn& c, Args&, const Variant& v) { c.setCaptionAlignment(basic::CInt(v)); })
+            .property(
+                10, "ColumnAlignment",
+                [](CColumn& c, Args&) { return Variant(c.settings().columnAlignment); },
+                [](CColumn& c, Args&, const Variant& v) { c.setColumnAlignment(basic::CInt(v)); })
+            .property(
+                11, "Visible", [](CColumn& c, Args&) { return Variant(c.settings().visible); },
+                [](CColumn& c, Args&, const Variant& v) { c.setVisible(basic::CBool(v)); })
+            .property(
+                12, "Enabled", [](CColumn& c, Args&) { return Variant(c.settings().enabled); },
+                [](CColumn& c, Args&, const Variant& v) { c.setEnabled(basic::CBool(v)); });
         flagProperty<&ColumnSettings::allowMove, ColumnFlag::AllowMove>(t, 13, "AllowMove");
         flagProperty<&ColumnSettings::allowSelect, ColumnFlag::AllowSelect>(t, 14, "AllowSelect");
         flagProperty<&ColumnSettings::allowSize, ColumnFlag::AllowSize>(t, 15, "AllowSize");
         flagProperty<&ColumnSettings::autoSize, ColumnFlag::AutoSize>(t, 16, "AutoSize");
         flagProperty<&ColumnSettings::fixed, ColumnFlag::Fixed>(t, 17, "Fixed");
-        t.property(18, "Sort", [](CColumn& c, Args&) { return Variant(c.sort()); },
-                   [](CColumn& c, Args&, const Variant& v) { c.setSort(basic::CInt(v)); })
-            .property(19, "ControlStyle", [](CColumn& c, Args&) { return Variant(c.settings().controlStyle); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setControlStyle(basic::CLng(v)); });
+        t.property(
+             18, "Sort", [](CColumn& c, Args&) { return Variant(c.sort()); },
+             [](CColumn& c, Args&, const Variant& v) { c.setSort(basic::CInt(v)); })
+            .property(
+                19, "ControlStyle", [](CColumn& c, Args&) { return Variant(c.settings().controlStyle); },
+                [](CColumn& c, Args&, const Variant& v) { c.setControlStyle(basic::CLng(v)); });
         cellColourProperty<&ColumnSettings::backColor>(t, 20, "BackColor");
         cellColourProperty<&ColumnSettings::foreColor>(t, 21, "ForeColor");
         cellColourProperty<&ColumnSettings::highlightedBackColor>(t, 22, "HighlightedBackColor");
         cellColourProperty<&ColumnSettings::highlightedForeColor>(t, 23, "HighlightedForeColor");
         t.property(24, "Index", [](CColumn& c, Args&) { return Variant(c.index()); })
-            .property(25, "PopupColumns", [](CColumn& c, Args&) { return Variant(basic::ObjectRef(c.popupColumns())); })
+            .property(25, "PopupColumns",
+                      [](CColumn& c, Args&) { return Variant(basic::ObjectRef(c.popupColumns())); })
             .property(26, "Top", [](CColumn& c, Args&) { return Variant(c.position(0)); })
             .property(27, "Bottom", [](CColumn& c, Args&) { return Variant(c.position(1)); })
             .property(28, "Left", [](CColumn& c, Args&) { return Variant(c.position(2)); })
             .property(29, "Right", [](CColumn& c, Args&) { return Variant(c.position(3)); })
-            .method(30, "ShowPopup", [](CColumn& c, Args&) { c.showPopup(); return Variant(); });
+            .method(30, "ShowPopup", [](CColumn& c, Args&) {
+                c.showPopup();
+                return Variant();
+            });
         captionColourProperty<&ColumnSettings::captionBackColor>(t, 31, "CaptionBackColor");
         captionColourProperty<&ColumnSettings::captionForeColor>(t, 32, "CaptionForeColor");
         t.property(33, "Control", [](CColumn& c, Args&) { return c.control(); })
-            .property(34, "CurrentWidth", [](CColumn& c, Args&) { return Variant(c.currentWidth()); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setCurrentWidth(basic::CInt(v)); })
-            .property(35, "CurrentIndex", [](CColumn& c, Args&) { return Variant(c.currentIndex()); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setCurrentIndex(basic::CInt(v)); })
-            .property(36, "AllowDrillDown", [](CColumn& c, Args&) { return Variant(c.allowDrillDown()); },
-                      [](CColumn& c, Args&, const Variant& v) { c.setAllowDrillDown(basic::CBool(v)); });
+            .property(
+                34, "CurrentWidth", [](CColumn& c, Args&) { return Variant(c.currentWidth()); },
+                [](CColumn& c, Args&, const Variant& v) { c.setCurrentWidth(basic::CInt(v)); })
+            .property(
+                35, "CurrentIndex", [](CColumn& c, Args&) { return Variant(c.currentIndex()); },
+                [](CColumn& c, Args&, const Variant& v) { c.setCurrentIndex(basic::CInt(v)); })
+            .property(
+                36, "AllowDrillDown", [](CColumn& c, Args&) { return Variant(c.allowDrillDown()); },
+                [](CColumn& c, Args&, const Variant& v) { c.setAllowDrillDown(basic::CBool(v)); });
         return t;
     }();
     return t;
 }
-
 
 Variant CColumn::control()
 {
@@ -300,8 +349,10 @@ Variant CColumn::control()
 }
 
 CColumn::CColumn(std::shared_ptr<CListViewWnd> owner) : m_owner(std::move(owner)), m_id(allocateColumnId()) {}
-CColumn::~CColumn() { releaseColumnId(m_id); }
-
+CColumn::~CColumn()
+{
+    releaseColumnId(m_id);
+}
 
 ColumnSettings CColumn::storedSettings() const
 {
@@ -339,14 +390,21 @@ int16_t CColumn::resolvedWidth(int16_t width) const
     if (width != -1)
         return width;
     switch (m_s.dataType) {
-    case lstDataString: return m_s.maxLength >= 32 ? 32 : 16;
+    case lstDataString:
+        return m_s.maxLength >= 32 ? 32 : 16;
     case lstDataLong:
-    case lstDataInteger: return 10;
-    case lstDataDouble: return 12;
-    case lstDataSingle: return 8;
-    case lstDataDate: return 16;
-    case lstDataBit: return 5;
-    default: return 16;
+    case lstDataInteger:
+        return 10;
+    case lstDataDouble:
+        return 12;
+    case lstDataSingle:
+        return 8;
+    case lstDataDate:
+        return 16;
+    case lstDataBit:
+        return 5;
+    default:
+        return 16;
     }
 }
 
@@ -362,12 +420,16 @@ ColumnDefinition CColumn::definition() const
     d.flags = alignBits(m_s.captionAlignment, 1, 2) | alignBits(m_s.columnAlignment, 0x100, 0x200) |
               (m_s.allowMove ? ColumnFlag::AllowMove : 0) | (m_s.allowSize ? ColumnFlag::AllowSize : 0) |
               (m_s.allowSelect ? ColumnFlag::AllowSelect : 0) | (m_s.fixed ? ColumnFlag::Fixed : 0) |
-              (m_s.sort == 1 ? ColumnFlag::SortAscending : m_s.sort == 2 ? ColumnFlag::SortDescending : 0) |
+              (m_s.sort == 1   ? ColumnFlag::SortAscending
+               : m_s.sort == 2 ? ColumnFlag::SortDescending
+                               : 0) |
               (m_s.autoSize ? ColumnFlag::AutoSize : 0);
     d.columnId = uint16_t(m_id);
     d.editorStyle = EditorStyle::Base | editor.baseStyle | uint32_t(m_s.controlStyle);
-    d.editorStyle = m_s.visible ? d.editorStyle | EditorStyle::Visible : d.editorStyle & ~EditorStyle::Visible;
-    d.editorStyle = m_s.enabled ? d.editorStyle | EditorStyle::Enabled : d.editorStyle & ~EditorStyle::Enabled;
+    d.editorStyle =
+        m_s.visible ? d.editorStyle | EditorStyle::Visible : d.editorStyle & ~EditorStyle::Visible;
+    d.editorStyle =
+        m_s.enabled ? d.editorStyle | EditorStyle::Enabled : d.editorStyle & ~EditorStyle::Enabled;
     copyText(d.editorClass, sizeof d.editorClass, QLatin1String(editor.className));
     copyText(d.caption, sizeof d.caption, m_s.caption);
     return d;
@@ -400,14 +462,18 @@ void CColumn::editDefinition(const std::function<void(ColumnDefinition&)>& edit)
     invalidate();
 }
 
-void CColumn::invalidate() const { m_owner->RepaintColumn(m_index - 1); }
+void CColumn::invalidate() const
+{
+    m_owner->RepaintColumn(m_index - 1);
+}
 
 void CColumn::sendCellColours()
 {
     int32_t index = -1;
     if (!windowIndex(index))
         return;
-    m_owner->SetColumnColours(index, {windowColour(m_s.backColor, colours::Back), windowColour(m_s.foreColor, colours::Fore),
+    m_owner->SetColumnColours(index, {windowColour(m_s.backColor, colours::Back),
+                                      windowColour(m_s.foreColor, colours::Fore),
                                       windowColour(m_s.highlightedBackColor, colours::HighlightedBack),
                                       windowColour(m_s.highlightedForeColor, colours::HighlightedFore)});
 }
@@ -581,8 +647,9 @@ void CColumn::setSort(int16_t value)
     int32_t index = -1;
     ColumnDefinition d;
     if (readDefinition(index, d)) {
-        d.flags = (d.flags & ~ColumnFlag::SortMask) |
-                  (value == 1 ? ColumnFlag::SortAscending : value == 2 ? ColumnFlag::SortDescending : 0);
+        d.flags = (d.flags & ~ColumnFlag::SortMask) | (value == 1   ? ColumnFlag::SortAscending
+                                                       : value == 2 ? ColumnFlag::SortDescending
+                                                                    : 0);
         m_owner->SetColumnSort(index, value);
         m_owner->SetColumnDefinition(index, d);
         invalidate();
@@ -614,9 +681,14 @@ void CColumn::setControlStyle(int32_t value)
         editDefinition([&](ColumnDefinition& d) { d.editorStyle = definition().editorStyle; });
         if (auto* editor = vllist::windowFromHandle(m_owner->GetColumnEditor(m_id))) {
             // The editor's button and lock messages, by editor kind.
-            struct EditorMessages { Message button; uint32_t buttonHidden; Message lock; };
+            struct EditorMessages
+            {
+                Message button;
+                uint32_t buttonHidden;
+                Message lock;
+            };
             static constexpr EditorMessages byType[ControlTypeCount] = {
-                {0, 0, 0x00CF}, {0x1409, 0x40, 0x140A}, {0x140B, 0x40, 0x140C},
+                {0, 0, 0x00CF},         {0x1409, 0x40, 0x140A},  {0x140B, 0x40, 0x140C},
                 {0x1411, 0x10, 0x1412}, {0x1408, 0x400, 0x1409}, {0, 0, 0}};
             const auto& m = byType[std::clamp<int16_t>(m_s.controlType, 0, ControlTypeCount - 1)];
             if (m.button)
@@ -707,7 +779,8 @@ double CColumn::position(int side) const
 
 void CColumn::showPopup()
 {
-    if (m_s.controlType == lstCtlCalculator || m_s.controlType == lstCtlDate || m_s.controlType == lstCtlPopup)
+    if (m_s.controlType == lstCtlCalculator || m_s.controlType == lstCtlDate ||
+        m_s.controlType == lstCtlPopup)
         m_owner->ShowColumnPopup(*this);
 }
 
@@ -724,24 +797,32 @@ const MemberTable<CColumns>& CColumns::members()
     static const auto t =
         MemberTable<CColumns>()
             .property(1, "Count", [](CColumns& c, Args&) { return Variant(c.count()); })
-            .method(2, "Clear", [](CColumns& c, Args&) { c.clear(); return Variant(); })
+            .method(2, "Clear",
+                    [](CColumns& c, Args&) {
+                        c.clear();
+                        return Variant();
+                    })
             .method(3, "Add",
                     [](CColumns& c, Args& a) {
-                        return Variant(basic::ObjectRef(c.add(automation::optionalArg(a, 0), automation::optionalArg(a, 1),
-                                                              automation::optionalArg(a, 2), automation::optionalArg(a, 3))));
+                        return Variant(basic::ObjectRef(
+                            c.add(automation::optionalArg(a, 0), automation::optionalArg(a, 1),
+                                  automation::optionalArg(a, 2), automation::optionalArg(a, 3))));
                     })
-            .method(4, "Remove", [](CColumns& c, Args& a) { c.remove(automation::optionalArg(a, 0)); return Variant(); })
+            .method(4, "Remove",
+                    [](CColumns& c, Args& a) {
+                        c.remove(automation::optionalArg(a, 0));
+                        return Variant();
+                    })
             .property(5, "Item", item)
             .property(automation::DispIdValue, "_Item", item)
             .method(automation::DispIdNewEnum, "_NewEnum", [](CColumns& c, Args&) {
-                return Variant(basic::ObjectRef(std::make_shared<CEnumVariant<CColumn>>(c.shared_from_this(), c.items())));
+                return Variant(basic::ObjectRef(
+                    std::make_shared<CEnumVariant<CColumn>>(c.shared_from_this(), c.items())));
             });
     return t;
 }
 
-
 CColumns::CColumns(std::shared_ptr<CListViewWnd> owner) : m_owner(std::move(owner)) {}
-
 
 std::shared_ptr<CColumn> CColumns::at(int32_t position) const
 {

@@ -40,7 +40,10 @@ public:
     }
 
 private:
-    const uchar* ptr(int32_t offset) const { return reinterpret_cast<const uchar*>(m_in.constData()) + offset; }
+    const uchar* ptr(int32_t offset) const
+    {
+        return reinterpret_cast<const uchar*>(m_in.constData()) + offset;
+    }
     const QByteArray& m_in;
 };
 
@@ -49,22 +52,29 @@ QString damaged(const QString& why)
     return QStringLiteral("The stored \"Columns\" design is damaged: %1.").arg(why);
 }
 
-bool colourStored(uint32_t c) { return c != 0 && c != 0xFFFFFFFFu; }
+bool colourStored(uint32_t c)
+{
+    return c != 0 && c != 0xFFFFFFFFu;
+}
 
 // Values that size buffers or pick table entries must lie in range.
 bool checkValues(const ColumnSettings& s, int index, QString& error)
 {
     if (s.maxLength < 1 || s.maxLength > MaxColumnLength) {
         error = damaged(QStringLiteral("column %1 has the maximum length %2 (1 to %3 allowed)")
-                            .arg(index + 1).arg(s.maxLength).arg(MaxColumnLength));
+                            .arg(index + 1)
+                            .arg(s.maxLength)
+                            .arg(MaxColumnLength));
         return false;
     }
     if (s.dataType < 0 || s.dataType >= DataTypeCount) {
-        error = damaged(QStringLiteral("column %1 has the unknown data type %2").arg(index + 1).arg(s.dataType));
+        error =
+            damaged(QStringLiteral("column %1 has the unknown data type %2").arg(index + 1).arg(s.dataType));
         return false;
     }
     if (s.controlType < 0 || s.controlType >= ControlTypeCount) {
-        error = damaged(QStringLiteral("column %1 has the unknown control type %2").arg(index + 1).arg(s.controlType));
+        error = damaged(
+            QStringLiteral("column %1 has the unknown control type %2").arg(index + 1).arg(s.controlType));
         return false;
     }
     return true;
@@ -80,7 +90,8 @@ bool readCurrentLayout(const Reader& r, std::vector<ColumnSettings>& out, QStrin
         return false;
     }
     if (recordSize != uint32_t(ColumnRecordSize)) {
-        error = damaged(QStringLiteral("its column records are %1 bytes, not %2").arg(recordSize).arg(ColumnRecordSize));
+        error = damaged(
+            QStringLiteral("its column records are %1 bytes, not %2").arg(recordSize).arg(ColumnRecordSize));
         return false;
     }
     if (count > (total - ColumnsHeaderSize) / ColumnRecordSize) {
@@ -113,7 +124,8 @@ bool readCurrentLayout(const Reader& r, std::vector<ColumnSettings>& out, QStrin
         s.decimalPlaces = r.get16(o + 186);
         s.width = r.get16(o + 188);
         s.sort = r.get16(o + 190);
-        const uint32_t cellColours[4] = {r.get32(o + 192), r.get32(o + 196), r.get32(o + 200), r.get32(o + 204)};
+        const uint32_t cellColours[4] = {r.get32(o + 192), r.get32(o + 196), r.get32(o + 200),
+                                         r.get32(o + 204)};
         if (colourStored(cellColours[0]) || colourStored(cellColours[1]) || colourStored(cellColours[2]) ||
             colourStored(cellColours[3])) {
             s.backColor = cellColours[0];
@@ -124,7 +136,8 @@ bool readCurrentLayout(const Reader& r, std::vector<ColumnSettings>& out, QStrin
         s.controlStyle = int32_t(r.get32(o + 208));
         // Caption colours sit in the record's spare bytes; a block written without
         // them has zeros there and loads the defaults.
-        const uint32_t captionColours[2] = {r.get32(o + CaptionColoursOffset), r.get32(o + CaptionColoursOffset + 4)};
+        const uint32_t captionColours[2] = {r.get32(o + CaptionColoursOffset),
+                                            r.get32(o + CaptionColoursOffset + 4)};
         if (colourStored(captionColours[0]) || colourStored(captionColours[1])) {
             s.captionBackColor = captionColours[0];
             s.captionForeColor = captionColours[1];
@@ -135,8 +148,10 @@ bool readCurrentLayout(const Reader& r, std::vector<ColumnSettings>& out, QStrin
         if (s.controlType == lstCtlPopup) {
             const int32_t popups = uint16_t(r.get16(o + 212));
             if (at + int64_t(popups) * PopupRecordSize > total) {
-                error = damaged(QStringLiteral("the %1 popup columns of column %2 run past the end of the block")
-                                    .arg(popups).arg(i + 1));
+                error =
+                    damaged(QStringLiteral("the %1 popup columns of column %2 run past the end of the block")
+                                .arg(popups)
+                                .arg(i + 1));
                 return false;
             }
             for (int32_t p = 0; p < popups; ++p) {
@@ -153,7 +168,8 @@ bool readLegacyLayout(const Reader& r, std::vector<ColumnSettings>& out, QString
 {
     const int32_t count = uint16_t(r.get16(12));
     if (LegacyHeaderSize + int64_t(count) * LegacyRecordSize > r.size()) {
-        error = damaged(QStringLiteral("%1 columns of the older layout do not fit in %2 bytes").arg(count).arg(r.size()));
+        error = damaged(
+            QStringLiteral("%1 columns of the older layout do not fit in %2 bytes").arg(count).arg(r.size()));
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -193,7 +209,9 @@ QByteArray writeColumnsBlock(const std::vector<ColumnSettings>& columns, QString
             if (error)
                 *error = QStringLiteral("The columns could not be saved: column %1 has %2 popup columns, "
                                         "and at most %3 can be stored")
-                             .arg(i + 1).arg(popups).arg(MaxPopupColumns);
+                             .arg(i + 1)
+                             .arg(popups)
+                             .arg(MaxPopupColumns);
             return {};
         }
         total += ColumnRecordSize + PopupRecordSize * popups;

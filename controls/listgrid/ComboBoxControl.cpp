@@ -15,28 +15,32 @@ namespace cb = vllist::combobox;
 const automation::MemberTable<CComboBoxControl>& CComboBoxControl::members()
 {
     using C = CComboBoxControl;
-    static const auto t =
-        automation::MemberTable<C>()
-            .property(1, "Count", [](C& c, Args&) { return Variant(c.count()); })
-            .property(2, "Index", [](C& c, Args&) { return Variant(c.index()); },
-                      [](C& c, Args&, const Variant& v) { c.setIndex(basic::CLng(v)); })
-            .method(3, "Clear", [](C& c, Args&) { c.clear(); return Variant(); })
-            .method(4, "Item",
-                    [](C& c, Args& a) {
-                        automation::checkArgCount(a, 1, 1);
-                        return Variant(c.item(basic::CLng(a[0])));
-                    })
-            .method(5, "Remove",
-                    [](C& c, Args& a) {
-                        automation::checkArgCount(a, 1, 1);
-                        c.remove(basic::CLng(a[0]));
-                        return Variant();
-                    })
-            .method(6, "Add", [](C& c, Args& a) {
-                automation::checkArgCount(a, 1, 1);
-                c.add(basic::CStr(a[0]));
-                return Variant();
-            });
+    static const auto t = automation::MemberTable<C>()
+                              .property(1, "Count", [](C& c, Args&) { return Variant(c.count()); })
+                              .property(
+                                  2, "Index", [](C& c, Args&) { return Variant(c.index()); },
+                                  [](C& c, Args&, const Variant& v) { c.setIndex(basic::CLng(v)); })
+                              .method(3, "Clear",
+                                      [](C& c, Args&) {
+                                          c.clear();
+                                          return Variant();
+                                      })
+                              .method(4, "Item",
+                                      [](C& c, Args& a) {
+                                          automation::checkArgCount(a, 1, 1);
+                                          return Variant(c.item(basic::CLng(a[0])));
+                                      })
+                              .method(5, "Remove",
+                                      [](C& c, Args& a) {
+                                          automation::checkArgCount(a, 1, 1);
+                                          c.remove(basic::CLng(a[0]));
+                                          return Variant();
+                                      })
+                              .method(6, "Add", [](C& c, Args& a) {
+                                  automation::checkArgCount(a, 1, 1);
+                                  c.add(basic::CStr(a[0]));
+                                  return Variant();
+                              });
     return t;
 }
 
@@ -47,7 +51,10 @@ vllist::LParam CComboBoxControl::send(vllist::Message message, vllist::WParam wP
     return editor ? editor->sendMessage(message, wParam, lParam) : none;
 }
 
-int32_t CComboBoxControl::count() const { return int32_t(send(cb::GetCount, 0, 0, 0)); }
+int32_t CComboBoxControl::count() const
+{
+    return int32_t(send(cb::GetCount, 0, 0, 0));
+}
 
 int32_t CComboBoxControl::index() const
 {
@@ -55,9 +62,15 @@ int32_t CComboBoxControl::index() const
     return selected == cb::Error ? -1 : int32_t(selected);
 }
 
-void CComboBoxControl::setIndex(int32_t index) { send(cb::SetCurSel, vllist::WParam(intptr_t(index)), 0, 0); }
+void CComboBoxControl::setIndex(int32_t index)
+{
+    send(cb::SetCurSel, vllist::WParam(intptr_t(index)), 0, 0);
+}
 
-void CComboBoxControl::clear() { send(cb::ResetContent, 0, 0, 0); }
+void CComboBoxControl::clear()
+{
+    send(cb::ResetContent, 0, 0, 0);
+}
 
 QString CComboBoxControl::item(int32_t index) const
 {
@@ -73,7 +86,10 @@ QString CComboBoxControl::item(int32_t index) const
     return QString::fromLatin1(buffer.constData());
 }
 
-void CComboBoxControl::remove(int32_t index) { send(cb::DeleteString, vllist::WParam(intptr_t(index)), 0, 0); }
+void CComboBoxControl::remove(int32_t index)
+{
+    send(cb::DeleteString, vllist::WParam(intptr_t(index)), 0, 0);
+}
 
 void CComboBoxControl::add(const QString& text)
 {

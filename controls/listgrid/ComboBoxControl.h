@@ -29,7 +29,8 @@ public:
     void add(const QString& text);
 
 private:
-    vllist::LParam send(vllist::Message message, vllist::WParam wParam, vllist::LParam lParam, vllist::LParam none) const;
+    vllist::LParam send(vllist::Message message, vllist::WParam wParam, vllist::LParam lParam,
+                        vllist::LParam none) const;
 
     vllist::LParam m_editor = 0;
 };

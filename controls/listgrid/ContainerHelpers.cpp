@@ -37,8 +37,14 @@ T readAs(const basic::ObjectRef& object, const char* name, T fallback, Convert c
     }
 }
 
-bool readBool(const basic::ObjectRef& o, const char* name, bool fallback) { return readAs(o, name, fallback, basic::CBool); }
-int32_t readLong(const basic::ObjectRef& o, const char* name, int32_t fallback) { return readAs(o, name, fallback, basic::CLng); }
+bool readBool(const basic::ObjectRef& o, const char* name, bool fallback)
+{
+    return readAs(o, name, fallback, basic::CBool);
+}
+int32_t readLong(const basic::ObjectRef& o, const char* name, int32_t fallback)
+{
+    return readAs(o, name, fallback, basic::CLng);
+}
 
 bool ofClass(const ContainerObject& object, const QString& classId)
 {
@@ -62,7 +68,8 @@ QString GetControlDisplayName(const basic::ObjectRef& extended)
     return name;
 }
 
-basic::ObjectRef FindContainerControl(const QString& displayName, const QString& classId, const ClientSite* site)
+basic::ObjectRef FindContainerControl(const QString& displayName, const QString& classId,
+                                      const ClientSite* site)
 {
     for (const auto& object : objectsOf(site))
         if (ofClass(object, classId) && GetControlDisplayName(object.extended) == displayName)
@@ -98,7 +105,8 @@ void MoveFocusByTabIndex(const basic::ObjectRef& extended, ClientSite* site, boo
         else
             wanted = wanted + 1 > highest ? 0 : wanted + 1;
         for (const auto& object : objects) {
-            if (!readBool(object.extended, "TabStop", true) || readLong(object.extended, "TabIndex", -1) != wanted)
+            if (!readBool(object.extended, "TabStop", true) ||
+                readLong(object.extended, "TabIndex", -1) != wanted)
                 continue;
             if (!readBool(object.extended, "Visible", true) || !readBool(object.extended, "Enabled", true))
                 break;

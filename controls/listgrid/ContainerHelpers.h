@@ -48,7 +48,8 @@ public:
 QString GetControlDisplayName(const basic::ObjectRef& extended);
 // The first control on the form with exactly that display name (and class, when one
 // is given); null when none or without a site.
-basic::ObjectRef FindContainerControl(const QString& displayName, const QString& classId, const ClientSite* site);
+basic::ObjectRef FindContainerControl(const QString& displayName, const QString& classId,
+                                      const ClientSite* site);
 // Appends the display name of every control of that class.
 void ListContainerControls(const QString& classId, const ClientSite* site, QStringList& names);
 // Moves the focus to the next (or previous) visible, enabled tab stop, wrapping at

@@ -20,10 +20,11 @@ const MemberTable<CVBDataObjectFiles>& CVBDataObjectFiles::members()
             throw basic::RuntimeError(InvalidIndex, QStringLiteral("Invalid index specified"), f.className());
         return Variant(f.m_files.at(index - 1));
     };
-    static const auto t = MemberTable<F>()
-                              .property(1, "Count", [](F& f, Args&) { return Variant(int32_t(f.m_files.size())); })
-                              .property(automation::DispIdValue, "Item", item)
-                              .property(2, "Item", item);
+    static const auto t =
+        MemberTable<F>()
+            .property(1, "Count", [](F& f, Args&) { return Variant(int32_t(f.m_files.size())); })
+            .property(automation::DispIdValue, "Item", item)
+            .property(2, "Item", item);
     return t;
 }
 
@@ -35,9 +36,17 @@ const MemberTable<CVBDataObject>& CVBDataObject::members()
     static const auto t =
         MemberTable<D>()
             .property(1, "Files", [](D& d, Args&) { return Variant(basic::ObjectRef(d.files())); })
-            .method(2, "Clear", [](D& d, Args&) { d.clear(); return Variant(); })
-            .method(3, "GetData", [](D& d, Args& a) { return d.getData(basic::CInt(automation::optionalArg(a, 0))); })
-            .method(4, "GetFormat", [](D& d, Args& a) { return Variant(d.getFormat(basic::CInt(automation::optionalArg(a, 0)))); })
+            .method(2, "Clear",
+                    [](D& d, Args&) {
+                        d.clear();
+                        return Variant();
+                    })
+            .method(3, "GetData",
+                    [](D& d, Args& a) { return d.getData(basic::CInt(automation::optionalArg(a, 0))); })
+            .method(4, "GetFormat",
+                    [](D& d, Args& a) {
+                        return Variant(d.getFormat(basic::CInt(automation::optionalArg(a, 0))));
+                    })
             .method(5, "SetData", [](D& d, Args& a) {
                 d.setData(automation::optionalArg(a, 0), automation::optionalArg(a, 1));
                 return Variant();
@@ -55,7 +64,10 @@ Variant CVBDataObject::getData(int16_t format) const
     return Variant(QString::fromLatin1(terminatedText(*block)));
 }
 
-bool CVBDataObject::getFormat(int16_t format) const { return m_current && m_current->queryFormat(format); }
+bool CVBDataObject::getFormat(int16_t format) const
+{
+    return m_current && m_current->queryFormat(format);
+}
 
 void CVBDataObject::setData(const Variant& data, const Variant& format)
 {

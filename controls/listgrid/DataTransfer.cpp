@@ -18,7 +18,10 @@ uint32_t dwordAt(const QByteArray& block, qsizetype at)
     return value; // little-endian, as the block is written
 }
 
-void appendDword(QByteArray& block, uint32_t value) { block.append(reinterpret_cast<const char*>(&value), sizeof value); }
+void appendDword(QByteArray& block, uint32_t value)
+{
+    block.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 } // namespace
 
@@ -63,7 +66,10 @@ bool ControlDataSource::setBlock(int16_t format, const std::optional<QByteArray>
     return true;
 }
 
-QByteArray ControlDataSource::text() const { return m_text ? terminatedText(*m_text) : QByteArray(); }
+QByteArray ControlDataSource::text() const
+{
+    return m_text ? terminatedText(*m_text) : QByteArray();
+}
 
 // ---- a drop's mime data ----
 
@@ -100,7 +106,10 @@ std::optional<QByteArray> MimeTransfer::getBlock(int16_t format) const
     return fileListBlock(localFiles());
 }
 
-bool MimeTransfer::setBlock(int16_t, const std::optional<QByteArray>&) { return false; }
+bool MimeTransfer::setBlock(int16_t, const std::optional<QByteArray>&)
+{
+    return false;
+}
 
 // ---- the mime data of a control's drag ----
 
@@ -109,7 +118,10 @@ QStringList ControlMimeData::formats() const
     return m_source && m_source->queryFormat(clipboard::Text) ? QStringList{PlainText} : QStringList{};
 }
 
-bool ControlMimeData::hasFormat(const QString& mimeType) const { return formats().contains(mimeType); }
+bool ControlMimeData::hasFormat(const QString& mimeType) const
+{
+    return formats().contains(mimeType);
+}
 
 QVariant ControlMimeData::retrieveData(const QString& mimeType, QMetaType) const
 {
@@ -168,8 +180,7 @@ FileList readFileListBlock(const QByteArray& block)
     for (int number = 1;; ++number) {
         // The name's end: a zero character wholly inside the block.
         qsizetype end = at;
-        while (end + unit <= block.size() &&
-               !(block[end] == '\0' && (unit == 1 || block[end + 1] == '\0')))
+        while (end + unit <= block.size() && !(block[end] == '\0' && (unit == 1 || block[end + 1] == '\0')))
             end += unit;
         if (end + unit > block.size())
             return refuse(at < block.size()

@@ -15,7 +15,7 @@
 namespace listgrid {
 
 namespace clipboard {
-inline constexpr int16_t Text = 1;         // zero-terminated Latin-1 text
+inline constexpr int16_t Text = 1;          // zero-terminated Latin-1 text
 inline constexpr int16_t DroppedFiles = 15; // the file-list block below
 } // namespace clipboard
 

@@ -39,9 +39,12 @@ Qt::DropActions actionsOf(int32_t effects)
 int32_t effectOf(Qt::DropAction action)
 {
     switch (action) {
-    case Qt::CopyAction: return EffectCopy;
-    case Qt::MoveAction: return EffectMove;
-    default: return EffectNone;
+    case Qt::CopyAction:
+        return EffectCopy;
+    case Qt::MoveAction:
+        return EffectMove;
+    default:
+        return EffectNone;
     }
 }
 
@@ -67,7 +70,10 @@ ListGridControl::DragLoop& dragLoop()
 
 } // namespace
 
-void ListGridControl::setDragLoop(DragLoop loop) { dragLoop() = loop ? std::move(loop) : DragLoop(&platformDragLoop); }
+void ListGridControl::setDragLoop(DragLoop loop)
+{
+    dragLoop() = loop ? std::move(loop) : DragLoop(&platformDragLoop);
+}
 
 void ListGridControl::registerDropTarget()
 {
@@ -116,14 +122,16 @@ bool ListGridControl::rowsMouseEvent(QEvent* event)
             return false;
         }
         // The view sees none of these moves, so the pressed row stays the one dragged.
-        if ((mouse->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        if ((mouse->position().toPoint() - *m_pressedAt).manhattanLength() <
+            QApplication::startDragDistance())
             return true;
         m_dragArmed = false;
         m_pressedAt.reset();
         oleDrag();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -235,8 +243,10 @@ bool ListGridControl::dropTargetEvent(QEvent* event)
     }
     case QEvent::DragLeave: {
         m_dataObjectForDrag->setCurrent(m_dragging ? &m_source : nullptr);
-        Args args{Variant::nothing(), Variant(int32_t(EffectNone)), Variant(int16_t(0)), Variant(shiftState()),
-                  Variant(-1.0),      Variant(-1.0),               Variant(int16_t(1))};
+        Args args{Variant::nothing(),  Variant(int32_t(EffectNone)),
+                  Variant(int16_t(0)), Variant(shiftState()),
+                  Variant(-1.0),       Variant(-1.0),
+                  Variant(int16_t(1))};
         fireByRef(events.dragOver, "OLEDragOver", args);
         m_incoming.reset();
         m_dropEffect = EffectNone;
@@ -268,7 +278,7 @@ bool ListGridControl::dropTargetEvent(QEvent* event)
             drop->ignore();
         } else {
             drop->setDropAction((actions & Qt::MoveAction) && !(effect == (EffectCopy | EffectMove) &&
-                                                                 drop->proposedAction() == Qt::CopyAction)
+                                                                drop->proposedAction() == Qt::CopyAction)
                                     ? Qt::MoveAction
                                     : Qt::CopyAction);
             drop->accept();
@@ -279,7 +289,8 @@ bool ListGridControl::dropTargetEvent(QEvent* event)
         m_dropEffect = EffectNone;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

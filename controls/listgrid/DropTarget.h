@@ -22,11 +22,14 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:
-        case QEvent::Drop: return m_control.dropTargetEvent(event);
+        case QEvent::Drop:
+            return m_control.dropTargetEvent(event);
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease: return m_control.rowsMouseEvent(event);
-        default: return false;
+        case QEvent::MouseButtonRelease:
+            return m_control.rowsMouseEvent(event);
+        default:
+            return false;
         }
     }
 

@@ -27,9 +27,16 @@ int32_t CEnum::Skip(uint32_t count)
     return skipped == count ? S_Ok : S_False;
 }
 
-QString CEnum::className() const { return QStringLiteral("IEnumVARIANT"); }
-automation::DispId CEnum::idOfName(const QString& name) const { automation::throwUnknownName(name); }
-basic::Variant CEnum::invoke(automation::DispId id, automation::Invoke, automation::Args&, const basic::Variant&)
+QString CEnum::className() const
+{
+    return QStringLiteral("IEnumVARIANT");
+}
+automation::DispId CEnum::idOfName(const QString& name) const
+{
+    automation::throwUnknownName(name);
+}
+basic::Variant CEnum::invoke(automation::DispId id, automation::Invoke, automation::Args&,
+                             const basic::Variant&)
 {
     automation::throwMemberNotFound(id);
 }
@@ -47,7 +54,10 @@ bool CEnumItems::next(basic::Variant& element)
     return true;
 }
 
-std::shared_ptr<CEnum> CEnumItems::Clone() const { return std::make_shared<CEnumItems>(m_owner, m_position); }
+std::shared_ptr<CEnum> CEnumItems::Clone() const
+{
+    return std::make_shared<CEnumItems>(m_owner, m_position);
+}
 
 CEnumCells::CEnumCells(std::shared_ptr<CListViewWnd> owner, int32_t row, int16_t position)
     : m_owner(std::move(owner)), m_row(row), m_position(position)
@@ -62,7 +72,10 @@ bool CEnumCells::next(basic::Variant& element)
     return true;
 }
 
-std::shared_ptr<CEnum> CEnumCells::Clone() const { return std::make_shared<CEnumCells>(m_owner, m_row, m_position); }
+std::shared_ptr<CEnum> CEnumCells::Clone() const
+{
+    return std::make_shared<CEnumCells>(m_owner, m_row, m_position);
+}
 
 CEnumSelectedItems::CEnumSelectedItems(std::shared_ptr<CListViewWnd> owner, int32_t cursor)
     : m_owner(std::move(owner)), m_cursor(cursor)

@@ -77,8 +77,7 @@ private:
 
 // The objects of a collection's own array (not a copy), each with a new reference;
 // holds the collection, so the array outlives the enumerator.
-template <class T>
-class CEnumVariant : public CEnum
+template <class T> class CEnumVariant : public CEnum
 {
 public:
     using Array = std::vector<std::shared_ptr<T>>;

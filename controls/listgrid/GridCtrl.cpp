@@ -20,10 +20,11 @@ using controlframework::PropertyExchange;
 namespace {
 
 namespace event {
-constexpr automation::DispId ColumnSelChange = 1, ItemSelChange = 2, SelChange = 3, ValidateCell = 4, DblClk = 5,
-                             NewItem = 6, MouseClick = 7, CaptionMouseClick = 8, PreColumnSelChange = 9,
-                             PreItemSelChange = 10, PreSelChange = 11, ValidateOnChange = 12, Popup = 13,
-                             PagedFill = 19, ComboboxSelChange = 20, PreItemLostFocus = 21, DrillDownButtonClick = 22;
+constexpr automation::DispId ColumnSelChange = 1, ItemSelChange = 2, SelChange = 3, ValidateCell = 4,
+                             DblClk = 5, NewItem = 6, MouseClick = 7, CaptionMouseClick = 8,
+                             PreColumnSelChange = 9, PreItemSelChange = 10, PreSelChange = 11,
+                             ValidateOnChange = 12, Popup = 13, PagedFill = 19, ComboboxSelChange = 20,
+                             PreItemLostFocus = 21, DrillDownButtonClick = 22;
 }
 
 // The deferred popup a popup column's button asks for.
@@ -49,35 +50,45 @@ const MemberTable<CGridCtrl>& CGridCtrl::members()
         addFlag<C, &C::m_captionVisible>(t, 3, "CaptionVisible");
         addFlag<C, &C::m_guideVisible>(t, 4, "GuideVisible");
         addFlag<C, &C::m_gridLinesVisible>(t, 5, "GridLinesVisible");
-        t.property(6, "FixedItemCount", [](C& c, Args&) { return Variant(c.fixedItemCount()); },
-                   [](C& c, Args&, const Variant& v) { c.setFixedItemCount(basic::CLng(v)); });
+        t.property(
+            6, "FixedItemCount", [](C& c, Args&) { return Variant(c.fixedItemCount()); },
+            [](C& c, Args&, const Variant& v) { c.setFixedItemCount(basic::CLng(v)); });
         addSharedMembers(t, {7, 8, 9, 28, 13, 14, 15, 16, 22, 23});
-        t.property(17, "CurrentCell", [](C& c, Args&) { return c.currentCell(); },
-                   [](C& c, Args&, const Variant& v) {
-                       if (v.isObject())
-                           c.setCurrentCell(v.objectValue());
-                   })
-            .property(18, "CurrentItem", [](C& c, Args&) { return c.currentItem(); },
-                      [](C& c, Args&, const Variant& v) {
-                          if (v.isObject())
-                              c.setCurrentItem(v.objectValue());
-                      })
-            .property(19, "Dirty", [](C& c, Args&) { return Variant(c.window() && c.grid().GetDirty()); },
-                      [](C& c, Args&, const Variant& v) { c.grid().SetDirty(basic::CBool(v)); });
+        t.property(
+             17, "CurrentCell", [](C& c, Args&) { return c.currentCell(); },
+             [](C& c, Args&, const Variant& v) {
+                 if (v.isObject())
+                     c.setCurrentCell(v.objectValue());
+             })
+            .property(
+                18, "CurrentItem", [](C& c, Args&) { return c.currentItem(); },
+                [](C& c, Args&, const Variant& v) {
+                    if (v.isObject())
+                        c.setCurrentItem(v.objectValue());
+                })
+            .property(
+                19, "Dirty", [](C& c, Args&) { return Variant(c.window() && c.grid().GetDirty()); },
+                [](C& c, Args&, const Variant& v) { c.grid().SetDirty(basic::CBool(v)); });
         addFlag<C, &C::m_sort>(t, 20, "Sort");
         addFlag<C, &C::m_validateOnLostFocus>(t, 21, "ValidateOnLostFocus");
-        t.method(24, "OLEDrag", [](C& c, Args&) { c.oleDrag(); return Variant(); })
+        t.method(24, "OLEDrag",
+                 [](C& c, Args&) {
+                     c.oleDrag();
+                     return Variant();
+                 })
             .method(25, "HitTest",
                     [](C& c, Args& a) {
                         automation::checkArgCount(a, 2, 2);
                         return c.hitTest(basic::CDbl(a[0]), basic::CDbl(a[1]));
                     })
-            .property(26, "AutoCalculate", [](C& c, Args&) { return Variant(c.m_autoCalculate); },
-                      [](C& c, Args&, const Variant& v) { c.setAutoCalculate(basic::CBool(v)); })
+            .property(
+                26, "AutoCalculate", [](C& c, Args&) { return Variant(c.m_autoCalculate); },
+                [](C& c, Args&, const Variant& v) { c.setAutoCalculate(basic::CBool(v)); })
             .property(27, "NextCell", [](C& c, Args&) { return c.nextCell(); });
         addFlag<C, &C::m_allowBlankLastRow>(t, 29, "AllowBlankLastRow");
-        t.property(30, "IgnoreForwardSlash", [](C& c, Args&) { return Variant(c.m_ignoreForwardSlash); },
-                   [](C& c, Args&, const Variant& v) { c.m_ignoreForwardSlash = basic::CBool(v); });
+        t.property(
+            30, "IgnoreForwardSlash", [](C& c, Args&) { return Variant(c.m_ignoreForwardSlash); },
+            [](C& c, Args&, const Variant& v) { c.m_ignoreForwardSlash = basic::CBool(v); });
         return t;
     }();
     return t;
@@ -125,9 +136,14 @@ void CGridCtrl::exchange(PropertyExchange& px)
 
 uint32_t CGridCtrl::styleBits() const
 {
-    uint32_t bits = flagBits({{!m_allowRowSize, 0x40}, {!m_integralHeight, 0x1}, {!m_captionVisible, 0x20},
-                              {!m_guideVisible, 0x10}, {m_gridLinesVisible, 0x100}, {m_sort, 0x400},
-                              {m_validateOnLostFocus, 0x800}, {m_allowBlankLastRow, 0x2000}});
+    uint32_t bits = flagBits({{!m_allowRowSize, 0x40},
+                              {!m_integralHeight, 0x1},
+                              {!m_captionVisible, 0x20},
+                              {!m_guideVisible, 0x10},
+                              {m_gridLinesVisible, 0x100},
+                              {m_sort, 0x400},
+                              {m_validateOnLostFocus, 0x800},
+                              {m_allowBlankLastRow, 0x2000}});
     // Paged at creation; a later change of DataSource leaves the bit.
     if (m_createdPaged || (!window() && isPaged()))
         bits |= 0x1000;
@@ -232,7 +248,10 @@ int32_t CGridCtrl::__PagedProc(vllist::Window*, const vllist::PagedData* rows, v
 
 // ---- cells ----
 
-Variant CGridCtrl::currentCell() { return newCell(m_wnd, m_wnd->GetCurrentRow(), m_wnd->GetCurrentColumn()); }
+Variant CGridCtrl::currentCell()
+{
+    return newCell(m_wnd, m_wnd->GetCurrentRow(), m_wnd->GetCurrentColumn());
+}
 
 void CGridCtrl::setCurrentCell(const basic::ObjectRef& cell)
 {
@@ -240,7 +259,10 @@ void CGridCtrl::setCurrentCell(const basic::ObjectRef& cell)
         m_wnd->SetCurrentCell(c->row(), c->column());
 }
 
-Variant CGridCtrl::currentItem() { return newItem(m_wnd, m_wnd->GetCurrentRow()); }
+Variant CGridCtrl::currentItem()
+{
+    return newItem(m_wnd, m_wnd->GetCurrentRow());
+}
 
 void CGridCtrl::setCurrentItem(const basic::ObjectRef& item)
 {
@@ -262,7 +284,8 @@ Variant CGridCtrl::hitTest(double x, double y)
         return Variant::nothing();
     for (int32_t c = 0; c < m_columns->count(); ++c) {
         vllist::Rect rect;
-        if (m_wnd->GetColumnRect(c, rect) && px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom)
+        if (m_wnd->GetColumnRect(c, rect) && px >= rect.left && px < rect.right && py >= rect.top &&
+            py < rect.bottom)
             return newCell(m_wnd, row, c);
     }
     return Variant::nothing();
@@ -277,8 +300,9 @@ void CGridCtrl::showColumnPopup(CColumn& column)
         // The editor opens its own drop-down part.
         grid().SuspendEditing(true);
         if (auto* editorWindow = vllist::fromLParam<vllist::Window>(editor))
-            editorWindow->sendMessage(column.settings().controlType == lstCtlCalculator ? vllist::editor::OpenCalculator
-                                                                                        : vllist::editor::OpenCalendar,
+            editorWindow->sendMessage(column.settings().controlType == lstCtlCalculator
+                                          ? vllist::editor::OpenCalculator
+                                          : vllist::editor::OpenCalendar,
                                       0, 0);
         m_popupShown = true;
         grid().SuspendEditing(false);
@@ -290,7 +314,9 @@ void CGridCtrl::showColumnPopup(CColumn& column)
         if (auto* widget = vllist::editorWidget(editor))
             place = QRect(widget->mapTo(this->widget(), QPoint(0, 0)), widget->size());
         else if (window())
-            place = window()->view()->visualRect(window()->view()->currentIndex())
+            place = window()
+                        ->view()
+                        ->visualRect(window()->view()->currentIndex())
                         .translated(window()->view()->viewport()->mapTo(this->widget(), QPoint(0, 0)));
         const QPoint at = this->widget()->mapToParent(QPoint(place.left() - 2, place.bottom() + 1));
         grid().SuspendEditing(true);
@@ -301,7 +327,8 @@ void CGridCtrl::showColumnPopup(CColumn& column)
             widget->setFocus();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -375,8 +402,12 @@ void CGridCtrl::notification(uint16_t code)
         fireWithCurrentCell(event::ColumnSelChange, "ColumnSelChange");
         fireWithCurrentCell(event::SelChange, "SelChange");
         break;
-    case 2: fireWithCurrentCell(event::DblClk, "DblClk"); break;
-    case 3: fireWithCurrentCell(event::MouseClick, "MouseClick", {Variant(int16_t(2)), Variant(shiftState())}); break;
+    case 2:
+        fireWithCurrentCell(event::DblClk, "DblClk");
+        break;
+    case 3:
+        fireWithCurrentCell(event::MouseClick, "MouseClick", {Variant(int16_t(2)), Variant(shiftState())});
+        break;
     case 4:
         fireWithCurrentCell(event::MouseClick, "MouseClick", {Variant(int16_t(1)), Variant(shiftState())});
         if (m_oleDragMode == 2)
@@ -398,7 +429,9 @@ void CGridCtrl::notification(uint16_t code)
         break;
     }
     case 12:
-    case 14: validate(code); break;
+    case 14:
+        validate(code);
+        break;
     case 15: {
         const int32_t notify = grid().GetNotifyColumn();
         const auto column = m_columns->at(int16_t(notify & 0xFFFF));
@@ -408,8 +441,12 @@ void CGridCtrl::notification(uint16_t code)
                 widget(), [this] { windowCommand(*window(), DeferredPopup); }, Qt::QueuedConnection);
         break;
     }
-    case 101: moveFocusByTabIndex(true); break;
-    case 102: moveFocusByTabIndex(false); break;
+    case 101:
+        moveFocusByTabIndex(true);
+        break;
+    case 102:
+        moveFocusByTabIndex(false);
+        break;
     case 103:
         fireWithCurrentCell(event::PreItemSelChange, "PreItemSelChange");
         fireWithCurrentCell(event::PreSelChange, "PreSelChange");
@@ -418,13 +455,18 @@ void CGridCtrl::notification(uint16_t code)
         fireWithCurrentCell(event::PreColumnSelChange, "PreColumnSelChange");
         fireWithCurrentCell(event::PreSelChange, "PreSelChange");
         break;
-    case 106: fire(event::PreItemLostFocus, "PreItemLostFocus"); break;
-    case 107: fire(event::DrillDownButtonClick, "DrillDownButtonClick"); break;
+    case 106:
+        fire(event::PreItemLostFocus, "PreItemLostFocus");
+        break;
+    case 107:
+        fire(event::DrillDownButtonClick, "DrillDownButtonClick");
+        break;
     case DeferredPopup:
         if (const auto column = m_columns->at(m_wnd->GetCurrentColumn()))
             showColumnPopup(*column);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -25,7 +25,8 @@ public:
     }
     static const automation::MemberTable<CGridCtrl>& members();
 
-    static int32_t __PagedProc(vllist::Window* window, const vllist::PagedData* rows, vllist::LParam userData);
+    static int32_t __PagedProc(vllist::Window* window, const vllist::PagedData* rows,
+                               vllist::LParam userData);
 
     void setCurrentItem(const basic::ObjectRef& item) override;
     void showColumnPopup(CColumn& column) override;

@@ -21,7 +21,10 @@ Variant read(const basic::ObjectRef& object, automation::DispId id, Args args = 
     return object->invoke(id, Invoke::PropertyGet, args);
 }
 
-int himetricToPixels(int32_t himetric) { return int((int64_t(himetric) * 96 + 1270) / 2540); }
+int himetricToPixels(int32_t himetric)
+{
+    return int((int64_t(himetric) * 96 + 1270) / 2540);
+}
 
 } // namespace
 
@@ -55,7 +58,8 @@ ImageListPictures drawImageList(const basic::ObjectRef& imageList)
             {
                 QPainter painter(&bitmap);
                 forms::DeviceContext dc(painter);
-                Args draw{Variant(dc.handle()), Variant(int16_t(0)), Variant(int16_t(0)), Variant(int16_t(0))};
+                Args draw{Variant(dc.handle()), Variant(int16_t(0)), Variant(int16_t(0)),
+                          Variant(int16_t(0))};
                 image->invoke(4, Invoke::Method, draw);
             }
             pictures.images.push_back(std::move(bitmap));

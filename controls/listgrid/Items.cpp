@@ -28,15 +28,24 @@ namespace {
 // The four colour slots of a row or a cell, by their default.
 using Slot = int32_t vllist::ColourQuartet::*;
 
-template <class Self>
-vllist::ColourQuartet coloursOf(Self& self);
-template <>
-vllist::ColourQuartet coloursOf(CItem& item) { return item.owner()->GetRowColours(item.row()); }
-template <>
-vllist::ColourQuartet coloursOf(CCell& cell) { return cell.owner()->GetCellColours(cell.row(), cell.column()); }
+template <class Self> vllist::ColourQuartet coloursOf(Self& self);
+template <> vllist::ColourQuartet coloursOf(CItem& item)
+{
+    return item.owner()->GetRowColours(item.row());
+}
+template <> vllist::ColourQuartet coloursOf(CCell& cell)
+{
+    return cell.owner()->GetCellColours(cell.row(), cell.column());
+}
 
-void storeColours(CItem& item, const vllist::ColourQuartet& q) { item.owner()->SetRowColours(item.row(), q); }
-void storeColours(CCell& cell, const vllist::ColourQuartet& q) { cell.owner()->SetCellColours(cell.row(), cell.column(), q); }
+void storeColours(CItem& item, const vllist::ColourQuartet& q)
+{
+    item.owner()->SetRowColours(item.row(), q);
+}
+void storeColours(CCell& cell, const vllist::ColourQuartet& q)
+{
+    cell.owner()->SetCellColours(cell.row(), cell.column(), q);
+}
 
 template <class Self, Slot S, uint32_t Default>
 MemberTable<Self>& colourProperty(MemberTable<Self>& t, DispId id, const char* name)
@@ -55,8 +64,10 @@ void colourProperties(MemberTable<Self>& t, DispId back, DispId fore, DispId hig
 {
     colourProperty<Self, &vllist::ColourQuartet::back, colours::Back>(t, back, "BackColor");
     colourProperty<Self, &vllist::ColourQuartet::fore, colours::Fore>(t, fore, "ForeColor");
-    colourProperty<Self, &vllist::ColourQuartet::highlightedBack, colours::HighlightedBack>(t, highBack, "HighlightedBackColor");
-    colourProperty<Self, &vllist::ColourQuartet::highlightedFore, colours::HighlightedFore>(t, highFore, "HighlightedForeColor");
+    colourProperty<Self, &vllist::ColourQuartet::highlightedBack, colours::HighlightedBack>(
+        t, highBack, "HighlightedBackColor");
+    colourProperty<Self, &vllist::ColourQuartet::highlightedFore, colours::HighlightedFore>(
+        t, highFore, "HighlightedForeColor");
 }
 
 } // namespace
@@ -66,20 +77,26 @@ const MemberTable<CItem>& CItem::members()
     static const MemberTable<CItem> t = [] {
         MemberTable<CItem> t;
         t.property(1, "Index", [](CItem& i, Args&) { return Variant(i.row() + 1); })
-            .property(2, "Text", [](CItem& i, Args&) { return Variant(i.owner()->GetRowText(i.row())); },
-                      [](CItem& i, Args&, const Variant& v) { i.owner()->SetRowText(i.row(), basic::CStr(v)); })
+            .property(
+                2, "Text", [](CItem& i, Args&) { return Variant(i.owner()->GetRowText(i.row())); },
+                [](CItem& i, Args&, const Variant& v) { i.owner()->SetRowText(i.row(), basic::CStr(v)); })
             .property(3, "Cells", [](CItem& i, Args&) { return Variant(basic::ObjectRef(i.cells())); })
-            .property(4, "Selected", [](CItem& i, Args&) { return Variant(i.owner()->IsRowSelected(i.row())); },
-                      [](CItem& i, Args&, const Variant& v) { i.owner()->SelectRow(i.row(), basic::CBool(v)); })
+            .property(
+                4, "Selected", [](CItem& i, Args&) { return Variant(i.owner()->IsRowSelected(i.row())); },
+                [](CItem& i, Args&, const Variant& v) { i.owner()->SelectRow(i.row(), basic::CBool(v)); })
             // From 1, as it is set: the window numbers its images from 0 (the grid has none).
-            .property(5, "Bitmap",
-                      [](CItem& i, Args&) {
-                          const int32_t image = i.owner()->GetRowImage(i.row());
-                          return Variant(int16_t(i.owner()->isGrid() ? -1 : image + 1));
-                      },
-                      [](CItem& i, Args&, const Variant& v) { i.owner()->SetRowImage(i.row(), int16_t(basic::CInt(v) - 1)); })
-            .property(6, "Key", [](CItem& i, Args&) { return Variant(i.owner()->GetRowKey(i.row())); },
-                      [](CItem& i, Args&, const Variant& v) { i.owner()->SetRowKey(i.row(), basic::CLng(v)); });
+            .property(
+                5, "Bitmap",
+                [](CItem& i, Args&) {
+                    const int32_t image = i.owner()->GetRowImage(i.row());
+                    return Variant(int16_t(i.owner()->isGrid() ? -1 : image + 1));
+                },
+                [](CItem& i, Args&, const Variant& v) {
+                    i.owner()->SetRowImage(i.row(), int16_t(basic::CInt(v) - 1));
+                })
+            .property(
+                6, "Key", [](CItem& i, Args&) { return Variant(i.owner()->GetRowKey(i.row())); },
+                [](CItem& i, Args&, const Variant& v) { i.owner()->SetRowKey(i.row(), basic::CLng(v)); });
         colourProperties(t, 7, 8, 9, 10);
         return t;
     }();
@@ -91,17 +108,23 @@ const MemberTable<CCell>& CCell::members()
     static const MemberTable<CCell> t = [] {
         MemberTable<CCell> t;
         const auto value = [](CCell& c, Args&) { return c.owner()->GetCellValue(c.row(), c.column()); };
-        const auto setValue = [](CCell& c, Args&, const Variant& v) { c.owner()->SetCellValue(c.row(), c.column(), v); };
-        t.property(1, "Enabled", [](CCell& c, Args&) { return Variant(c.m_enabled); },
-                   [](CCell& c, Args&, const Variant& v) {
-                       c.m_enabled = basic::CBool(v);
-                       c.owner()->SetCellEnabled(c.row(), c.column(), c.m_enabled);
-                   })
+        const auto setValue = [](CCell& c, Args&, const Variant& v) {
+            c.owner()->SetCellValue(c.row(), c.column(), v);
+        };
+        t.property(
+             1, "Enabled", [](CCell& c, Args&) { return Variant(c.m_enabled); },
+             [](CCell& c, Args&, const Variant& v) {
+                 c.m_enabled = basic::CBool(v);
+                 c.owner()->SetCellEnabled(c.row(), c.column(), c.m_enabled);
+             })
             .property(2, "Value", value, setValue)
             .property(automation::DispIdValue, "_Value", value, setValue)
             .property(5, "Index", [](CCell& c, Args&) { return Variant(int16_t(c.column() + 1)); })
             .property(6, "Item", [](CCell& c, Args&) { return newItem(c.owner(), c.row()); })
-            .method(9, "ShowPopup", [](CCell& c, Args&) { c.showPopup(); return Variant(); });
+            .method(9, "ShowPopup", [](CCell& c, Args&) {
+                c.showPopup();
+                return Variant();
+            });
         colourProperties(t, 3, 4, 7, 8);
         return t;
     }();
@@ -130,14 +153,21 @@ const MemberTable<CCells>& CCells::members()
 
 const MemberTable<CItems>& CItems::members()
 {
-    static const auto item = [](CItems& i, Args& a) { return newItem(i.owner(), i.resolve(optionalArg(a, 0))); };
+    static const auto item = [](CItems& i, Args& a) {
+        return newItem(i.owner(), i.resolve(optionalArg(a, 0)));
+    };
     static const auto t =
         MemberTable<CItems>()
             .property(1, "Count", [](CItems& i, Args&) { return Variant(i.owner()->GetRowCount()); })
-            .method(2, "Clear", [](CItems& i, Args&) { i.owner()->DeleteAllRows(); return Variant(); })
+            .method(2, "Clear",
+                    [](CItems& i, Args&) {
+                        i.owner()->DeleteAllRows();
+                        return Variant();
+                    })
             .method(3, "Add",
                     [](CItems& i, Args& a) {
-                        return i.addEx(optionalArg(a, 0), Variant::missing(), optionalArg(a, 1), optionalArg(a, 2));
+                        return i.addEx(optionalArg(a, 0), Variant::missing(), optionalArg(a, 1),
+                                       optionalArg(a, 2));
                     })
             .method(4, "Remove",
                     [](CItems& i, Args& a) {
@@ -149,7 +179,9 @@ const MemberTable<CItems>& CItems::members()
             .property(5, "Item", item)
             .property(automation::DispIdValue, "_Item", item)
             .method(automation::DispIdNewEnum, "_NewEnum",
-                    [](CItems& i, Args&) { return Variant(basic::ObjectRef(std::make_shared<CEnumItems>(i.owner()))); })
+                    [](CItems& i, Args&) {
+                        return Variant(basic::ObjectRef(std::make_shared<CEnumItems>(i.owner())));
+                    })
             .method(6, "AddEx", [](CItems& i, Args& a) {
                 return i.addEx(optionalArg(a, 0), optionalArg(a, 1), optionalArg(a, 2), optionalArg(a, 3));
             });
@@ -161,7 +193,8 @@ const MemberTable<CSelectedItems>& CSelectedItems::members()
     static const auto item = [](CSelectedItems& s, Args& a) { return s.item(optionalArg(a, 0)); };
     static const auto t =
         MemberTable<CSelectedItems>()
-            .property(1, "Count", [](CSelectedItems& s, Args&) { return Variant(s.owner()->GetSelectedCount()); })
+            .property(1, "Count",
+                      [](CSelectedItems& s, Args&) { return Variant(s.owner()->GetSelectedCount()); })
             .method(2, "First", [](CSelectedItems& s, Args&) { return s.first(); })
             .method(3, "Last", [](CSelectedItems& s, Args&) { return s.last(); })
             .method(4, "Next", [](CSelectedItems& s, Args&) { return s.next(); })
@@ -171,13 +204,16 @@ const MemberTable<CSelectedItems>& CSelectedItems::members()
             .property(8, "IsEOF", [](CSelectedItems& s, Args&) { return Variant(s.isEof()); })
             .property(9, "Item", item)
             .property(automation::DispIdValue, "_Item", item)
-            .method(10, "Clear", [](CSelectedItems& s, Args&) { s.clear(); return Variant(); })
+            .method(10, "Clear",
+                    [](CSelectedItems& s, Args&) {
+                        s.clear();
+                        return Variant();
+                    })
             .method(automation::DispIdNewEnum, "_NewEnum", [](CSelectedItems& s, Args&) {
                 return Variant(basic::ObjectRef(std::make_shared<CEnumSelectedItems>(s.owner())));
             });
     return t;
 }
-
 
 // ---- Item ----
 
@@ -239,12 +275,30 @@ int32_t CItems::resolve(const Variant& index) const
 
 CSelectedItems::CSelectedItems(std::shared_ptr<CListViewWnd> owner) : m_owner(std::move(owner)) {}
 
-Variant CSelectedItems::itemFor(int32_t row) const { return newItem(m_owner, row); }
-Variant CSelectedItems::first() { return itemFor(m_owner->FirstSelected(m_cursor)); }
-Variant CSelectedItems::last() { return itemFor(m_owner->LastSelected(m_cursor)); }
-Variant CSelectedItems::next() { return m_cursor == 0 ? first() : itemFor(m_owner->NextSelected(m_cursor)); }
-Variant CSelectedItems::previous() { return m_cursor == 0 ? last() : itemFor(m_owner->PreviousSelected(m_cursor)); }
-Variant CSelectedItems::current() { return m_cursor == 0 ? first() : itemFor(m_owner->CurrentSelected(m_cursor)); }
+Variant CSelectedItems::itemFor(int32_t row) const
+{
+    return newItem(m_owner, row);
+}
+Variant CSelectedItems::first()
+{
+    return itemFor(m_owner->FirstSelected(m_cursor));
+}
+Variant CSelectedItems::last()
+{
+    return itemFor(m_owner->LastSelected(m_cursor));
+}
+Variant CSelectedItems::next()
+{
+    return m_cursor == 0 ? first() : itemFor(m_owner->NextSelected(m_cursor));
+}
+Variant CSelectedItems::previous()
+{
+    return m_cursor == 0 ? last() : itemFor(m_owner->PreviousSelected(m_cursor));
+}
+Variant CSelectedItems::current()
+{
+    return m_cursor == 0 ? first() : itemFor(m_owner->CurrentSelected(m_cursor));
+}
 
 bool CSelectedItems::isEof()
 {

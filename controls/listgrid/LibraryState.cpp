@@ -14,13 +14,13 @@ int32_t& liveObjects()
 
 void throwBadIndex(const QString& source)
 {
-    throw basic::RuntimeError(DispBadIndex, QStringLiteral("Invalid index specified for item retrieval"), source);
+    throw basic::RuntimeError(DispBadIndex, QStringLiteral("Invalid index specified for item retrieval"),
+                              source);
 }
 
 namespace {
 
-template <class T, class Convert>
-std::optional<T> optional(const basic::Variant& v, Convert convert)
+template <class T, class Convert> std::optional<T> optional(const basic::Variant& v, Convert convert)
 {
     if (v.isEmpty() || v.type() == basic::VarType::Error || v.isObject() || v.isNull())
         return std::nullopt;
@@ -33,8 +33,17 @@ std::optional<T> optional(const basic::Variant& v, Convert convert)
 
 } // namespace
 
-std::optional<QString> optionalString(const basic::Variant& v) { return optional<QString>(v, basic::CStr); }
-std::optional<int32_t> optionalLong(const basic::Variant& v) { return optional<int32_t>(v, basic::CLng); }
-std::optional<int16_t> optionalInteger(const basic::Variant& v) { return optional<int16_t>(v, basic::CInt); }
+std::optional<QString> optionalString(const basic::Variant& v)
+{
+    return optional<QString>(v, basic::CStr);
+}
+std::optional<int32_t> optionalLong(const basic::Variant& v)
+{
+    return optional<int32_t>(v, basic::CLng);
+}
+std::optional<int16_t> optionalInteger(const basic::Variant& v)
+{
+    return optional<int16_t>(v, basic::CInt);
+}
 
 } // namespace listgrid

@@ -20,9 +20,9 @@ using controlframework::PropertyExchange;
 namespace {
 
 namespace event {
-constexpr automation::DispId SelChange = 1, DblClk = 2, MouseClick = 3, CaptionMouseClick = 4, PreSelChange = 5,
-                             PagedFill = 6, StateChange = 12, PostStateChange = 13, PreItemLostFocus = 14,
-                             DrillDownButtonClick = 15;
+constexpr automation::DispId SelChange = 1, DblClk = 2, MouseClick = 3, CaptionMouseClick = 4,
+                             PreSelChange = 5, PagedFill = 6, StateChange = 12, PostStateChange = 13,
+                             PreItemLostFocus = 14, DrillDownButtonClick = 15;
 }
 
 } // namespace
@@ -32,37 +32,47 @@ const MemberTable<CListCtrl>& CListCtrl::members()
     using C = CListCtrl;
     static const auto t = [] {
         MemberTable<C> t;
-        t.property(1, "Style", [](C& c, Args&) { return Variant(c.listStyle()); },
-                   [](C& c, Args&, const Variant& v) { c.setListStyle(basic::CInt(v)); })
-            .property(2, "SelectStyle", [](C& c, Args&) { return Variant(c.selectStyle()); },
-                      [](C& c, Args&, const Variant& v) { c.setSelectStyle(basic::CInt(v)); });
+        t.property(
+             1, "Style", [](C& c, Args&) { return Variant(c.listStyle()); },
+             [](C& c, Args&, const Variant& v) { c.setListStyle(basic::CInt(v)); })
+            .property(
+                2, "SelectStyle", [](C& c, Args&) { return Variant(c.selectStyle()); },
+                [](C& c, Args&, const Variant& v) { c.setSelectStyle(basic::CInt(v)); });
         addFlag<C, &C::m_sort>(t, 3, "Sort");
         addFlag<C, &C::m_allowRowSize>(t, 4, "AllowRowSize");
         addFlag<C, &C::m_integralHeight>(t, 5, "IntegralHeight");
         addFlag<C, &C::m_captionVisible>(t, 6, "CaptionVisible");
         addFlag<C, &C::m_guideVisible>(t, 7, "GuideVisible");
-        t.property(8, "ImageList", [](C& c, Args&) { return Variant(c.imageList(false)); },
-                   [](C& c, Args&, const Variant& v) { c.setImageList(false, basic::CStr(v)); })
-            .property(9, "SmallImageList", [](C& c, Args&) { return Variant(c.imageList(true)); },
-                      [](C& c, Args&, const Variant& v) { c.setImageList(true, basic::CStr(v)); });
+        t.property(
+             8, "ImageList", [](C& c, Args&) { return Variant(c.imageList(false)); },
+             [](C& c, Args&, const Variant& v) { c.setImageList(false, basic::CStr(v)); })
+            .property(
+                9, "SmallImageList", [](C& c, Args&) { return Variant(c.imageList(true)); },
+                [](C& c, Args&, const Variant& v) { c.setImageList(true, basic::CStr(v)); });
         addSharedMembers(t, {10, 11, 12, 16, 17, 18, 19, 20, 24, 25});
-        t.property(21, "CurrentItem", [](C& c, Args&) { return c.currentItem(); },
-                   [](C& c, Args&, const Variant& v) {
-                       if (v.isObject())
-                           c.setCurrentItem(v.objectValue());
-                   })
-            .property(22, "SelectedItems", [](C& c, Args&) { return Variant(basic::ObjectRef(c.selectedItems())); })
+        t.property(
+             21, "CurrentItem", [](C& c, Args&) { return c.currentItem(); },
+             [](C& c, Args&, const Variant& v) {
+                 if (v.isObject())
+                     c.setCurrentItem(v.objectValue());
+             })
+            .property(22, "SelectedItems",
+                      [](C& c, Args&) { return Variant(basic::ObjectRef(c.selectedItems())); })
             .method(23, "Find",
                     [](C& c, Args& a) {
                         automation::checkArgCount(a, 1, 3);
-                        return Variant(c.find(a[0], automation::optionalArg(a, 1), automation::optionalArg(a, 2)));
+                        return Variant(
+                            c.find(a[0], automation::optionalArg(a, 1), automation::optionalArg(a, 2)));
                     })
-            .method(26, "OLEDrag", [](C& c, Args&) { c.oleDrag(); return Variant(); })
-            .method(27, "HitTest",
-                    [](C& c, Args& a) {
-                        automation::checkArgCount(a, 2, 2);
-                        return c.hitTest(basic::CDbl(a[0]), basic::CDbl(a[1]));
-                    });
+            .method(26, "OLEDrag",
+                    [](C& c, Args&) {
+                        c.oleDrag();
+                        return Variant();
+                    })
+            .method(27, "HitTest", [](C& c, Args& a) {
+                automation::checkArgCount(a, 2, 2);
+                return c.hitTest(basic::CDbl(a[0]), basic::CDbl(a[1]));
+            });
         addFlag<C, &C::m_refreshOnScroll>(t, 28, "RefreshOnScroll");
         addFlag<C, &C::m_alwaysShowIcon>(t, 29, "AlwaysShowIcon");
         return t;
@@ -77,10 +87,14 @@ CListCtrl::~CListCtrl() = default;
 int32_t CListCtrl::viewBits(int16_t style)
 {
     switch (style) {
-    case lstStyleReport: return 1;
-    case lstStyleIcon: return 2;
-    case lstStyleSmallIcon: return 4; // not 3: the window's own numbering
-    default: return 0;
+    case lstStyleReport:
+        return 1;
+    case lstStyleIcon:
+        return 2;
+    case lstStyleSmallIcon:
+        return 4; // not 3: the window's own numbering
+    default:
+        return 0;
     }
 }
 
@@ -124,8 +138,12 @@ void CListCtrl::exchange(PropertyExchange& px)
 uint32_t CListCtrl::styleBits() const
 {
     uint32_t bits = uint32_t(m_createdView >= 0 ? m_createdView : viewBits(m_listStyle));
-    bits |= flagBits({{!m_allowRowSize, 0x200}, {!m_integralHeight, 0x20}, {!m_captionVisible, 0x100},
-                      {!m_guideVisible, 0x80}, {m_sort, 0x1000}, {m_refreshOnScroll, 0x2000},
+    bits |= flagBits({{!m_allowRowSize, 0x200},
+                      {!m_integralHeight, 0x20},
+                      {!m_captionVisible, 0x100},
+                      {!m_guideVisible, 0x80},
+                      {m_sort, 0x1000},
+                      {m_refreshOnScroll, 0x2000},
                       {m_alwaysShowIcon, 0x4000}});
     if (m_selectStyle == 1)
         bits |= 0x10;
@@ -199,12 +217,14 @@ void CListCtrl::loadImageLists()
     const basic::ObjectRef large = findImageList(m_imageList, clientSite());
     if (!large)
         return;
-    const basic::ObjectRef small = named(m_smallImageList) ? findImageList(m_smallImageList, clientSite()) : nullptr;
+    const basic::ObjectRef small =
+        named(m_smallImageList) ? findImageList(m_smallImageList, clientSite()) : nullptr;
     const ImageListPictures big = drawImageList(large);
     const ImageListPictures little = small ? drawImageList(small) : ImageListPictures{};
     const int32_t mask = windowColour(big.maskColor, uint32_t(-1));
     for (size_t i = 0; i < big.images.size(); ++i) {
-        const vllist::ImagePair pair{&big.images[i], i < little.images.size() ? &little.images[i] : nullptr, mask};
+        const vllist::ImagePair pair{&big.images[i], i < little.images.size() ? &little.images[i] : nullptr,
+                                     mask};
         m_window->sendMessage(vllist::list::AddImage, 1, vllist::toLParam(&pair));
     }
     m_imagesLoaded = true;
@@ -222,7 +242,10 @@ void CListCtrl::bindDataControl(basic::ObjectRef object, vldata::DataControlInte
 
 // ---- current item, find, hit test ----
 
-Variant CListCtrl::currentItem() { return newItem(m_wnd, m_wnd->GetCurrentRow()); }
+Variant CListCtrl::currentItem()
+{
+    return newItem(m_wnd, m_wnd->GetCurrentRow());
+}
 
 void CListCtrl::setCurrentItem(const basic::ObjectRef& item)
 {
@@ -236,8 +259,8 @@ void CListCtrl::setCurrentItem(const basic::ObjectRef& item)
 
 int32_t CListCtrl::find(const Variant& text, const Variant& start, const Variant& partial)
 {
-    const int32_t row =
-        m_wnd->FindRow(basic::CStr(text), optionalLong(start).value_or(0), optionalInteger(partial).value_or(0));
+    const int32_t row = m_wnd->FindRow(basic::CStr(text), optionalLong(start).value_or(0),
+                                       optionalInteger(partial).value_or(0));
     return row < 0 ? 0 : row + 1;
 }
 
@@ -261,9 +284,15 @@ void CListCtrl::fireWithCurrentItem(automation::DispId id, const char* name, Arg
 void CListCtrl::notification(uint16_t code)
 {
     switch (code) {
-    case 0: fireWithCurrentItem(event::SelChange, "SelChange"); break;
-    case 2: fireWithCurrentItem(event::DblClk, "DblClk"); break;
-    case 3: fireWithCurrentItem(event::MouseClick, "MouseClick", {Variant(int16_t(2)), Variant(shiftState())}); break;
+    case 0:
+        fireWithCurrentItem(event::SelChange, "SelChange");
+        break;
+    case 2:
+        fireWithCurrentItem(event::DblClk, "DblClk");
+        break;
+    case 3:
+        fireWithCurrentItem(event::MouseClick, "MouseClick", {Variant(int16_t(2)), Variant(shiftState())});
+        break;
     case 4:
         fireWithCurrentItem(event::MouseClick, "MouseClick", {Variant(int16_t(1)), Variant(shiftState())});
         if (m_oleDragMode == 2)
@@ -280,18 +309,29 @@ void CListCtrl::notification(uint16_t code)
              {Variant(int16_t(code == 5 ? 1 : 2)), Variant(shiftState()), Variant(basic::ObjectRef(object))});
         break;
     }
-    case 9: incrementalFind(); break;
+    case 9:
+        incrementalFind();
+        break;
     case 100: {
         const int32_t row = m_wnd->GetStateChangeRow();
         if (row >= 0)
             fire(event::StateChange, "StateChange", {newItem(m_wnd, row)});
         break;
     }
-    case 103: fireWithCurrentItem(event::PreSelChange, "PreSelChange"); break;
-    case 105: fire(event::PostStateChange, "PostStateChange"); break;
-    case 106: fire(event::PreItemLostFocus, "PreItemLostFocus"); break;
-    case 107: fire(event::DrillDownButtonClick, "DrillDownButtonClick"); break;
-    default: break; // 7 and 8 (focus) the container sees itself; others are not the list's
+    case 103:
+        fireWithCurrentItem(event::PreSelChange, "PreSelChange");
+        break;
+    case 105:
+        fire(event::PostStateChange, "PostStateChange");
+        break;
+    case 106:
+        fire(event::PreItemLostFocus, "PreItemLostFocus");
+        break;
+    case 107:
+        fire(event::DrillDownButtonClick, "DrillDownButtonClick");
+        break;
+    default:
+        break; // 7 and 8 (focus) the container sees itself; others are not the list's
     }
 }
 
@@ -362,7 +402,8 @@ bool CListCtrl::keyEvent(QEvent* event)
     const bool swallowed = ListGridControl::keyEvent(event);
     // Typed characters are the window's incremental find, not the view's own search.
     const auto* key = static_cast<QKeyEvent*>(event);
-    return swallowed || (event->type() == QEvent::KeyPress && key->text().size() == 1 && key->text().at(0).isPrint());
+    return swallowed ||
+           (event->type() == QEvent::KeyPress && key->text().size() == 1 && key->text().at(0).isPrint());
 }
 
 } // namespace listgrid

@@ -15,7 +15,13 @@ class CListCtrl : public ListGridControl
 {
 public:
     // enum ListStyle and the view bits each sends.
-    enum ListStyle : int16_t { lstStyleList = 0, lstStyleReport = 1, lstStyleIcon = 2, lstStyleSmallIcon = 3 };
+    enum ListStyle : int16_t
+    {
+        lstStyleList = 0,
+        lstStyleReport = 1,
+        lstStyleIcon = 2,
+        lstStyleSmallIcon = 3
+    };
 
     CListCtrl();
     ~CListCtrl() override;
@@ -30,7 +36,8 @@ public:
     static const automation::MemberTable<CListCtrl>& members();
 
     // The exported paged-data callback: `userData` is the control.
-    static int32_t __PagedProc(vllist::Window* window, const vllist::PagedData* rows, vllist::LParam userData);
+    static int32_t __PagedProc(vllist::Window* window, const vllist::PagedData* rows,
+                               vllist::LParam userData);
 
     void setCurrentItem(const basic::ObjectRef& item) override;
     basic::Variant currentItem();

@@ -83,9 +83,15 @@ ListGridControl::~ListGridControl()
     m_window.reset();
 }
 
-void ListGridControl::setModified() { propertyChanged(QString()); }
+void ListGridControl::setModified()
+{
+    propertyChanged(QString());
+}
 
-bool ListGridControl::isUserMode() const { return hasHost() && host().ambientUserMode(); }
+bool ListGridControl::isUserMode() const
+{
+    return hasHost() && host().ambientUserMode();
+}
 
 void ListGridControl::repaint()
 {
@@ -100,7 +106,10 @@ const ClientSite* ListGridControl::clientSite() const
     return hasHost() ? dynamic_cast<const ClientSite*>(&host()) : nullptr;
 }
 
-ClientSite* ListGridControl::clientSite() { return hasHost() ? dynamic_cast<ClientSite*>(&host()) : nullptr; }
+ClientSite* ListGridControl::clientSite()
+{
+    return hasHost() ? dynamic_cast<ClientSite*>(&host()) : nullptr;
+}
 
 // ---- life cycle ----
 
@@ -212,8 +221,8 @@ void ListGridControl::createWindow()
         return;
     // The style the window is created with (the grid's paged bit is taken here).
     m_style = styleBits();
-    m_window = vllist::ListWindow::create(QLatin1String(m_grid ? vllist::GridViewClass : vllist::ListViewClass), this,
-                                          widget());
+    m_window = vllist::ListWindow::create(
+        QLatin1String(m_grid ? vllist::GridViewClass : vllist::ListViewClass), this, widget());
     m_controlId = nextControlId();
     m_window->setWindowStyle(m_style);
     m_window->setGeometry(widget()->rect());
@@ -514,7 +523,10 @@ void ListGridControl::windowCommand(vllist::Window&, uint16_t code)
     }
 }
 
-void ListGridControl::fire(automation::DispId id, const char* name, Args args) { fireByRef(id, name, args); }
+void ListGridControl::fire(automation::DispId id, const char* name, Args args)
+{
+    fireByRef(id, name, args);
+}
 
 void ListGridControl::fireByRef(automation::DispId id, const char* name, Args& args)
 {
@@ -525,7 +537,10 @@ void ListGridControl::fireByRef(automation::DispId id, const char* name, Args& a
     }
 }
 
-int16_t ListGridControl::shiftState() { return shiftState(QGuiApplication::queryKeyboardModifiers()); }
+int16_t ListGridControl::shiftState()
+{
+    return shiftState(QGuiApplication::queryKeyboardModifiers());
+}
 
 int16_t ListGridControl::shiftState(Qt::KeyboardModifiers m)
 {
@@ -550,7 +565,10 @@ namespace {
 
 // KeyPress is raised for the printable Latin-1 characters and for Backspace,
 // Enter and Escape.
-bool isKeyPressCharacter(char16_t c) { return (c >= 0x20 && c <= 0xFF) || c == 8 || c == 13 || c == 27; }
+bool isKeyPressCharacter(char16_t c)
+{
+    return (c >= 0x20 && c <= 0xFF) || c == 8 || c == 13 || c == 27;
+}
 
 } // namespace
 

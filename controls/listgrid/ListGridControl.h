@@ -33,8 +33,11 @@ class CItems;
 // creation and placement, the stock members, events and the notifications the
 // window sends. The two controls add their own members, style bits, persistence
 // order and notification tables.
-class ListGridControl : public controlframework::Control, public ListControlHost, public vllist::WindowOwner,
-                        public controlframework::PerPropertyBrowsing, public controlframework::PropertyPageProvider
+class ListGridControl : public controlframework::Control,
+                        public ListControlHost,
+                        public vllist::WindowOwner,
+                        public controlframework::PerPropertyBrowsing,
+                        public controlframework::PropertyPageProvider
 {
 public:
     static inline const QString NoSource = QStringLiteral("None");
@@ -132,7 +135,8 @@ public:
     QStringList propertyPageIds() const override;
     QStringList colourProperties() const override;
     bool displayString(automation::DispId id, QString& text) override;
-    bool predefinedStrings(automation::DispId id, QStringList& strings, std::vector<uint32_t>& cookies) override;
+    bool predefinedStrings(automation::DispId id, QStringList& strings,
+                           std::vector<uint32_t>& cookies) override;
     bool predefinedValue(automation::DispId id, uint32_t cookie, basic::Variant& value) override;
     bool isGrid() const { return m_grid; }
 
@@ -210,7 +214,8 @@ protected:
     int32_t m_pagedCount = 0;
     int32_t m_visibleItems = 0;
     int16_t m_alternateItems = 0;
-    uint32_t m_alternate[4] = {colours::Back, colours::Fore, colours::HighlightedBack, colours::HighlightedFore};
+    uint32_t m_alternate[4] = {colours::Back, colours::Fore, colours::HighlightedBack,
+                               colours::HighlightedFore};
     bool m_autoRedraw = true;
     int16_t m_oleDragMode = 0;
     int16_t m_oleDropMode = 0;

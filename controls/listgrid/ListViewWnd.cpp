@@ -165,9 +165,15 @@ constexpr WindowMessages gridNumbers{grid::DeleteColumn,
                                      0};
 
 // A count of 0 reaches the window as -1 (the window's own choice).
-constexpr LParam zeroAsNone(int32_t count) { return count == 0 ? -1 : count; }
+constexpr LParam zeroAsNone(int32_t count)
+{
+    return count == 0 ? -1 : count;
+}
 
-WParam low16(int32_t value) { return WParam(uint16_t(int16_t(value))); }
+WParam low16(int32_t value)
+{
+    return WParam(uint16_t(int16_t(value)));
+}
 
 } // namespace
 
@@ -186,7 +192,10 @@ CListViewWnd::CListViewWnd(ListControlHost* host, const WindowMessages& messages
 }
 CListViewWnd::~CListViewWnd() = default;
 
-bool CListViewWnd::isGrid() const { return &m_messages == &gridNumbers; }
+bool CListViewWnd::isGrid() const
+{
+    return &m_messages == &gridNumbers;
+}
 
 LParam CListViewWnd::send(Message message, WParam wParam, LParam lParam) const
 {
@@ -209,9 +218,18 @@ int32_t CListViewWnd::out(int32_t column)
     return m_columnMapping && column != -1 ? ColumnFromWindow(column) : column;
 }
 
-bool CListViewWnd::IsCreated() const { return m_host && m_host->listWindow(); }
-bool CListViewWnd::IsUserMode() const { return m_host && m_host->isUserMode(); }
-bool CListViewWnd::IsAutoRedraw() const { return m_host && m_host->isAutoRedraw(); }
+bool CListViewWnd::IsCreated() const
+{
+    return m_host && m_host->listWindow();
+}
+bool CListViewWnd::IsUserMode() const
+{
+    return m_host && m_host->isUserMode();
+}
+bool CListViewWnd::IsAutoRedraw() const
+{
+    return m_host && m_host->isAutoRedraw();
+}
 
 int32_t CListViewWnd::ColumnCount() const
 {
@@ -254,7 +272,10 @@ void CListViewWnd::Repaint()
         m_host->repaint();
 }
 
-void CListViewWnd::RepaintColumn(int32_t) { Repaint(); }
+void CListViewWnd::RepaintColumn(int32_t)
+{
+    Repaint();
+}
 
 void CListViewWnd::SetModified()
 {
@@ -267,7 +288,10 @@ double CListViewWnd::ToContainerUnits(int32_t pixels) const
     return m_host ? m_host->toContainerUnits(pixels) : double(forms::pixelsToTwips(pixels));
 }
 
-void CListViewWnd::DeleteColumn(int32_t column) { send(m_messages.deleteColumn, 0, in(column)); }
+void CListViewWnd::DeleteColumn(int32_t column)
+{
+    send(m_messages.deleteColumn, 0, in(column));
+}
 
 void CListViewWnd::InsertColumn(int32_t column, ColumnDefinition& definition)
 {
@@ -362,11 +386,23 @@ int32_t CListViewWnd::GetColumnPosition(int32_t column)
     return out(int32_t(send(m_messages.columnToWindow, 0, in(column))));
 }
 
-void CListViewWnd::BeginColumnRebuild() { send(m_messages.columnRebuild, 0, 1); }
-void CListViewWnd::EndColumnRebuild() { send(m_messages.columnRebuild, 0, 0); }
-void CListViewWnd::SetRedraw(bool on) { send(vllist::SetRedraw, on ? 1 : 0, 0); }
+void CListViewWnd::BeginColumnRebuild()
+{
+    send(m_messages.columnRebuild, 0, 1);
+}
+void CListViewWnd::EndColumnRebuild()
+{
+    send(m_messages.columnRebuild, 0, 0);
+}
+void CListViewWnd::SetRedraw(bool on)
+{
+    send(vllist::SetRedraw, on ? 1 : 0, 0);
+}
 
-int32_t CListViewWnd::GetRowCount() { return int32_t(send(m_messages.getRowCount, 0, 0)); }
+int32_t CListViewWnd::GetRowCount()
+{
+    return int32_t(send(m_messages.getRowCount, 0, 0));
+}
 void CListViewWnd::DeleteRow(int32_t row)
 {
     send(m_messages.deleteRow, 0, row);
@@ -387,9 +423,18 @@ int32_t CListViewWnd::inserted(int32_t row)
         ++*m_tracked;
     return row;
 }
-int32_t CListViewWnd::GetCurrentRow() { return int32_t(send(m_messages.getCurrentRow, 0, 0)); }
-int32_t CListViewWnd::GetStateChangeRow() { return int32_t(send(m_messages.getStateChangeRow, 0, 0)); }
-int32_t CListViewWnd::GetCurrentColumn() { return out(int32_t(send(m_messages.getCurrentColumn, 0, 0))); }
+int32_t CListViewWnd::GetCurrentRow()
+{
+    return int32_t(send(m_messages.getCurrentRow, 0, 0));
+}
+int32_t CListViewWnd::GetStateChangeRow()
+{
+    return int32_t(send(m_messages.getStateChangeRow, 0, 0));
+}
+int32_t CListViewWnd::GetCurrentColumn()
+{
+    return out(int32_t(send(m_messages.getCurrentColumn, 0, 0)));
+}
 
 int32_t CListViewWnd::InsertTextRow(int32_t row, const QString& text, int32_t key, int16_t image)
 {
@@ -422,7 +467,10 @@ QString CListViewWnd::rowText(int32_t row, int32_t windowColumn)
     return QString::fromLatin1(buffer.constData());
 }
 
-QString CListViewWnd::GetRowText(int32_t row) { return rowText(row, -1); }
+QString CListViewWnd::GetRowText(int32_t row)
+{
+    return rowText(row, -1);
+}
 
 QString CListViewWnd::GetDragText(int32_t row)
 {
@@ -432,7 +480,16 @@ QString CListViewWnd::GetDragText(int32_t row)
 
 namespace {
 
-enum DataType : int16_t { String = 0, Long = 1, Integer = 2, Double = 3, Single = 4, Date = 5, Bit = 6 };
+enum DataType : int16_t
+{
+    String = 0,
+    Long = 1,
+    Integer = 2,
+    Double = 3,
+    Single = 4,
+    Date = 5,
+    Bit = 6
+};
 
 } // namespace
 
@@ -450,11 +507,16 @@ basic::Variant CListViewWnd::GetCellValue(int32_t row, int32_t column)
         return v;
     };
     switch (s.dataType) {
-    case Long: return read(int32_t(0));
-    case Integer: return read(int16_t(0));
-    case Double: return read(0.0);
-    case Single: return double(read(0.0f));
-    case Bit: return read(uint8_t(0));
+    case Long:
+        return read(int32_t(0));
+    case Integer:
+        return read(int16_t(0));
+    case Double:
+        return read(0.0);
+    case Single:
+        return double(read(0.0f));
+    case Bit:
+        return read(uint8_t(0));
     case Date: {
         double serial = 0;
         vldt::dateFromTimeStamp(read(vldt::TimeStamp{}), serial);
@@ -483,11 +545,16 @@ void CListViewWnd::SetCellValue(int32_t row, int32_t column, const basic::Varian
     };
     try {
         switch (s.dataType) {
-        case Long: return sendValue(basic::CLng(value));
-        case Integer: return sendValue(basic::CInt(value));
-        case Double: return sendValue(basic::CDbl(value));
-        case Single: return sendValue(float(basic::CDbl(value)));
-        case Bit: return sendValue(basic::CByte(value));
+        case Long:
+            return sendValue(basic::CLng(value));
+        case Integer:
+            return sendValue(basic::CInt(value));
+        case Double:
+            return sendValue(basic::CDbl(value));
+        case Single:
+            return sendValue(float(basic::CDbl(value)));
+        case Bit:
+            return sendValue(basic::CByte(value));
         case Date: {
             vldt::TimeStamp stamp;
             vldt::timeStampFromDate(basic::CDate(value).serial, stamp);
@@ -533,11 +600,23 @@ int32_t CListViewWnd::outLow16(LParam result)
     return int32_t((packed & 0xFFFF0000u) | (uint32_t(out(column)) & 0xFFFF));
 }
 
-int32_t CListViewWnd::GetClickedColumn() { return outLow16(send(m_messages.getClickedColumn, 0, 0)); }
+int32_t CListViewWnd::GetClickedColumn()
+{
+    return outLow16(send(m_messages.getClickedColumn, 0, 0));
+}
 
-int32_t CListViewWnd::GetRowImage(int32_t row) { return int32_t(sendOr(m_messages.getRowImage, 0, row, -1)); }
-void CListViewWnd::SetRowImage(int32_t row, int16_t image) { sendOr(m_messages.setRowImage, low16(image), row, 0); }
-int32_t CListViewWnd::GetRowKey(int32_t row) { return int32_t(send(m_messages.getRowKey, 0, row)); }
+int32_t CListViewWnd::GetRowImage(int32_t row)
+{
+    return int32_t(sendOr(m_messages.getRowImage, 0, row, -1));
+}
+void CListViewWnd::SetRowImage(int32_t row, int16_t image)
+{
+    sendOr(m_messages.setRowImage, low16(image), row, 0);
+}
+int32_t CListViewWnd::GetRowKey(int32_t row)
+{
+    return int32_t(send(m_messages.getRowKey, 0, row));
+}
 
 void CListViewWnd::SetRowKey(int32_t row, int32_t key)
 {
@@ -545,9 +624,18 @@ void CListViewWnd::SetRowKey(int32_t row, int32_t key)
     send(m_messages.setRowKey, 0, toLParam(&record));
 }
 
-void CListViewWnd::SetVisibleRows(int32_t count) { send(m_messages.setVisibleRows, 0, zeroAsNone(count)); }
-void CListViewWnd::SetVirtualRowCount(int32_t count) { send(m_messages.setVirtualRowCount, 0, zeroAsNone(count)); }
-void CListViewWnd::SetPagedUserData(LParam userData) { send(m_messages.setPagedUserData, 0, userData); }
+void CListViewWnd::SetVisibleRows(int32_t count)
+{
+    send(m_messages.setVisibleRows, 0, zeroAsNone(count));
+}
+void CListViewWnd::SetVirtualRowCount(int32_t count)
+{
+    send(m_messages.setVirtualRowCount, 0, zeroAsNone(count));
+}
+void CListViewWnd::SetPagedUserData(LParam userData)
+{
+    send(m_messages.setPagedUserData, 0, userData);
+}
 int32_t CListViewWnd::SetPagedProc(PagedProc proc)
 {
     return int32_t(send(m_messages.setPagedProc, 0, reinterpret_cast<LParam>(proc)));
@@ -557,32 +645,65 @@ void CListViewWnd::Initialise(int32_t kind)
     send(m_messages.initialise, 0, kind);
     send(m_messages.ready, 0, 0);
 }
-void CListViewWnd::SetViewStyle(int32_t viewBits) { sendOr(m_messages.setViewStyle, 0, viewBits, 0); }
-void CListViewWnd::SetMousePointer(int32_t pointer) { send(m_messages.setMousePointer, 0, pointer); }
-void CListViewWnd::SendTypedChar(uint16_t character) { send(m_messages.typedChar, character, 0); }
+void CListViewWnd::SetViewStyle(int32_t viewBits)
+{
+    sendOr(m_messages.setViewStyle, 0, viewBits, 0);
+}
+void CListViewWnd::SetMousePointer(int32_t pointer)
+{
+    send(m_messages.setMousePointer, 0, pointer);
+}
+void CListViewWnd::SendTypedChar(uint16_t character)
+{
+    send(m_messages.typedChar, character, 0);
+}
 int32_t CListViewWnd::HitTestRow(int32_t x, int32_t y)
 {
     return int32_t(send(m_messages.hitTest, 0, LParam((uint32_t(y & 0xFFFF) << 16) | uint32_t(x & 0xFFFF))));
 }
 
-bool CListViewWnd::IsRowSelected(int32_t row) { return sendOr(m_messages.isRowSelected, 0, row, 0) != 0; }
-void CListViewWnd::SelectRow(int32_t row, bool selected) { sendOr(m_messages.selectRow, selected ? 1 : 0, row, 0); }
+bool CListViewWnd::IsRowSelected(int32_t row)
+{
+    return sendOr(m_messages.isRowSelected, 0, row, 0) != 0;
+}
+void CListViewWnd::SelectRow(int32_t row, bool selected)
+{
+    sendOr(m_messages.selectRow, selected ? 1 : 0, row, 0);
+}
 void CListViewWnd::ClearSelection()
 {
     sendOr(m_messages.clearSelection, 0, 0, 0);
 }
-int32_t CListViewWnd::GetSelectedCount() { return int32_t(sendOr(m_messages.getSelectedCount, 0, 0, 0)); }
+int32_t CListViewWnd::GetSelectedCount()
+{
+    return int32_t(sendOr(m_messages.getSelectedCount, 0, 0, 0));
+}
 
 int32_t CListViewWnd::walk(Message message, int32_t& cursor)
 {
     return int32_t(sendOr(message, 0, toLParam(&cursor), -1));
 }
 
-int32_t CListViewWnd::FirstSelected(int32_t& cursor) { return walk(m_messages.firstSelected, cursor); }
-int32_t CListViewWnd::LastSelected(int32_t& cursor) { return walk(m_messages.lastSelected, cursor); }
-int32_t CListViewWnd::NextSelected(int32_t& cursor) { return walk(m_messages.nextSelected, cursor); }
-int32_t CListViewWnd::PreviousSelected(int32_t& cursor) { return walk(m_messages.previousSelected, cursor); }
-int32_t CListViewWnd::CurrentSelected(int32_t& cursor) { return walk(m_messages.currentSelected, cursor); }
+int32_t CListViewWnd::FirstSelected(int32_t& cursor)
+{
+    return walk(m_messages.firstSelected, cursor);
+}
+int32_t CListViewWnd::LastSelected(int32_t& cursor)
+{
+    return walk(m_messages.lastSelected, cursor);
+}
+int32_t CListViewWnd::NextSelected(int32_t& cursor)
+{
+    return walk(m_messages.nextSelected, cursor);
+}
+int32_t CListViewWnd::PreviousSelected(int32_t& cursor)
+{
+    return walk(m_messages.previousSelected, cursor);
+}
+int32_t CListViewWnd::CurrentSelected(int32_t& cursor)
+{
+    return walk(m_messages.currentSelected, cursor);
+}
 
 void CListViewWnd::SetCellColours(int32_t row, int32_t column, const ColourQuartet& colours)
 {
@@ -616,7 +737,10 @@ void CListViewWnd::SetAlternateColours(int16_t alternateItems, const ColourQuart
     send(m_messages.setAlternateColours, 0, toLParam(&record));
 }
 
-void CListViewWnd::RefreshStyle() { send(m_messages.refreshStyle, 0, 0); }
+void CListViewWnd::RefreshStyle()
+{
+    send(m_messages.refreshStyle, 0, 0);
+}
 
 void CListViewWnd::GetFindRequest(FindRequest& request)
 {
@@ -624,7 +748,10 @@ void CListViewWnd::GetFindRequest(FindRequest& request)
     sendOr(m_messages.getFindRequest, 0, toLParam(&request), 0);
 }
 
-void CListViewWnd::SetFindResult(int32_t row) { sendOr(m_messages.setFindResult, 0, row, 0); }
+void CListViewWnd::SetFindResult(int32_t row)
+{
+    sendOr(m_messages.setFindResult, 0, row, 0);
+}
 
 int32_t CListViewWnd::FindRow(const QString& text, int32_t start, int16_t partial)
 {
@@ -633,7 +760,10 @@ int32_t CListViewWnd::FindRow(const QString& text, int32_t start, int16_t partia
     return int32_t(sendOr(m_messages.findRow, low16(partial), toLParam(&record), -1));
 }
 
-void CListViewWnd::SetDragEnabled(bool enabled) { send(m_messages.setDragEnabled, 0, enabled ? 1 : 0); }
+void CListViewWnd::SetDragEnabled(bool enabled)
+{
+    send(m_messages.setDragEnabled, 0, enabled ? 1 : 0);
+}
 
 CGridViewWnd::CGridViewWnd(ListControlHost* host) : CListViewWnd(host, gridNumbers) {}
 
@@ -643,15 +773,33 @@ int32_t CGridViewWnd::InsertGridDataRow(const void* packedRow)
     return inserted(int32_t(send(grid::InsertRow, 1, toLParam(&record))));
 }
 
-void CGridViewWnd::SetFixedRows(int32_t count) { send(grid::SetFixedRows, 0, zeroAsNone(count)); }
+void CGridViewWnd::SetFixedRows(int32_t count)
+{
+    send(grid::SetFixedRows, 0, zeroAsNone(count));
+}
 
-int32_t CGridViewWnd::GetNotifyColumn() { return outLow16(send(grid::GetNotifyColumn, 0, 0)); }
+int32_t CGridViewWnd::GetNotifyColumn()
+{
+    return outLow16(send(grid::GetNotifyColumn, 0, 0));
+}
 
-bool CGridViewWnd::GetDirty() { return send(grid::GetDirty, 0, 0) != 0; }
-void CGridViewWnd::SetDirty(bool dirty) { send(grid::SetDirty, 0, dirty ? 1 : 0); }
-void CGridViewWnd::RefuseCellMove() { send(grid::RefuseCellMove, 0, 1); }
+bool CGridViewWnd::GetDirty()
+{
+    return send(grid::GetDirty, 0, 0) != 0;
+}
+void CGridViewWnd::SetDirty(bool dirty)
+{
+    send(grid::SetDirty, 0, dirty ? 1 : 0);
+}
+void CGridViewWnd::RefuseCellMove()
+{
+    send(grid::RefuseCellMove, 0, 1);
+}
 
-void CGridViewWnd::SuspendEditing(bool suspend) { send(grid::SuspendEditing, 0, suspend ? 1 : 0); }
+void CGridViewWnd::SuspendEditing(bool suspend)
+{
+    send(grid::SuspendEditing, 0, suspend ? 1 : 0);
+}
 
 NextCell CGridViewWnd::GetNextCell()
 {
@@ -661,6 +809,9 @@ NextCell CGridViewWnd::GetNextCell()
     return record;
 }
 
-void CGridViewWnd::SetAutoCalculate(bool on) { send(grid::SetAutoCalculate, 0, on ? 1 : 0); }
+void CGridViewWnd::SetAutoCalculate(bool on)
+{
+    send(grid::SetAutoCalculate, 0, on ? 1 : 0);
+}
 
 } // namespace listgrid

@@ -8,8 +8,7 @@ namespace listgrid {
 
 // An automation object of the library answering through its class's member table
 // (`static const automation::MemberTable<Self>& members()`), counted alive.
-template <class Self>
-class MemberObject : public automation::Object, private LibraryObject
+template <class Self> class MemberObject : public automation::Object, private LibraryObject
 {
 public:
     automation::DispId idOfName(const QString& name) const override { return Self::members().idOfName(name); }

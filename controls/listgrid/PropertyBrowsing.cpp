@@ -15,16 +15,13 @@ namespace listgrid {
 QString resourceString(int id)
 {
     static const std::map<int, const char*> table{
-        {200, "General"},          {201, "General"},
-        {202, "0 - List"},         {203, "1 - Report"},
-        {204, "2 - Icon"},         {205, "3 - Small Icon"},
-        {206, "0 - Flat"},         {207, "1 - 3D"},
-        {208, "Columns"},          {209, "General"},
-        {210, "Advanced"},         {211, "Data"},
-        {212, "0 - Single"},       {213, "1 - Multi Select"},
-        {214, "2 - Multi Select Order"}, {215, "None"},
-        {216, "0 - None"},         {217, "1 - Fixed Single"},
-        {218, "Control"},          {219, "Paged Data"},
+        {200, "General"},    {201, "General"},          {202, "0 - List"},
+        {203, "1 - Report"}, {204, "2 - Icon"},         {205, "3 - Small Icon"},
+        {206, "0 - Flat"},   {207, "1 - 3D"},           {208, "Columns"},
+        {209, "General"},    {210, "Advanced"},         {211, "Data"},
+        {212, "0 - Single"}, {213, "1 - Multi Select"}, {214, "2 - Multi Select Order"},
+        {215, "None"},       {216, "0 - None"},         {217, "1 - Fixed Single"},
+        {218, "Control"},    {219, "Paged Data"},
     };
     const auto it = table.find(id);
     return it == table.end() ? QString() : QLatin1String(it->second);
@@ -60,7 +57,12 @@ const EnumRow* enumRow(bool grid, automation::DispId id)
 }
 
 // The properties that offer names of the form's controls.
-enum class Names { No, ImageLists, DataSources };
+enum class Names
+{
+    No,
+    ImageLists,
+    DataSources
+};
 
 Names namesOf(bool grid, automation::DispId id)
 {
@@ -109,7 +111,8 @@ bool ListGridControl::displayString(automation::DispId id, QString& text)
     return false;
 }
 
-bool ListGridControl::predefinedStrings(automation::DispId id, QStringList& strings, std::vector<uint32_t>& cookies)
+bool ListGridControl::predefinedStrings(automation::DispId id, QStringList& strings,
+                                        std::vector<uint32_t>& cookies)
 {
     strings.clear();
     cookies.clear();

@@ -10,9 +10,10 @@ namespace listgrid {
 QString resourceString(int id);
 
 namespace strings {
-inline constexpr int ListPageCaption = 200, GridPageCaption = 201, FirstListStyle = 202, FirstAppearance = 206,
-                     ColumnsPageCaption = 208, GeneralTab = 209, AdvancedTab = 210, DataTab = 211,
-                     FirstSelectStyle = 212, None = 215, FirstBorderStyle = 216, ControlTab = 218, PagedData = 219;
+inline constexpr int ListPageCaption = 200, GridPageCaption = 201, FirstListStyle = 202,
+                     FirstAppearance = 206, ColumnsPageCaption = 208, GeneralTab = 209, AdvancedTab = 210,
+                     DataTab = 211, FirstSelectStyle = 212, None = 215, FirstBorderStyle = 216,
+                     ControlTab = 218, PagedData = 219;
 } // namespace strings
 
 } // namespace listgrid

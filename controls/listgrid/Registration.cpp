@@ -37,7 +37,10 @@ const struct
     {SafeForInitializingCategory, "Controls safely initializable from persistent data"},
 };
 
-Hive writableHive() { return registry::hiveWritable(Hive::LocalMachine) ? Hive::LocalMachine : Hive::CurrentUser; }
+Hive writableHive()
+{
+    return registry::hiveWritable(Hive::LocalMachine) ? Hive::LocalMachine : Hive::CurrentUser;
+}
 
 bool setValue(const QString& path, const QString& name, const QString& value)
 {
@@ -46,8 +49,14 @@ bool setValue(const QString& path, const QString& name, const QString& value)
            key->setValue(name, registry::Value::fromString(value)) == registry::Success;
 }
 
-QString classKey(const char* classId) { return QStringLiteral("Software\\Classes\\CLSID\\") + QLatin1String(classId); }
-QString typeLibKey() { return QStringLiteral("Software\\Classes\\TypeLib\\") + QLatin1String(TypeLibraryId); }
+QString classKey(const char* classId)
+{
+    return QStringLiteral("Software\\Classes\\CLSID\\") + QLatin1String(classId);
+}
+QString typeLibKey()
+{
+    return QStringLiteral("Software\\Classes\\TypeLib\\") + QLatin1String(TypeLibraryId);
+}
 
 bool registerTypeLibrary(const QString& libraryPath)
 {
@@ -68,13 +77,15 @@ bool registerOneClass(const RegisteredClass& c, const QString& libraryPath)
         return false;
     }
     const QString key = classKey(c.classId);
-    bool ok = setValue(key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"));
+    bool ok = setValue(key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"),
+                       QStringLiteral("Apartment"));
     if (c.toolboxBitmap == 0)
         return ok;
     return ok && setValue(key + QStringLiteral("\\Control"), {}, {}) &&
            setValue(key + QStringLiteral("\\MiscStatus"), {}, QStringLiteral("0")) &&
            setValue(key + QStringLiteral("\\MiscStatus\\1"), {}, QString::number(ControlMiscStatus)) &&
-           setValue(key + QStringLiteral("\\ToolboxBitmap32"), {}, QStringLiteral("%1, %2").arg(libraryPath).arg(c.toolboxBitmap)) &&
+           setValue(key + QStringLiteral("\\ToolboxBitmap32"), {},
+                    QStringLiteral("%1, %2").arg(libraryPath).arg(c.toolboxBitmap)) &&
            setValue(key + QStringLiteral("\\TypeLib"), {}, QLatin1String(TypeLibraryId)) &&
            setValue(key + QStringLiteral("\\Version"), {}, QStringLiteral("1.0"));
 }
@@ -82,15 +93,16 @@ bool registerOneClass(const RegisteredClass& c, const QString& libraryPath)
 bool registerCategory(const char* id, const char* description)
 {
     // Locale 1033 ("409"), the description cut to 127 characters.
-    return setValue(QStringLiteral("Software\\Classes\\Component Categories\\") + QLatin1String(id), QStringLiteral("409"),
-                    QString::fromLatin1(description).left(127));
+    return setValue(QStringLiteral("Software\\Classes\\Component Categories\\") + QLatin1String(id),
+                    QStringLiteral("409"), QString::fromLatin1(description).left(127));
 }
 
 bool markImplemented(const char* classId, const char* categoryId)
 {
     std::optional<registry::Key> key;
     return registry::createKey(writableHive(),
-                               classKey(classId) + QStringLiteral("\\Implemented Categories\\") + QLatin1String(categoryId),
+                               classKey(classId) + QStringLiteral("\\Implemented Categories\\") +
+                                   QLatin1String(categoryId),
                                key) == registry::Success;
 }
 

@@ -16,8 +16,7 @@ namespace listgrid {
 
 namespace {
 
-template <class T>
-void put(char* slot, int32_t size, T value)
+template <class T> void put(char* slot, int32_t size, T value)
 {
     std::memcpy(slot, &value, size_t(std::min<int32_t>(size, int32_t(sizeof value))));
 }

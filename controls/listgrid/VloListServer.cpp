@@ -12,8 +12,7 @@ namespace {
 
 const char vloListAnchor = 0;
 
-template <class T>
-automation::ObjectRef make()
+template <class T> automation::ObjectRef make()
 {
     return std::make_shared<T>();
 }
@@ -21,8 +20,10 @@ automation::ObjectRef make()
 const std::vector<automation::ServedClass>& servedClasses()
 {
     static const std::vector<automation::ServedClass> classes{
-        {listgrid::ListControlClassId, listgrid::ListControlProgId, "Vorlen List Control", &make<listgrid::CListCtrl>},
-        {listgrid::GridControlClassId, listgrid::GridControlProgId, "Vorlen Grid Control", &make<listgrid::CGridCtrl>},
+        {listgrid::ListControlClassId, listgrid::ListControlProgId, "Vorlen List Control",
+         &make<listgrid::CListCtrl>},
+        {listgrid::GridControlClassId, listgrid::GridControlProgId, "Vorlen Grid Control",
+         &make<listgrid::CGridCtrl>},
     };
     return classes;
 }
@@ -52,4 +53,7 @@ QUILLAR_INPROC_EXPORT int32_t DllGetClassObject(const char16_t* classId, automat
     return automation::getServedClassObject(servedClasses(), classId, factory);
 }
 
-QUILLAR_INPROC_EXPORT int32_t DllCanUnloadNow() { return listgrid::liveObjects() == 0 ? 0 : 1; }
+QUILLAR_INPROC_EXPORT int32_t DllCanUnloadNow()
+{
+    return listgrid::liveObjects() == 0 ? 0 : 1;
+}

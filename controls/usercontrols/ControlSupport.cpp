@@ -11,7 +11,8 @@ using basic::Variant;
 void checkOptionNumber(int32_t number, int32_t count)
 {
     if (number < 1 || number > count)
-        throw basic::RuntimeError(basic::err::SubscriptOutOfRange, basic::errorDescription(basic::err::SubscriptOutOfRange));
+        throw basic::RuntimeError(basic::err::SubscriptOutOfRange,
+                                  basic::errorDescription(basic::err::SubscriptOutOfRange));
 }
 
 int32_t optionCount(int32_t options, int32_t held)
@@ -45,14 +46,16 @@ Variant labelFontObject(controlframework::Control& control, const controlframewo
         if (const auto alive = owner.lock())
             apply(font);
     };
-    return Variant(automation::ObjectRef(std::make_shared<controlframework::FontObject>(std::move(read), std::move(write))));
+    return Variant(automation::ObjectRef(
+        std::make_shared<controlframework::FontObject>(std::move(read), std::move(write))));
 }
 
 controlframework::FontInfo assignedFont(const Variant& value)
 {
     const auto font = controlframework::fontOf(value);
     if (!font)
-        throw basic::RuntimeError(basic::err::TypeMismatch, basic::errorDescription(basic::err::TypeMismatch));
+        throw basic::RuntimeError(basic::err::TypeMismatch,
+                                  basic::errorDescription(basic::err::TypeMismatch));
     return *font;
 }
 

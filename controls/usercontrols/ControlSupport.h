@@ -18,8 +18,7 @@ namespace usercontrols {
 
 // The options' stored form: "Option1Caption", "Option1ID", "Option2Caption", ...
 // (read and write defaults "Option" followed by the number, and the number).
-template <class Item>
-void readItems(controlframework::PropertyReader& reader, std::span<Item> items)
+template <class Item> void readItems(controlframework::PropertyReader& reader, std::span<Item> items)
 {
     for (size_t i = 0; i < items.size(); ++i) {
         const QString n = QStringLiteral("Option") + QString::number(i + 1);
@@ -27,8 +26,7 @@ void readItems(controlframework::PropertyReader& reader, std::span<Item> items)
         items[i].lID = reader.readLong(n + QStringLiteral("ID"), int32_t(i + 1));
     }
 }
-template <class Item>
-void writeItems(controlframework::PropertyBag& bag, std::span<const Item> items)
+template <class Item> void writeItems(controlframework::PropertyBag& bag, std::span<const Item> items)
 {
     for (size_t i = 0; i < items.size(); ++i) {
         const QString n = QStringLiteral("Option") + QString::number(i + 1);

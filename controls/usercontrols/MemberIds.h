@@ -12,8 +12,14 @@ namespace usercontrols {
 
 using automation::DispId;
 
-constexpr DispId propertyId(int n) { return DispId(0x68030000 + n); }
-constexpr DispId methodId(int n) { return DispId(0x60030000 + n); }
+constexpr DispId propertyId(int n)
+{
+    return DispId(0x68030000 + n);
+}
+constexpr DispId methodId(int n)
+{
+    return DispId(0x60030000 + n);
+}
 
 namespace frame {
 inline constexpr DispId BackColor = propertyId(5);

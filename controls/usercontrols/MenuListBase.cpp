@@ -25,7 +25,8 @@ constexpr int32_t OptionLeft = 120;
 
 } // namespace
 
-std::unique_ptr<ControlSite> embeddedLinkLabel(automation::ObjectRef label, const QString& name, QWidget* parent, bool opaque)
+std::unique_ptr<ControlSite> embeddedLinkLabel(automation::ObjectRef label, const QString& name,
+                                               QWidget* parent, bool opaque)
 {
     auto site = std::make_unique<ControlSite>(std::move(label), name, parent);
     controlframework::PropertyBag design;
@@ -39,14 +40,16 @@ std::unique_ptr<ControlSite> embeddedLinkLabel(automation::ObjectRef label, cons
     return site;
 }
 
-MenuListBase::MenuListBase(size_t items, const std::vector<int32_t>& tops) : m_lock(liveObjects()), m_items(items)
+MenuListBase::MenuListBase(size_t items, const std::vector<int32_t>& tops)
+    : m_lock(liveObjects()), m_items(items)
 {
-    m_frame = std::make_unique<ControlSite>(std::make_shared<vlHmFrame>(), QStringLiteral("vlfOptions"), widget());
+    m_frame =
+        std::make_unique<ControlSite>(std::make_shared<vlHmFrame>(), QStringLiteral("vlfOptions"), widget());
     m_frame->load(controlframework::PropertyBag());
     m_frame->setVisible(true);
     for (size_t i = 0; i < items; ++i) {
-        auto site = embeddedLinkLabel(std::make_shared<vlHmLinkLabel>(), QStringLiteral("vllOption(%1)").arg(i),
-                                      m_frame->widget(), false);
+        auto site = embeddedLinkLabel(std::make_shared<vlHmLinkLabel>(),
+                                      QStringLiteral("vllOption(%1)").arg(i), m_frame->widget(), false);
         Args place{Variant(OptionLeft), Variant(tops.at(i))};
         call(*site, controlframework::extender::Move, place);
         site->onEvent = [this, i](automation::DispId id, const QString&, Args&) {
@@ -112,7 +115,8 @@ void MenuListBase::placeFrame()
 void MenuListBase::applyAltColor(size_t element)
 {
     const ControlSite& option = *m_links[element];
-    put(option, linklabel::ForeColor, fromOleColor(m_items[element].bAltColor ? m_listItemAltColor : m_listItemColor));
+    put(option, linklabel::ForeColor,
+        fromOleColor(m_items[element].bAltColor ? m_listItemAltColor : m_listItemColor));
     call(option, linklabel::Refresh);
 }
 

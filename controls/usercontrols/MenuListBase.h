@@ -39,15 +39,20 @@ public:
     int32_t itemCount() const { return int32_t(m_items.size()); }
     // The embedded controls' sites (their object() answers extender and members).
     const controlframework::ControlSite& frameSite() const { return *m_frame; }
-    const controlframework::ControlSite& optionSite(int32_t element) const { return *m_links.at(size_t(element)); }
+    const controlframework::ControlSite& optionSite(int32_t element) const
+    {
+        return *m_links.at(size_t(element));
+    }
 
 protected:
     // `items` options, element i at `tops[i]` on the frame's body.
     MenuListBase(size_t items, const std::vector<int32_t>& tops);
 
     // Calls on an embedded control by DISPID.
-    static void put(const controlframework::ControlSite& site, automation::DispId id, const basic::Variant& value);
-    static void call(const controlframework::ControlSite& site, automation::DispId id, automation::Args args = {});
+    static void put(const controlframework::ControlSite& site, automation::DispId id,
+                    const basic::Variant& value);
+    static void call(const controlframework::ControlSite& site, automation::DispId id,
+                     automation::Args args = {});
 
     // The frame's BackColor = the list colour (the sub-option follows it too).
     void storeListColor(forms::OleColor color);
@@ -106,22 +111,28 @@ automation::MemberTable<M> titleAndColours(automation::MemberTable<M> t, const T
     using basic::Variant;
     using controlframework::fromOleColor;
     using controlframework::toOleColor;
-    t.property(ids.titleColor, "TitleColor", [](M& m, Args&) { return fromOleColor(m.titleColor()); },
-               [](M& m, Args&, const Variant& v) { m.setTitleColor(toOleColor(v)); })
-        .property(ids.listColor, "ListColor", [](M& m, Args&) { return fromOleColor(m.listColor()); },
-                  [](M& m, Args&, const Variant& v) { m.setListColor(toOleColor(v)); })
-        .property(ids.caption, "Caption", [](M& m, Args&) { return Variant(m.caption()); },
-                  [](M& m, Args&, const Variant& v) { m.setCaption(basic::CStr(v)); })
-        .property(ids.listItemColor, "ListItemColor", [](M& m, Args&) { return fromOleColor(m.listItemColor()); },
-                  [](M& m, Args&, const Variant& v) { m.setListItemColor(toOleColor(v)); })
-        .property(ids.listItemAltColor, "ListItemAltColor", [](M& m, Args&) { return fromOleColor(m.listItemAltColor()); },
-                  [](M& m, Args&, const Variant& v) { m.setListItemAltColor(toOleColor(v)); });
+    t.property(
+         ids.titleColor, "TitleColor", [](M& m, Args&) { return fromOleColor(m.titleColor()); },
+         [](M& m, Args&, const Variant& v) { m.setTitleColor(toOleColor(v)); })
+        .property(
+            ids.listColor, "ListColor", [](M& m, Args&) { return fromOleColor(m.listColor()); },
+            [](M& m, Args&, const Variant& v) { m.setListColor(toOleColor(v)); })
+        .property(
+            ids.caption, "Caption", [](M& m, Args&) { return Variant(m.caption()); },
+            [](M& m, Args&, const Variant& v) { m.setCaption(basic::CStr(v)); })
+        .property(
+            ids.listItemColor, "ListItemColor", [](M& m, Args&) { return fromOleColor(m.listItemColor()); },
+            [](M& m, Args&, const Variant& v) { m.setListItemColor(toOleColor(v)); })
+        .property(
+            ids.listItemAltColor, "ListItemAltColor",
+            [](M& m, Args&) { return fromOleColor(m.listItemAltColor()); },
+            [](M& m, Args&, const Variant& v) { m.setListItemAltColor(toOleColor(v)); });
     return t;
 }
 
 // An embedded link label of the menu lists: transparent unless told otherwise,
 // Hover on, no URL, MS Sans Serif 8.25.
-std::unique_ptr<controlframework::ControlSite> embeddedLinkLabel(automation::ObjectRef label, const QString& name,
-                                                                 QWidget* parent, bool opaque);
+std::unique_ptr<controlframework::ControlSite>
+embeddedLinkLabel(automation::ObjectRef label, const QString& name, QWidget* parent, bool opaque);
 
 } // namespace usercontrols

@@ -16,8 +16,7 @@ namespace usercontrols {
 
 namespace {
 
-template <class T>
-automation::ObjectRef make()
+template <class T> automation::ObjectRef make()
 {
     return std::make_shared<T>();
 }

@@ -7,8 +7,7 @@
 // names and DISPIDs are answered from it, calls dispatched through it.
 namespace usercontrols {
 
-template <class Self, class Base = controlframework::Control>
-class WithMembers : public Base
+template <class Self, class Base = controlframework::Control> class WithMembers : public Base
 {
 public:
     using Base::Base;

@@ -31,8 +31,7 @@ controlframework::FontInfo verdana(double size, bool bold)
 } // namespace
 
 vlHmBanner::vlHmBanner()
-    : m_lock(liveObjects()),
-      m_shpBanner(addShape(QStringLiteral("shpBanner"))),
+    : m_lock(liveObjects()), m_shpBanner(addShape(QStringLiteral("shpBanner"))),
       m_lblSubCaption(addLabel(QStringLiteral("lblSubCaption"))),
       m_lblCaption(addLabel(QStringLiteral("lblCaption")))
 {
@@ -61,23 +60,34 @@ vlHmBanner::vlHmBanner()
 const automation::MemberTable<vlHmBanner>& vlHmBanner::table()
 {
     using B = vlHmBanner;
-    static const auto t = automation::MemberTable<vlHmBanner>()
-        .property(banner::BackColor, "BackColor", [](B& b, Args&) { return fromOleColor(b.m_backColor); },
-                  [](B& b, Args&, const Variant& v) { b.setBackColorProperty(toOleColor(v)); })
-        .property(banner::BorderColor, "BorderColor", [](B& b, Args&) { return fromOleColor(b.m_borderColor); },
-                  [](B& b, Args&, const Variant& v) { b.setBorderColor(toOleColor(v)); })
-        .property(banner::ForeColor, "ForeColor", [](B& b, Args&) { return fromOleColor(b.m_foreColor); },
-                  [](B& b, Args&, const Variant& v) { b.setForeColor(toOleColor(v)); })
-        .property(banner::Caption, "Caption", [](B& b, Args&) { return Variant(b.m_caption); },
-                  [](B& b, Args&, const Variant& v) { b.setCaption(basic::CStr(v)); })
-        .property(banner::SubCaption, "SubCaption", [](B& b, Args&) { return Variant(b.m_subCaption); },
-                  [](B& b, Args&, const Variant& v) { b.setSubCaption(basic::CStr(v)); })
-        .property(banner::SubCaptionVisible, "SubCaptionVisible", [](B& b, Args&) { return Variant(b.m_subCaptionVisible); },
-                  [](B& b, Args&, const Variant& v) { b.setSubCaptionVisible(basic::CBool(v)); })
-        .property(banner::LockBorderColor, "LockBorderColor", [](B& b, Args&) { return Variant(b.m_lockBorderColor); },
-                  [](B& b, Args&, const Variant& v) { b.setLockBorderColor(basic::CBool(v)); })
-        .property(banner::BorderWidth, "BorderWidth", [](B& b, Args&) { return Variant(b.m_borderWidth); },
-                  [](B& b, Args&, const Variant& v) { b.setBorderWidth(basic::CInt(v)); });
+    static const auto t =
+        automation::MemberTable<vlHmBanner>()
+            .property(
+                banner::BackColor, "BackColor", [](B& b, Args&) { return fromOleColor(b.m_backColor); },
+                [](B& b, Args&, const Variant& v) { b.setBackColorProperty(toOleColor(v)); })
+            .property(
+                banner::BorderColor, "BorderColor", [](B& b, Args&) { return fromOleColor(b.m_borderColor); },
+                [](B& b, Args&, const Variant& v) { b.setBorderColor(toOleColor(v)); })
+            .property(
+                banner::ForeColor, "ForeColor", [](B& b, Args&) { return fromOleColor(b.m_foreColor); },
+                [](B& b, Args&, const Variant& v) { b.setForeColor(toOleColor(v)); })
+            .property(
+                banner::Caption, "Caption", [](B& b, Args&) { return Variant(b.m_caption); },
+                [](B& b, Args&, const Variant& v) { b.setCaption(basic::CStr(v)); })
+            .property(
+                banner::SubCaption, "SubCaption", [](B& b, Args&) { return Variant(b.m_subCaption); },
+                [](B& b, Args&, const Variant& v) { b.setSubCaption(basic::CStr(v)); })
+            .property(
+                banner::SubCaptionVisible, "SubCaptionVisible",
+                [](B& b, Args&) { return Variant(b.m_subCaptionVisible); },
+                [](B& b, Args&, const Variant& v) { b.setSubCaptionVisible(basic::CBool(v)); })
+            .property(
+                banner::LockBorderColor, "LockBorderColor",
+                [](B& b, Args&) { return Variant(b.m_lockBorderColor); },
+                [](B& b, Args&, const Variant& v) { b.setLockBorderColor(basic::CBool(v)); })
+            .property(
+                banner::BorderWidth, "BorderWidth", [](B& b, Args&) { return Variant(b.m_borderWidth); },
+                [](B& b, Args&, const Variant& v) { b.setBorderWidth(basic::CInt(v)); });
     return t;
 }
 

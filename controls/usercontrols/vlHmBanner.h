@@ -48,7 +48,6 @@ public:
     void setBorderWidth(int16_t width);
 
 private:
-
     automation::LibraryLock m_lock;
     controlframework::Shape& m_shpBanner;
     controlframework::Label& m_lblSubCaption;

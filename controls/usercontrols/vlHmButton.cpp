@@ -35,10 +35,8 @@ bool extenderFlag(const controlframework::ControlHost& host, const QString& name
 } // namespace
 
 vlHmButton::vlHmButton()
-    : m_lock(liveObjects()),
-      m_shpBtn(addShape(QStringLiteral("shpBtn"))),
-      m_lblCaption(addLabel(QStringLiteral("lblCaption"))),
-      m_shpFocus(addShape(QStringLiteral("shpFocus"))),
+    : m_lock(liveObjects()), m_shpBtn(addShape(QStringLiteral("shpBtn"))),
+      m_lblCaption(addLabel(QStringLiteral("lblCaption"))), m_shpFocus(addShape(QStringLiteral("shpFocus"))),
       m_shpDefault(addShape(QStringLiteral("shpDefault"))),
       m_lblDragArea(addLabel(QStringLiteral("lblDragArea")))
 {
@@ -84,22 +82,33 @@ vlHmButton::vlHmButton()
 const automation::MemberTable<vlHmButton>& vlHmButton::table()
 {
     using B = vlHmButton;
-    static const auto t = automation::MemberTable<vlHmButton>()
-        .property(button::Enabled, "Enabled", [](B& b, Args&) { return Variant(b.m_enabled); },
-                  [](B& b, Args&, const Variant& v) { b.setEnabled(basic::CBool(v)); })
-        .property(button::Caption, "Caption", [](B& b, Args&) { return Variant(b.m_caption); },
-                  [](B& b, Args&, const Variant& v) { b.setCaption(basic::CStr(v)); })
-        .property(button::BackColor, "BackColor", [](B& b, Args&) { return fromOleColor(b.m_backColor); },
-                  [](B& b, Args&, const Variant& v) { b.setBackColorProperty(toOleColor(v)); })
-        .property(button::BorderColor, "BorderColor", [](B& b, Args&) { return fromOleColor(b.m_borderColor); },
-                  [](B& b, Args&, const Variant& v) { b.setBorderColor(toOleColor(v)); })
-        .property(button::HoverColor, "HoverColor", [](B& b, Args&) { return fromOleColor(b.m_hoverColor); },
-                  [](B& b, Args&, const Variant& v) { b.setHoverColor(toOleColor(v)); })
-        .property(button::ClickColor, "ClickColor", [](B& b, Args&) { return fromOleColor(b.m_clickColor); },
-                  [](B& b, Args&, const Variant& v) { b.setClickColor(toOleColor(v)); })
-        .property(button::ForeColor, "ForeColor", [](B& b, Args&) { return fromOleColor(b.m_foreColor); },
-                  [](B& b, Args&, const Variant& v) { b.setForeColor(toOleColor(v)); })
-        .method(button::Refresh, "Refresh", [](B& b, Args&) { b.refresh(); return Variant(); });
+    static const auto t =
+        automation::MemberTable<vlHmButton>()
+            .property(
+                button::Enabled, "Enabled", [](B& b, Args&) { return Variant(b.m_enabled); },
+                [](B& b, Args&, const Variant& v) { b.setEnabled(basic::CBool(v)); })
+            .property(
+                button::Caption, "Caption", [](B& b, Args&) { return Variant(b.m_caption); },
+                [](B& b, Args&, const Variant& v) { b.setCaption(basic::CStr(v)); })
+            .property(
+                button::BackColor, "BackColor", [](B& b, Args&) { return fromOleColor(b.m_backColor); },
+                [](B& b, Args&, const Variant& v) { b.setBackColorProperty(toOleColor(v)); })
+            .property(
+                button::BorderColor, "BorderColor", [](B& b, Args&) { return fromOleColor(b.m_borderColor); },
+                [](B& b, Args&, const Variant& v) { b.setBorderColor(toOleColor(v)); })
+            .property(
+                button::HoverColor, "HoverColor", [](B& b, Args&) { return fromOleColor(b.m_hoverColor); },
+                [](B& b, Args&, const Variant& v) { b.setHoverColor(toOleColor(v)); })
+            .property(
+                button::ClickColor, "ClickColor", [](B& b, Args&) { return fromOleColor(b.m_clickColor); },
+                [](B& b, Args&, const Variant& v) { b.setClickColor(toOleColor(v)); })
+            .property(
+                button::ForeColor, "ForeColor", [](B& b, Args&) { return fromOleColor(b.m_foreColor); },
+                [](B& b, Args&, const Variant& v) { b.setForeColor(toOleColor(v)); })
+            .method(button::Refresh, "Refresh", [](B& b, Args&) {
+                b.refresh();
+                return Variant();
+            });
     return t;
 }
 
@@ -246,8 +255,8 @@ void vlHmButton::click()
 void vlHmButton::accessKeyPress(int character)
 {
     // Default and Cancel are read at the moment the key comes.
-    if ((character == CharEnter && extenderFlag(host(), QStringLiteral("Default")))
-        || (character == CharEscape && extenderFlag(host(), QStringLiteral("Cancel"))))
+    if ((character == CharEnter && extenderFlag(host(), QStringLiteral("Default"))) ||
+        (character == CharEscape && extenderFlag(host(), QStringLiteral("Cancel"))))
         clickSequence();
 }
 

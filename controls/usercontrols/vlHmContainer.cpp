@@ -37,23 +37,41 @@ vlHmContainer::vlHmContainer() : m_lock(liveObjects()), m_shpBorder(addShape(QSt
 const automation::MemberTable<vlHmContainer>& vlHmContainer::table()
 {
     using C = vlHmContainer;
-    static const auto t = automation::MemberTable<vlHmContainer>()
-        .propertyByRef(container::BorderWidth, "BorderWidth", [](C& c, Args&) { return Variant(c.m_borderWidth); },
-                       [](C& c, Args&, Variant& v) {
-                           const int16_t given = basic::CInt(v);
-                           int16_t w = given;
-                           c.setBorderWidth(w);
-                           // The corrected width goes back into the caller's variable.
-                           if (w != given)
-                               v = Variant(w);
-                       })
-        .property(container::BorderStyle, "BorderStyle", [](C& c, Args&) { return Variant(c.m_borderStyle); },
-                  [](C& c, Args&, const Variant& v) { int32_t s = basic::CLng(v); c.setBorderStyle(s); })
-        .property(container::BorderColor, "BorderColor", [](C& c, Args&) { return fromOleColor(c.m_borderColor); },
-                  [](C& c, Args&, const Variant& v) { forms::OleColor k = toOleColor(v); c.setBorderColor(k); })
-        .property(container::BackColor, "BackColor", [](C& c, Args&) { return fromOleColor(c.m_backColor); },
-                  [](C& c, Args&, const Variant& v) { forms::OleColor k = toOleColor(v); c.setBackColorProperty(k); })
-        .method(container::Refresh, "Refresh", [](C& c, Args&) { c.refresh(); return Variant(); });
+    static const auto t =
+        automation::MemberTable<vlHmContainer>()
+            .propertyByRef(
+                container::BorderWidth, "BorderWidth", [](C& c, Args&) { return Variant(c.m_borderWidth); },
+                [](C& c, Args&, Variant& v) {
+                    const int16_t given = basic::CInt(v);
+                    int16_t w = given;
+                    c.setBorderWidth(w);
+                    // The corrected width goes back into the caller's variable.
+                    if (w != given)
+                        v = Variant(w);
+                })
+            .property(
+                container::BorderStyle, "BorderStyle", [](C& c, Args&) { return Variant(c.m_borderStyle); },
+                [](C& c, Args&, const Variant& v) {
+                    int32_t s = basic::CLng(v);
+                    c.setBorderStyle(s);
+                })
+            .property(
+                container::BorderColor, "BorderColor",
+                [](C& c, Args&) { return fromOleColor(c.m_borderColor); },
+                [](C& c, Args&, const Variant& v) {
+                    forms::OleColor k = toOleColor(v);
+                    c.setBorderColor(k);
+                })
+            .property(
+                container::BackColor, "BackColor", [](C& c, Args&) { return fromOleColor(c.m_backColor); },
+                [](C& c, Args&, const Variant& v) {
+                    forms::OleColor k = toOleColor(v);
+                    c.setBackColorProperty(k);
+                })
+            .method(container::Refresh, "Refresh", [](C& c, Args&) {
+                c.refresh();
+                return Variant();
+            });
     return t;
 }
 
@@ -77,8 +95,10 @@ void vlHmContainer::setBorderStyle(int32_t& style)
     // Checked before it is stored, for the same reason as the width.
     if (style < -32768 || style > 32767)
         throw basic::RuntimeError(basic::err::Overflow, basic::errorDescription(basic::err::Overflow));
-    if (style < int32_t(controlframework::ShapeKind::Rectangle) || style > int32_t(controlframework::ShapeKind::RoundedSquare))
-        throw basic::RuntimeError(basic::err::InvalidPropertyValue, basic::errorDescription(basic::err::InvalidPropertyValue));
+    if (style < int32_t(controlframework::ShapeKind::Rectangle) ||
+        style > int32_t(controlframework::ShapeKind::RoundedSquare))
+        throw basic::RuntimeError(basic::err::InvalidPropertyValue,
+                                  basic::errorDescription(basic::err::InvalidPropertyValue));
     m_borderStyle = style;
     m_shpBorder.setKind(controlframework::ShapeKind(style));
     m_shpBorder.refresh();

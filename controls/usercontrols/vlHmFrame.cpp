@@ -28,10 +28,8 @@ constexpr int32_t InternalMargin = 60;
 } // namespace
 
 vlHmFrame::vlHmFrame()
-    : m_lock(liveObjects()),
-      m_shpTitle(addShape(QStringLiteral("shpTitle"))),
-      m_shpFrame(addShape(QStringLiteral("shpFrame"))),
-      m_lblCaption(addLabel(QStringLiteral("lblCaption")))
+    : m_lock(liveObjects()), m_shpTitle(addShape(QStringLiteral("shpTitle"))),
+      m_shpFrame(addShape(QStringLiteral("shpFrame"))), m_lblCaption(addLabel(QStringLiteral("lblCaption")))
 {
     setBackColor(forms::systemOleColor(forms::SystemColor::ButtonFace));
     setOpaque(true);
@@ -71,17 +69,24 @@ vlHmFrame::vlHmFrame()
 const automation::MemberTable<vlHmFrame>& vlHmFrame::table()
 {
     using F = vlHmFrame;
-    static const auto t = automation::MemberTable<vlHmFrame>()
-        .property(frame::BackColor, "BackColor", [](F& f, Args&) { return fromOleColor(f.m_backColor); },
-                  [](F& f, Args&, const Variant& v) { f.setBackColorProperty(toOleColor(v)); })
-        .property(frame::TitleColor, "TitleColor", [](F& f, Args&) { return fromOleColor(f.m_titleColor); },
-                  [](F& f, Args&, const Variant& v) { f.setTitleColor(toOleColor(v)); })
-        .property(frame::Caption, "Caption", [](F& f, Args&) { return Variant(f.m_captionText); },
-                  [](F& f, Args&, const Variant& v) { f.setCaption(basic::CStr(v)); })
-        .property(frame::InternalHeight, "InternalHeight", [](F& f, Args&) { return Variant(f.internalHeight()); })
-        .property(frame::InternalWidth, "InternalWidth", [](F& f, Args&) { return Variant(f.internalWidth()); })
-        .property(frame::LargeFont, "LargeFont", [](F& f, Args&) { return Variant(f.m_largeFont); },
-                  [](F& f, Args&, const Variant& v) { f.setLargeFont(basic::CBool(v)); });
+    static const auto t =
+        automation::MemberTable<vlHmFrame>()
+            .property(
+                frame::BackColor, "BackColor", [](F& f, Args&) { return fromOleColor(f.m_backColor); },
+                [](F& f, Args&, const Variant& v) { f.setBackColorProperty(toOleColor(v)); })
+            .property(
+                frame::TitleColor, "TitleColor", [](F& f, Args&) { return fromOleColor(f.m_titleColor); },
+                [](F& f, Args&, const Variant& v) { f.setTitleColor(toOleColor(v)); })
+            .property(
+                frame::Caption, "Caption", [](F& f, Args&) { return Variant(f.m_captionText); },
+                [](F& f, Args&, const Variant& v) { f.setCaption(basic::CStr(v)); })
+            .property(frame::InternalHeight, "InternalHeight",
+                      [](F& f, Args&) { return Variant(f.internalHeight()); })
+            .property(frame::InternalWidth, "InternalWidth",
+                      [](F& f, Args&) { return Variant(f.internalWidth()); })
+            .property(
+                frame::LargeFont, "LargeFont", [](F& f, Args&) { return Variant(f.m_largeFont); },
+                [](F& f, Args&, const Variant& v) { f.setLargeFont(basic::CBool(v)); });
     return t;
 }
 

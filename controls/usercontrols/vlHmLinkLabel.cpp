@@ -45,9 +45,7 @@ bool mayOpen(const QString& text)
 vlHmLinkLabel::vlHmLinkLabel() : vlHmLinkLabel(Lines::Single) {}
 
 vlHmLinkLabel::vlHmLinkLabel(Lines lines)
-    : m_lock(liveObjects()),
-      m_lines(lines),
-      m_lblCaption(addLabel(QStringLiteral("lblCaption"))),
+    : m_lock(liveObjects()), m_lines(lines), m_lblCaption(addLabel(QStringLiteral("lblCaption"))),
       m_imgCursor(addImage(QStringLiteral("imgCursor")))
 {
     const bool multi = m_lines == Lines::Multi;
@@ -102,33 +100,48 @@ vlHmLinkLabel::vlHmLinkLabel(Lines lines)
 const automation::MemberTable<vlHmLinkLabel>& vlHmLinkLabel::table()
 {
     using L = vlHmLinkLabel;
-    static const auto t = automation::MemberTable<vlHmLinkLabel>()
-        .property(linklabel::BackColor, "BackColor", [](L& l, Args&) { return fromOleColor(l.m_backColor); },
-                  [](L& l, Args&, const Variant& v) { l.setBackColorProperty(toOleColor(v)); })
-        .property(linklabel::BackStyle, "BackStyle", [](L& l, Args&) { return Variant(l.backStyle()); },
-                  [](L& l, Args&, const Variant& v) { l.setBackStyle(basic::CLng(v)); })
-        .property(linklabel::Caption, "Caption", [](L& l, Args&) { return Variant(l.caption()); },
-                  [](L& l, Args&, const Variant& v) { l.setCaption(basic::CStr(v)); })
-        .property(linklabel::ForeColor, "ForeColor", [](L& l, Args&) { return fromOleColor(l.m_foreColor); },
-                  [](L& l, Args&, const Variant& v) { l.setForeColor(toOleColor(v)); })
-        .property(linklabel::Enabled, "Enabled", [](L& l, Args&) { return Variant(l.m_enabled); },
-                  [](L& l, Args&, const Variant& v) { l.setEnabled(basic::CBool(v)); })
-        .property(linklabel::Font, "Font",
-                  [](L& l, Args&) {
-                      return labelFontObject(l, l.m_lblCaption, [&l](const controlframework::FontInfo& f) { l.fontChanged(f); });
-                  },
-                  [](L& l, Args&, const Variant& v) { l.setFont(assignedFont(v)); })
-        .property(linklabel::Hover, "Hover", [](L& l, Args&) { return Variant(l.m_hover); },
-                  [](L& l, Args&, const Variant& v) { l.setHover(basic::CBool(v)); })
-        .property(linklabel::URL, "URL", [](L& l, Args&) { return Variant(l.m_url); },
-                  [](L& l, Args&, const Variant& v) { l.setUrl(basic::CStr(v)); })
-        .property(linklabel::ScaleHeight, "ScaleHeight", [](L& l, Args&) { return Variant(l.height()); })
-        .property(linklabel::ScaleWidth, "ScaleWidth", [](L& l, Args&) { return Variant(l.width()); })
-        .method(linklabel::HyperJump, "HyperJump",
-                [](L& l, Args& a) { return Variant(l.hyperJump(basic::CStr(argument(a, 0)))); })
-        .method(linklabel::Refresh, "Refresh", [](L& l, Args&) { l.refresh(); return Variant(); })
-        .property(linklabel::Selected, "Selected", [](L& l, Args&) { return Variant(l.m_selected); },
-                  [](L& l, Args&, const Variant& v) { l.setSelected(basic::CBool(v)); });
+    static const auto t =
+        automation::MemberTable<vlHmLinkLabel>()
+            .property(
+                linklabel::BackColor, "BackColor", [](L& l, Args&) { return fromOleColor(l.m_backColor); },
+                [](L& l, Args&, const Variant& v) { l.setBackColorProperty(toOleColor(v)); })
+            .property(
+                linklabel::BackStyle, "BackStyle", [](L& l, Args&) { return Variant(l.backStyle()); },
+                [](L& l, Args&, const Variant& v) { l.setBackStyle(basic::CLng(v)); })
+            .property(
+                linklabel::Caption, "Caption", [](L& l, Args&) { return Variant(l.caption()); },
+                [](L& l, Args&, const Variant& v) { l.setCaption(basic::CStr(v)); })
+            .property(
+                linklabel::ForeColor, "ForeColor", [](L& l, Args&) { return fromOleColor(l.m_foreColor); },
+                [](L& l, Args&, const Variant& v) { l.setForeColor(toOleColor(v)); })
+            .property(
+                linklabel::Enabled, "Enabled", [](L& l, Args&) { return Variant(l.m_enabled); },
+                [](L& l, Args&, const Variant& v) { l.setEnabled(basic::CBool(v)); })
+            .property(
+                linklabel::Font, "Font",
+                [](L& l, Args&) {
+                    return labelFontObject(l, l.m_lblCaption,
+                                           [&l](const controlframework::FontInfo& f) { l.fontChanged(f); });
+                },
+                [](L& l, Args&, const Variant& v) { l.setFont(assignedFont(v)); })
+            .property(
+                linklabel::Hover, "Hover", [](L& l, Args&) { return Variant(l.m_hover); },
+                [](L& l, Args&, const Variant& v) { l.setHover(basic::CBool(v)); })
+            .property(
+                linklabel::URL, "URL", [](L& l, Args&) { return Variant(l.m_url); },
+                [](L& l, Args&, const Variant& v) { l.setUrl(basic::CStr(v)); })
+            .property(linklabel::ScaleHeight, "ScaleHeight", [](L& l, Args&) { return Variant(l.height()); })
+            .property(linklabel::ScaleWidth, "ScaleWidth", [](L& l, Args&) { return Variant(l.width()); })
+            .method(linklabel::HyperJump, "HyperJump",
+                    [](L& l, Args& a) { return Variant(l.hyperJump(basic::CStr(argument(a, 0)))); })
+            .method(linklabel::Refresh, "Refresh",
+                    [](L& l, Args&) {
+                        l.refresh();
+                        return Variant();
+                    })
+            .property(
+                linklabel::Selected, "Selected", [](L& l, Args&) { return Variant(l.m_selected); },
+                [](L& l, Args&, const Variant& v) { l.setSelected(basic::CBool(v)); });
     return t;
 }
 
@@ -142,7 +155,8 @@ void vlHmLinkLabel::setBackColorProperty(forms::OleColor color)
 void vlHmLinkLabel::setBackStyle(int32_t style)
 {
     if (style != 0 && style != 1)
-        throw basic::RuntimeError(basic::err::InvalidPropertyValue, QStringLiteral("Illegal Property Value"), BackStyleSource);
+        throw basic::RuntimeError(basic::err::InvalidPropertyValue, QStringLiteral("Illegal Property Value"),
+                                  BackStyleSource);
     setOpaque(style == 1);
     propertyChanged(QStringLiteral("BackStyle"));
 }
@@ -231,9 +245,7 @@ int32_t vlHmLinkLabel::hyperJump(const QString& url)
 void vlHmLinkLabel::refresh()
 {
     controlframework::FontInfo font = m_lblCaption.font();
-    auto applyFont = [&] {
-        m_lblCaption.setFont(font);
-    };
+    auto applyFont = [&] { m_lblCaption.setFont(font); };
     if (m_selected) {
         if (m_lblCaption.foreColor() != m_foreColor)
             m_lblCaption.setForeColor(m_foreColor);
@@ -313,7 +325,8 @@ void vlHmLinkLabel::captionClicked()
 
 void vlHmLinkLabel::initialize()
 {
-    m_lblCaption.setDragIcon(controlframework::pointingHandCursor(m_lines == Lines::Multi ? HandHotSpot : LinkLabelHotSpot));
+    m_lblCaption.setDragIcon(
+        controlframework::pointingHandCursor(m_lines == Lines::Multi ? HandHotSpot : LinkLabelHotSpot));
     m_lblCaption.move(0, 0);
 }
 

@@ -66,7 +66,11 @@ public:
     void refresh();
 
 protected:
-    enum class Lines { Single, Multi };
+    enum class Lines
+    {
+        Single,
+        Multi
+    };
     explicit vlHmLinkLabel(Lines lines);
 
 private:

@@ -37,33 +37,43 @@ vlHmMenuList::vlHmMenuList() : WithMembers(MaxOptions, optionTops())
 const automation::MemberTable<vlHmMenuList>& vlHmMenuList::table()
 {
     using M = vlHmMenuList;
-    static const auto t = titleAndColours(
-        automation::MemberTable<vlHmMenuList>()
-            .property(menulist::AutoSize, "AutoSize", [](M& m, Args&) { return Variant(m.m_autoSize); },
-                      [](M& m, Args&, const Variant& v) { m.setAutoSize(basic::CBool(v)); }),
-        {menulist::TitleColor, menulist::ListColor, menulist::Caption, menulist::ListItemColor, menulist::ListItemAltColor})
-        .property(menulist::Options, "Options", [](M& m, Args&) { return Variant(m.m_options); },
-                  [](M& m, Args&, const Variant& v) { m.setOptions(basic::CLng(v)); })
-        .method(menulist::SetOption, "SetOption", [](M& m, Args& a) {
-            m.setOption(basic::CLng(argument(a, 0)), basic::CStr(argument(a, 1)), basic::CLng(argument(a, 2)));
-            return Variant();
-        })
-        .method(menulist::DrawOptions, "DrawOptions", [](M& m, Args&) { m.drawOptions(); return Variant(); })
-        .method(menulist::SetAltColor, "SetAltColor", [](M& m, Args& a) {
-            m.setAltColor(basic::CLng(argument(a, 0)), basic::CBool(argument(a, 1)));
-            return Variant();
-        })
-        .method(menulist::SelectOption, "SelectOption", [](M& m, Args& a) {
-            m.selectOption(basic::CLng(argument(a, 0)));
-            return Variant();
-        })
-        .method(menulist::SelectOptionbyID, "SelectOptionbyID", [](M& m, Args& a) {
-            Variant& arg = argument(a, 0);
-            int32_t id = basic::CLng(arg);
-            m.selectOptionById(id);
-            arg = Variant(id);
-            return Variant();
-        });
+    static const auto t =
+        titleAndColours(automation::MemberTable<vlHmMenuList>().property(
+                            menulist::AutoSize, "AutoSize", [](M& m, Args&) { return Variant(m.m_autoSize); },
+                            [](M& m, Args&, const Variant& v) { m.setAutoSize(basic::CBool(v)); }),
+                        {menulist::TitleColor, menulist::ListColor, menulist::Caption,
+                         menulist::ListItemColor, menulist::ListItemAltColor})
+            .property(
+                menulist::Options, "Options", [](M& m, Args&) { return Variant(m.m_options); },
+                [](M& m, Args&, const Variant& v) { m.setOptions(basic::CLng(v)); })
+            .method(menulist::SetOption, "SetOption",
+                    [](M& m, Args& a) {
+                        m.setOption(basic::CLng(argument(a, 0)), basic::CStr(argument(a, 1)),
+                                    basic::CLng(argument(a, 2)));
+                        return Variant();
+                    })
+            .method(menulist::DrawOptions, "DrawOptions",
+                    [](M& m, Args&) {
+                        m.drawOptions();
+                        return Variant();
+                    })
+            .method(menulist::SetAltColor, "SetAltColor",
+                    [](M& m, Args& a) {
+                        m.setAltColor(basic::CLng(argument(a, 0)), basic::CBool(argument(a, 1)));
+                        return Variant();
+                    })
+            .method(menulist::SelectOption, "SelectOption",
+                    [](M& m, Args& a) {
+                        m.selectOption(basic::CLng(argument(a, 0)));
+                        return Variant();
+                    })
+            .method(menulist::SelectOptionbyID, "SelectOptionbyID", [](M& m, Args& a) {
+                Variant& arg = argument(a, 0);
+                int32_t id = basic::CLng(arg);
+                m.selectOptionById(id);
+                arg = Variant(id);
+                return Variant();
+            });
     return t;
 }
 

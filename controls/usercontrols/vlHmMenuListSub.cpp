@@ -22,7 +22,8 @@ constexpr int32_t Height = 1770;
 constexpr int32_t SubOptionSpace = 600;
 constexpr int32_t SubOptionLeft = 300;
 
-const std::array<const char*, 4> Captions = {"Incoming Messages", "Processed Items", "Outgoing Messages", "Sent Items"};
+const std::array<const char*, 4> Captions = {"Incoming Messages", "Processed Items", "Outgoing Messages",
+                                             "Sent Items"};
 const std::vector<int32_t> DesignTops = {540, 1440, 1740, 2040};
 
 } // namespace
@@ -32,7 +33,8 @@ vlHmMenuListSub::vlHmMenuListSub() : WithMembers(MaxOptions, DesignTops)
     for (size_t i = 0; i < m_links.size(); ++i)
         put(*m_links[i], linklabel::Caption, QString::fromLatin1(Captions[i]));
     // On the control itself, in front of the frame.
-    m_subOption = embeddedLinkLabel(std::make_shared<vlHmLinkLabelMultiLine>(), QStringLiteral("vllSubOption"), widget(), true);
+    m_subOption = embeddedLinkLabel(std::make_shared<vlHmLinkLabelMultiLine>(),
+                                    QStringLiteral("vllSubOption"), widget(), true);
     put(*m_subOption, linklabel::Caption, QStringLiteral("Collect Messages"));
     call(*m_subOption, controlframework::extender::Move, {Variant(SubOptionLeft), Variant(int32_t(840))});
     m_subOption->widget()->raise();
@@ -46,17 +48,19 @@ vlHmMenuListSub::vlHmMenuListSub() : WithMembers(MaxOptions, DesignTops)
 const automation::MemberTable<vlHmMenuListSub>& vlHmMenuListSub::table()
 {
     using M = vlHmMenuListSub;
-    static const auto t = titleAndColours(automation::MemberTable<vlHmMenuListSub>(),
-                                          {menulistsub::TitleColor, menulistsub::ListColor, menulistsub::Caption,
-                                           menulistsub::ListItemColor, menulistsub::ListItemAltColor})
-        .method(menulistsub::SetAltColor, "SetAltColor", [](M& m, Args& a) {
-            m.setAltColor(basic::CLng(argument(a, 0)), basic::CBool(argument(a, 1)));
-            return Variant();
-        })
-        .method(menulistsub::SelectOption, "SelectOption", [](M& m, Args& a) {
-            m.selectOption(basic::CLng(argument(a, 0)));
-            return Variant();
-        });
+    static const auto t =
+        titleAndColours(automation::MemberTable<vlHmMenuListSub>(),
+                        {menulistsub::TitleColor, menulistsub::ListColor, menulistsub::Caption,
+                         menulistsub::ListItemColor, menulistsub::ListItemAltColor})
+            .method(menulistsub::SetAltColor, "SetAltColor",
+                    [](M& m, Args& a) {
+                        m.setAltColor(basic::CLng(argument(a, 0)), basic::CBool(argument(a, 1)));
+                        return Variant();
+                    })
+            .method(menulistsub::SelectOption, "SelectOption", [](M& m, Args& a) {
+                m.selectOption(basic::CLng(argument(a, 0)));
+                return Variant();
+            });
     return t;
 }
 

@@ -29,10 +29,8 @@ constexpr int32_t OptionPitch = 300;
 } // namespace
 
 vlHmOptionList::vlHmOptionList()
-    : m_lock(liveObjects()),
-      m_shpOptions(addShape(QStringLiteral("shpOptions"))),
-      m_lblCaption(addLabel(QStringLiteral("lblCaption"))),
-      m_imgCursor(addImage(QStringLiteral("imgCursor")))
+    : m_lock(liveObjects()), m_shpOptions(addShape(QStringLiteral("shpOptions"))),
+      m_lblCaption(addLabel(QStringLiteral("lblCaption"))), m_imgCursor(addImage(QStringLiteral("imgCursor")))
 {
     setBackColor(forms::systemOleColor(forms::SystemColor::Window));
     setOpaque(true);
@@ -93,24 +91,38 @@ vlHmOptionList::vlHmOptionList()
 const automation::MemberTable<vlHmOptionList>& vlHmOptionList::table()
 {
     using O = vlHmOptionList;
-    static const auto t = automation::MemberTable<vlHmOptionList>()
-        .property(optionlist::AutoSize, "AutoSize", [](O& o, Args&) { return Variant(o.m_autoSize); },
-                  [](O& o, Args&, const Variant& v) { o.setAutoSize(basic::CBool(v)); })
-        .property(optionlist::BorderColor, "BorderColor", [](O& o, Args&) { return fromOleColor(o.m_borderColor); },
-                  [](O& o, Args&, const Variant& v) { o.setBorderColor(toOleColor(v)); })
-        .property(optionlist::ListColor, "ListColor", [](O& o, Args&) { return fromOleColor(o.m_listColor); },
-                  [](O& o, Args&, const Variant& v) { o.setListColor(toOleColor(v)); })
-        .property(optionlist::ListItemColor, "ListItemColor", [](O& o, Args&) { return fromOleColor(o.m_listItemColor); },
-                  [](O& o, Args&, const Variant& v) { o.setListItemColor(toOleColor(v)); })
-        .property(optionlist::Caption, "Caption", [](O& o, Args&) { return Variant(o.m_caption); },
-                  [](O& o, Args&, const Variant& v) { o.setCaption(basic::CStr(v)); })
-        .property(optionlist::Options, "Options", [](O& o, Args&) { return Variant(o.m_options); },
-                  [](O& o, Args&, const Variant& v) { o.setOptions(basic::CLng(v)); })
-        .method(optionlist::SetOption, "SetOption", [](O& o, Args& a) {
-            o.setOption(basic::CLng(argument(a, 0)), basic::CStr(argument(a, 1)), basic::CLng(argument(a, 2)));
-            return Variant();
-        })
-        .method(optionlist::DrawOptions, "DrawOptions", [](O& o, Args&) { o.drawOptions(); return Variant(); });
+    static const auto t =
+        automation::MemberTable<vlHmOptionList>()
+            .property(
+                optionlist::AutoSize, "AutoSize", [](O& o, Args&) { return Variant(o.m_autoSize); },
+                [](O& o, Args&, const Variant& v) { o.setAutoSize(basic::CBool(v)); })
+            .property(
+                optionlist::BorderColor, "BorderColor",
+                [](O& o, Args&) { return fromOleColor(o.m_borderColor); },
+                [](O& o, Args&, const Variant& v) { o.setBorderColor(toOleColor(v)); })
+            .property(
+                optionlist::ListColor, "ListColor", [](O& o, Args&) { return fromOleColor(o.m_listColor); },
+                [](O& o, Args&, const Variant& v) { o.setListColor(toOleColor(v)); })
+            .property(
+                optionlist::ListItemColor, "ListItemColor",
+                [](O& o, Args&) { return fromOleColor(o.m_listItemColor); },
+                [](O& o, Args&, const Variant& v) { o.setListItemColor(toOleColor(v)); })
+            .property(
+                optionlist::Caption, "Caption", [](O& o, Args&) { return Variant(o.m_caption); },
+                [](O& o, Args&, const Variant& v) { o.setCaption(basic::CStr(v)); })
+            .property(
+                optionlist::Options, "Options", [](O& o, Args&) { return Variant(o.m_options); },
+                [](O& o, Args&, const Variant& v) { o.setOptions(basic::CLng(v)); })
+            .method(optionlist::SetOption, "SetOption",
+                    [](O& o, Args& a) {
+                        o.setOption(basic::CLng(argument(a, 0)), basic::CStr(argument(a, 1)),
+                                    basic::CLng(argument(a, 2)));
+                        return Variant();
+                    })
+            .method(optionlist::DrawOptions, "DrawOptions", [](O& o, Args&) {
+                o.drawOptions();
+                return Variant();
+            });
     return t;
 }
 

@@ -68,7 +68,8 @@ QPixmap statusIcon(WarnIconStyles style)
         p.drawText(QRect(0, 3, 16, 13), Qt::AlignCenter, QStringLiteral("!"));
         break;
     }
-    case WarnIconStyles::None: break;
+    case WarnIconStyles::None:
+        break;
     }
     return picture;
 }
@@ -76,8 +77,7 @@ QPixmap statusIcon(WarnIconStyles style)
 } // namespace
 
 vlHmWarnMsg::vlHmWarnMsg()
-    : m_lock(liveObjects()),
-      m_imgDisplayIcon(addImage(QStringLiteral("imgDisplayIcon"))),
+    : m_lock(liveObjects()), m_imgDisplayIcon(addImage(QStringLiteral("imgDisplayIcon"))),
       m_lblCaption(addLabel(QStringLiteral("lblCaption")))
 {
     for (size_t i = 0; i < m_imgIconXP.size(); ++i) {
@@ -87,7 +87,9 @@ vlHmWarnMsg::vlHmWarnMsg()
         m_imgIconXP[i] = &icon;
     }
     m_imgDisplayIcon.move(0, 0, IconSize, IconSize);
-    m_imgDisplayIcon.onClick = [this] { fireEvent(*this, warnmsg::event::IconClick, QStringLiteral("IconClick")); };
+    m_imgDisplayIcon.onClick = [this] {
+        fireEvent(*this, warnmsg::event::IconClick, QStringLiteral("IconClick"));
+    };
 
     m_lblCaption.setOpaque(false);
     m_lblCaption.setWordWrap(true);
@@ -105,25 +107,35 @@ vlHmWarnMsg::vlHmWarnMsg()
 const automation::MemberTable<vlHmWarnMsg>& vlHmWarnMsg::table()
 {
     using W = vlHmWarnMsg;
-    static const auto t = automation::MemberTable<vlHmWarnMsg>()
-        .property(warnmsg::BackColor, "BackColor", [](W& w, Args&) { return fromOleColor(w.m_backColor); },
-                  [](W& w, Args&, const Variant& v) { w.setBackColorProperty(toOleColor(v)); })
-        .property(warnmsg::BackStyle, "BackStyle", [](W& w, Args&) { return Variant(w.backStyle()); },
-                  [](W& w, Args&, const Variant& v) { w.setBackStyle(basic::CLng(v)); })
-        .property(warnmsg::ForeColor, "ForeColor", [](W& w, Args&) { return fromOleColor(w.m_foreColor); },
-                  [](W& w, Args&, const Variant& v) { w.setForeColor(toOleColor(v)); })
-        .property(warnmsg::Font, "Font",
-                  [](W& w, Args&) {
-                      return labelFontObject(w, w.m_lblCaption, [&w](const controlframework::FontInfo& f) { w.setFont(f); });
-                  },
-                  [](W& w, Args&, const Variant& v) { w.setFont(assignedFont(v)); })
-        .property(warnmsg::ScaleHeight, "ScaleHeight", [](W& w, Args&) { return Variant(w.height()); })
-        .property(warnmsg::ScaleWidth, "ScaleWidth", [](W& w, Args&) { return Variant(w.width()); })
-        .method(warnmsg::Show, "Show", [](W& w, Args& a) {
-            w.showMessage(basic::CLng(argument(a, 0)), basic::CStr(argument(a, 1)));
-            return Variant();
-        })
-        .method(warnmsg::Hide, "Hide", [](W& w, Args&) { w.hideMessage(); return Variant(); });
+    static const auto t =
+        automation::MemberTable<vlHmWarnMsg>()
+            .property(
+                warnmsg::BackColor, "BackColor", [](W& w, Args&) { return fromOleColor(w.m_backColor); },
+                [](W& w, Args&, const Variant& v) { w.setBackColorProperty(toOleColor(v)); })
+            .property(
+                warnmsg::BackStyle, "BackStyle", [](W& w, Args&) { return Variant(w.backStyle()); },
+                [](W& w, Args&, const Variant& v) { w.setBackStyle(basic::CLng(v)); })
+            .property(
+                warnmsg::ForeColor, "ForeColor", [](W& w, Args&) { return fromOleColor(w.m_foreColor); },
+                [](W& w, Args&, const Variant& v) { w.setForeColor(toOleColor(v)); })
+            .property(
+                warnmsg::Font, "Font",
+                [](W& w, Args&) {
+                    return labelFontObject(w, w.m_lblCaption,
+                                           [&w](const controlframework::FontInfo& f) { w.setFont(f); });
+                },
+                [](W& w, Args&, const Variant& v) { w.setFont(assignedFont(v)); })
+            .property(warnmsg::ScaleHeight, "ScaleHeight", [](W& w, Args&) { return Variant(w.height()); })
+            .property(warnmsg::ScaleWidth, "ScaleWidth", [](W& w, Args&) { return Variant(w.width()); })
+            .method(warnmsg::Show, "Show",
+                    [](W& w, Args& a) {
+                        w.showMessage(basic::CLng(argument(a, 0)), basic::CStr(argument(a, 1)));
+                        return Variant();
+                    })
+            .method(warnmsg::Hide, "Hide", [](W& w, Args&) {
+                w.hideMessage();
+                return Variant();
+            });
     return t;
 }
 
@@ -259,7 +271,8 @@ void vlHmWarnMsg::arrange()
     if (width() < MinWidth || height() < MinHeight)
         setExtent(std::max(width(), MinWidth), std::max(height(), MinHeight));
     // The arrangement's height holds over the label's own: it runs after every text change.
-    m_lblCaption.move(m_lblCaption.left(), m_lblCaption.top(), width() - m_lblCaption.left(), height() - m_lblCaption.top());
+    m_lblCaption.move(m_lblCaption.left(), m_lblCaption.top(), width() - m_lblCaption.left(),
+                      height() - m_lblCaption.top());
     m_lblCaption.bringToFront();
 }
 

@@ -107,8 +107,9 @@ void addToCompanyFile(const QString& programFolder, const QString& companyFolder
     const QByteArray text = basic::toWindows1252(list.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     const QString why = f.open(QIODevice::WriteOnly) ? basic::commitWhole(f, text) : f.errorString();
     if (!why.isEmpty())
-        throw LedgerError(LedgerError::Kind::Other,
-                          QStringLiteral("Cannot write %1: %2").arg(programFolder + QStringLiteral("/company"), why));
+        throw LedgerError(
+            LedgerError::Kind::Other,
+            QStringLiteral("Cannot write %1: %2").arg(programFolder + QStringLiteral("/company"), why));
 }
 
 void writeProgramMarkers(const QString& programFolder)

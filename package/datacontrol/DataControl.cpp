@@ -30,14 +30,36 @@ void describe(company::FieldKind kind, Field& f)
 {
     using K = company::FieldKind;
     switch (kind) {
-    case K::Integer: f.sqlType = vllist::sql::SmallInt; f.size = 2; break;
+    case K::Integer:
+        f.sqlType = vllist::sql::SmallInt;
+        f.size = 2;
+        break;
     case K::Long:
-    case K::DocNumber: f.sqlType = vllist::sql::Integer; f.size = 4; break;
-    case K::Byte: f.sqlType = vllist::sql::TinyInt; f.size = 1; break;
-    case K::Double: f.sqlType = vllist::sql::Double; f.size = 8; f.decimalPlaces = 2; break;
-    case K::Bool: f.sqlType = vllist::sql::Bit; f.size = 1; break;
-    case K::Date: f.sqlType = vllist::sql::Timestamp; f.size = 16; break;
-    case K::Text: f.sqlType = vllist::sql::Varchar; f.size = 60; break;
+    case K::DocNumber:
+        f.sqlType = vllist::sql::Integer;
+        f.size = 4;
+        break;
+    case K::Byte:
+        f.sqlType = vllist::sql::TinyInt;
+        f.size = 1;
+        break;
+    case K::Double:
+        f.sqlType = vllist::sql::Double;
+        f.size = 8;
+        f.decimalPlaces = 2;
+        break;
+    case K::Bool:
+        f.sqlType = vllist::sql::Bit;
+        f.size = 1;
+        break;
+    case K::Date:
+        f.sqlType = vllist::sql::Timestamp;
+        f.size = 16;
+        break;
+    case K::Text:
+        f.sqlType = vllist::sql::Varchar;
+        f.size = 60;
+        break;
     }
 }
 
@@ -45,10 +67,18 @@ const automation::MemberTable<DataControl>& table()
 {
     static const auto t =
         automation::MemberTable<DataControl>()
-            .property(1, "DatabaseName", [](DataControl& d, automation::Args&) { return basic::Variant(d.m_databaseName); },
-                      [](DataControl& d, automation::Args&, const basic::Variant& v) { d.m_databaseName = basic::CStr(v); })
-            .property(2, "RecordSource", [](DataControl& d, automation::Args&) { return basic::Variant(d.m_recordSource); },
-                      [](DataControl& d, automation::Args&, const basic::Variant& v) { d.m_recordSource = basic::CStr(v); })
+            .property(
+                1, "DatabaseName",
+                [](DataControl& d, automation::Args&) { return basic::Variant(d.m_databaseName); },
+                [](DataControl& d, automation::Args&, const basic::Variant& v) {
+                    d.m_databaseName = basic::CStr(v);
+                })
+            .property(
+                2, "RecordSource",
+                [](DataControl& d, automation::Args&) { return basic::Variant(d.m_recordSource); },
+                [](DataControl& d, automation::Args&, const basic::Variant& v) {
+                    d.m_recordSource = basic::CStr(v);
+                })
             .method(3, "Refresh", [](DataControl& d, automation::Args&) {
                 QString error;
                 if (!d.open(d.m_databaseName, d.m_recordSource, error))
@@ -63,7 +93,10 @@ const automation::MemberTable<DataControl>& table()
 DataControl::DataControl() = default;
 DataControl::~DataControl() = default;
 
-automation::DispId DataControl::idOfName(const QString& name) const { return table().idOfName(name); }
+automation::DispId DataControl::idOfName(const QString& name) const
+{
+    return table().idOfName(name);
+}
 basic::Variant DataControl::invoke(automation::DispId id, automation::Invoke kind, automation::Args& args,
                                    const basic::Variant& value)
 {
@@ -153,7 +186,8 @@ int32_t DataControl::MoveToNextRecord()
 }
 
 int32_t DataControl::FindRecord(const basic::Variant& text, const basic::Variant& fieldName,
-                                const basic::Variant& startRow, const basic::Variant& exact, int32_t& result) const
+                                const basic::Variant& startRow, const basic::Variant& exact,
+                                int32_t& result) const
 {
     result = -1;
     int column = -1;
@@ -167,7 +201,8 @@ int32_t DataControl::FindRecord(const basic::Variant& text, const basic::Variant
     const bool whole = basic::CBool(exact);
     for (int32_t r = std::max(0, basic::CLng(startRow)); r < int32_t(m_records.size()); ++r) {
         const QString value = m_records[size_t(r)][size_t(column)].toString();
-        if (whole ? value.compare(wanted, Qt::CaseInsensitive) == 0 : value.startsWith(wanted, Qt::CaseInsensitive)) {
+        if (whole ? value.compare(wanted, Qt::CaseInsensitive) == 0
+                  : value.startsWith(wanted, Qt::CaseInsensitive)) {
             result = r;
             return 0;
         }

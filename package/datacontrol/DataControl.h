@@ -43,8 +43,9 @@ public:
     int32_t MoveToNextRecord() override;
     // The 0-based row of the first record from `startRow` on whose field holds the
     // text (exactly, or at its start when `exact` is false); -1 when none.
-    int32_t FindRecord(const basic::Variant& text, const basic::Variant& fieldName, const basic::Variant& startRow,
-                       const basic::Variant& exact, int32_t& result) const override;
+    int32_t FindRecord(const basic::Variant& text, const basic::Variant& fieldName,
+                       const basic::Variant& startRow, const basic::Variant& exact,
+                       int32_t& result) const override;
     // Fills the layout's values from the current record; bit 0 of `status` is set for
     // a deleted record (the ledger keeps none).
     int32_t ReadRecord(int32_t& status) override;

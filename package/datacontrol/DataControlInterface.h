@@ -25,8 +25,8 @@ class Field
 {
 public:
     QString name;
-    QVariant value;           // invalid: no value (an empty slot)
-    int32_t size = 0;         // bytes; characters for text
+    QVariant value;   // invalid: no value (an empty slot)
+    int32_t size = 0; // bytes; characters for text
     int16_t sqlType = 12;
     int16_t decimalPlaces = 0;
     std::shared_ptr<FieldLayout> nested; // a field holding a record of its own
@@ -80,7 +80,8 @@ public:
     virtual int32_t MoveToFirstRecord() = 0;
     virtual int32_t MoveToNextRecord() = 0;
     virtual int32_t FindRecord(const basic::Variant& text, const basic::Variant& fieldName,
-                               const basic::Variant& startRow, const basic::Variant& exact, int32_t& result) const = 0;
+                               const basic::Variant& startRow, const basic::Variant& exact,
+                               int32_t& result) const = 0;
     // Fills the layout's values from the current record; bit 0 of `status` is set
     // for a deleted record.
     virtual int32_t ReadRecord(int32_t& status) = 0;

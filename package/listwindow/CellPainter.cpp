@@ -28,7 +28,8 @@ void CellPainter::prepare(const QFont& font)
     int count = 256;
     m_glyph.fill(0);
     m_advance.fill(0);
-    if (!m_raw.isValid() || !m_raw.glyphIndexesForChars(latin1.constData(), 256, m_glyph.data(), &count) || count != 256) {
+    if (!m_raw.isValid() || !m_raw.glyphIndexesForChars(latin1.constData(), 256, m_glyph.data(), &count) ||
+        count != 256) {
         m_glyph.fill(0);
         return;
     }
@@ -149,16 +150,17 @@ void CellPainter::paint(QTableView& view, const ListWindowModel& model, const QR
     QStyle* style = view.style();
     QStyleOptionViewItem option;
     option.initFrom(&view);
-    const QPalette::ColorGroup group = !view.isEnabled()         ? QPalette::Disabled
+    const QPalette::ColorGroup group = !view.isEnabled()       ? QPalette::Disabled
                                        : view.isActiveWindow() ? QPalette::Active
-                                                                : QPalette::Inactive;
+                                                               : QPalette::Inactive;
     const QPalette& palette = view.palette();
     const QColor text = palette.color(group, QPalette::Text);
     const QColor highlight = palette.color(group, QPalette::Highlight);
     const QColor highlightedText = palette.color(group, QPalette::HighlightedText);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
     const int gridSize = view.showGrid() ? 1 : 0;
-    const QColor gridColour = QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, &view)));
+    const QColor gridColour =
+        QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, &view)));
     const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
 
     const QItemSelectionModel* selectionModel = view.selectionModel();
@@ -188,7 +190,8 @@ void CellPainter::paint(QTableView& view, const ListWindowModel& model, const QR
         const int y = view.rowViewportPosition(r);
         const int height = view.rowHeight(r);
         const ListWindowModel::Row& row = model.rowForDrawing(r);
-        const bool rowSelected = wholeRows && selection.contains(model.index(r, shown.empty() ? 0 : shown.front().column));
+        const bool rowSelected =
+            wholeRows && selection.contains(model.index(r, shown.empty() ? 0 : shown.front().column));
         for (const Shown& s : shown) {
             const QRect cell(s.x, y, s.width - gridSize, height - gridSize);
             const bool selected = wholeRows ? rowSelected : selection.contains(model.index(r, s.column));
@@ -211,8 +214,10 @@ void CellPainter::paint(QTableView& view, const ListWindowModel& model, const QR
             if (s.column == 0) {
                 if (const QPixmap* image = model.image(row.image)) {
                     const QSize size = image->size().scaled(iconSize, iconSize, Qt::KeepAspectRatio);
-                    painter.drawPixmap(QRect(QPoint(textRect.left(), cell.top() + (cell.height() - size.height()) / 2), size),
-                                       *image);
+                    painter.drawPixmap(
+                        QRect(QPoint(textRect.left(), cell.top() + (cell.height() - size.height()) / 2),
+                              size),
+                        *image);
                     textRect.setLeft(textRect.left() + size.width() + 2 * margin);
                 }
             }
@@ -223,7 +228,8 @@ void CellPainter::paint(QTableView& view, const ListWindowModel& model, const QR
                 const QRect button = drillDownButton(view, cell);
                 const int side = button.width();
                 const QPointF middle(button.center().x() + side / 6.0, button.center().y() + 0.5);
-                const QPointF arrow[3] = {middle + QPointF(-side / 4.0, -side / 3.0), middle + QPointF(side / 4.0, 0),
+                const QPointF arrow[3] = {middle + QPointF(-side / 4.0, -side / 3.0),
+                                          middle + QPointF(side / 4.0, 0),
                                           middle + QPointF(-side / 4.0, side / 3.0)};
                 flush(painter);
                 painter.save();
@@ -257,7 +263,8 @@ void CellPainter::paint(QTableView& view, const ListWindowModel& model, const QR
             for (const Shown& s : shown)
                 painter.drawLine(s.x + s.width - 1, y, s.x + s.width - 1, y + height - 1);
             if (!shown.empty())
-                painter.drawLine(shown.front().x, y + height - 1, shown.back().x + shown.back().width - 1, y + height - 1);
+                painter.drawLine(shown.front().x, y + height - 1, shown.back().x + shown.back().width - 1,
+                                 y + height - 1);
             painter.setPen(pen);
         }
     }

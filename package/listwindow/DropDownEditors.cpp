@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-
 namespace vllist {
 
 LParam editorHandle(QWidget* editor)
@@ -20,7 +19,10 @@ LParam editorHandle(QWidget* editor)
     return window ? toLParam(window) : 0;
 }
 
-QWidget* editorWidget(LParam handle) { return dynamic_cast<QWidget*>(windowFromHandle(handle)); }
+QWidget* editorWidget(LParam handle)
+{
+    return dynamic_cast<QWidget*>(windowFromHandle(handle));
+}
 
 namespace {
 
@@ -109,11 +111,21 @@ private:
         const double entry = basic::parseNumber(m_editor.text()).value_or(0.0);
         if (!m_fresh || m_pending.isNull()) {
             switch (m_pending.unicode()) {
-            case u'+': m_value += entry; break;
-            case u'-': m_value -= entry; break;
-            case u'*': m_value *= entry; break;
-            case u'/': m_value = entry == 0 ? m_value : m_value / entry; break;
-            default: m_value = entry; break;
+            case u'+':
+                m_value += entry;
+                break;
+            case u'-':
+                m_value -= entry;
+                break;
+            case u'*':
+                m_value *= entry;
+                break;
+            case u'/':
+                m_value = entry == 0 ? m_value : m_value / entry;
+                break;
+            default:
+                m_value = entry;
+                break;
             }
         }
         m_pending = QChar();

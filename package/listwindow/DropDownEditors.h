@@ -18,15 +18,15 @@ class QToolButton;
 namespace vllist {
 
 namespace editor {
-inline constexpr Message SetReadOnly = 0x00CF;      // edit: wParam non-zero locks
-inline constexpr Message OpenCalculator = 0x1406;   // calculator: shows its keypad
-inline constexpr Message OpenCalendar = 0x140C;     // date: shows its calendar
+inline constexpr Message SetReadOnly = 0x00CF;    // edit: wParam non-zero locks
+inline constexpr Message OpenCalculator = 0x1406; // calculator: shows its keypad
+inline constexpr Message OpenCalendar = 0x140C;   // date: shows its calendar
 // Editor style bits of the column: an edit's lock and upper case, the others' lock.
 inline constexpr uint32_t EditLocked = 0x800;
 inline constexpr uint32_t EditUppercase = 0x8;
 inline constexpr uint32_t Locked = 0x20;
 inline constexpr uint32_t PopupButtonHidden = 0x400;
-inline constexpr Message PopupButton = 0x1408;      // popup: lParam 1 shows its button, 0 hides it
+inline constexpr Message PopupButton = 0x1408; // popup: lParam 1 shows its button, 0 hides it
 } // namespace editor
 
 // The handle GetColumnEditor gives for an editor that is a window (0 for another).

@@ -22,9 +22,18 @@ Window* windowFromHandle(LParam handle)
     return reinterpret_cast<Window*>(handle);
 }
 
-LiveWindow::LiveWindow() { liveHandles().insert(handle()); }
-LiveWindow::~LiveWindow() { liveHandles().erase(handle()); }
-void LiveWindow::retire() { liveHandles().erase(handle()); }
+LiveWindow::LiveWindow()
+{
+    liveHandles().insert(handle());
+}
+LiveWindow::~LiveWindow()
+{
+    liveHandles().erase(handle());
+}
+void LiveWindow::retire()
+{
+    liveHandles().erase(handle());
+}
 
 ComboBoxWindow::ComboBoxWindow(EditorOwner* owner, QWidget* parent) : QComboBox(parent), m_owner(owner)
 {
@@ -65,8 +74,10 @@ LParam ComboBoxWindow::sendMessage(Message message, WParam wParam, LParam lParam
             return Error;
         removeItem(index);
         return count();
-    case GetCount: return count();
-    case GetCurSel: return currentIndex() < 0 ? Error : currentIndex();
+    case GetCount:
+        return count();
+    case GetCurSel:
+        return currentIndex() < 0 ? Error : currentIndex();
     case GetLBTextLen:
         return index < 0 || index >= count() ? Error : LParam(itemText(index).toLatin1().size());
     case GetLBText: {
@@ -76,7 +87,9 @@ LParam ComboBoxWindow::sendMessage(Message message, WParam wParam, LParam lParam
         std::memcpy(reinterpret_cast<char*>(lParam), text.constData(), size_t(text.size()) + 1);
         return text.size();
     }
-    case ResetContent: clear(); return 0;
+    case ResetContent:
+        clear();
+        return 0;
     case SetCurSel:
         if (index < -1 || index >= count()) {
             setCurrentIndex(-1);
@@ -84,7 +97,8 @@ LParam ComboBoxWindow::sendMessage(Message message, WParam wParam, LParam lParam
         }
         setCurrentIndex(index);
         return index;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

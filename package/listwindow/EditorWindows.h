@@ -12,7 +12,10 @@ namespace vllist {
 
 // The live window a handle names, or null (never a window that has gone).
 Window* windowFromHandle(LParam handle);
-inline bool isWindow(LParam handle) { return windowFromHandle(handle) != nullptr; }
+inline bool isWindow(LParam handle)
+{
+    return windowFromHandle(handle) != nullptr;
+}
 
 // Messages of the general layer's combo box ("ComboBox"). Indexes are from 0; texts
 // are Latin-1 and zero-terminated.
@@ -24,7 +27,7 @@ inline constexpr Message GetCurSel = 0x0147;    // result: the selected entry, o
 inline constexpr Message GetLBText = 0x0148;    // wParam: index, lParam: buffer of GetLBTextLen + 1 bytes
 inline constexpr Message GetLBTextLen = 0x0149; // wParam: index; result: the length, or Error
 inline constexpr Message ResetContent = 0x014B;
-inline constexpr Message SetCurSel = 0x014E;    // wParam: index (-1 clears); result: the index, or Error
+inline constexpr Message SetCurSel = 0x014E; // wParam: index (-1 clears); result: the index, or Error
 inline constexpr LParam Error = -1;
 inline constexpr uint32_t DropDownList = 0x3; // style: pick from the entries only
 // The notification an editor sends its parent when the user picks another entry.

@@ -195,34 +195,62 @@ const std::pair<Message, Op> listMessages[] = {
 };
 
 const std::pair<Message, Op> gridMessages[] = {
-    {grid::InsertRow, Op::InsertRow}, {grid::SetPagedProc, Op::SetPagedProc},
-    {grid::SetPagedUserData, Op::SetPagedUserData}, {grid::GetCurrentRow, Op::GetCurrentRow},
-    {grid::GetCurrentColumn, Op::GetCurrentColumn}, {grid::DeleteAllRows, Op::DeleteAllRows},
-    {grid::DeleteRow, Op::DeleteRow}, {grid::SetCurrentCell, Op::SetCurrentCell},
-    {grid::GetRowText, Op::GetRowText}, {grid::SetRowText, Op::SetRowText},
-    {grid::SetRowKey, Op::SetRowKey}, {grid::GetRowKey, Op::GetRowKey},
-    {grid::GetRowCount, Op::GetRowCount}, {grid::GetClickedColumn, Op::GetClickedColumn},
-    {grid::GetColumnEditorAt, Op::GetColumnEditorAt}, {grid::GetColumnEditor, Op::GetColumnEditor},
-    {grid::RefuseCellMove, Op::RefuseCellMove}, {grid::SuspendEditing, Op::SuspendEditing},
-    {grid::GetDirty, Op::GetDirty}, {grid::SetDirty, Op::SetDirty},
-    {grid::SetCellEnabled, Op::SetCellEnabled}, {grid::SetAlternateColours, Op::SetAlternateColours},
-    {grid::SetRowColours, Op::SetRowColours}, {grid::SetColumnColours, Op::SetColumnColours},
-    {grid::SetCellColours, Op::SetCellColours}, {grid::SetFixedRows, Op::SetFixedRows},
-    {grid::SetColumnWidthNow, Op::SetColumnWidthNow}, {grid::ShowColumn, Op::ShowColumn},
-    {grid::SetCellText, Op::SetCellText}, {grid::GetColumnDefinition, Op::GetColumnDefinition},
-    {grid::SetColumnDefinition, Op::SetColumnDefinition}, {grid::SetVisibleRows, Op::SetVisibleRows},
-    {grid::RefreshStyle, Op::RefreshStyle}, {grid::FindColumnById, Op::FindColumnById},
-    {grid::DeleteColumn, Op::DeleteColumn}, {grid::InsertColumn, Op::InsertColumn},
-    {grid::ColumnToWindow, Op::ColumnToWindow}, {grid::ColumnFromWindow, Op::ColumnFromWindow},
-    {grid::GetRowColours, Op::GetRowColours}, {grid::GetCellColours, Op::GetCellColours},
-    {grid::GetNotifyColumn, Op::GetNotifyColumn}, {grid::GetNextCell, Op::GetNextCell},
-    {grid::SetVirtualRowCount, Op::SetVirtualRowCount}, {grid::SetColumnSort, Op::SetColumnSort},
-    {grid::SetDragEnabled, Op::SetDragEnabled}, {grid::HitTest, Op::HitTest},
-    {grid::GetColumnRect, Op::GetColumnRect}, {grid::SetAutoCalculate, Op::SetAutoCalculate},
-    {grid::SetCaptionColours, Op::SetCaptionColours}, {grid::GetColumnWidthNow, Op::GetColumnWidthNow},
-    {grid::MoveColumnTo, Op::MoveColumnTo}, {grid::SetMousePointer, Op::SetMousePointer},
-    {grid::Initialise, Op::Initialise}, {grid::Ready, Op::Ready},
-    {grid::TypedChar, Op::TypedChar}, {grid::ColumnRebuild, Op::ColumnRebuild},
+    {grid::InsertRow, Op::InsertRow},
+    {grid::SetPagedProc, Op::SetPagedProc},
+    {grid::SetPagedUserData, Op::SetPagedUserData},
+    {grid::GetCurrentRow, Op::GetCurrentRow},
+    {grid::GetCurrentColumn, Op::GetCurrentColumn},
+    {grid::DeleteAllRows, Op::DeleteAllRows},
+    {grid::DeleteRow, Op::DeleteRow},
+    {grid::SetCurrentCell, Op::SetCurrentCell},
+    {grid::GetRowText, Op::GetRowText},
+    {grid::SetRowText, Op::SetRowText},
+    {grid::SetRowKey, Op::SetRowKey},
+    {grid::GetRowKey, Op::GetRowKey},
+    {grid::GetRowCount, Op::GetRowCount},
+    {grid::GetClickedColumn, Op::GetClickedColumn},
+    {grid::GetColumnEditorAt, Op::GetColumnEditorAt},
+    {grid::GetColumnEditor, Op::GetColumnEditor},
+    {grid::RefuseCellMove, Op::RefuseCellMove},
+    {grid::SuspendEditing, Op::SuspendEditing},
+    {grid::GetDirty, Op::GetDirty},
+    {grid::SetDirty, Op::SetDirty},
+    {grid::SetCellEnabled, Op::SetCellEnabled},
+    {grid::SetAlternateColours, Op::SetAlternateColours},
+    {grid::SetRowColours, Op::SetRowColours},
+    {grid::SetColumnColours, Op::SetColumnColours},
+    {grid::SetCellColours, Op::SetCellColours},
+    {grid::SetFixedRows, Op::SetFixedRows},
+    {grid::SetColumnWidthNow, Op::SetColumnWidthNow},
+    {grid::ShowColumn, Op::ShowColumn},
+    {grid::SetCellText, Op::SetCellText},
+    {grid::GetColumnDefinition, Op::GetColumnDefinition},
+    {grid::SetColumnDefinition, Op::SetColumnDefinition},
+    {grid::SetVisibleRows, Op::SetVisibleRows},
+    {grid::RefreshStyle, Op::RefreshStyle},
+    {grid::FindColumnById, Op::FindColumnById},
+    {grid::DeleteColumn, Op::DeleteColumn},
+    {grid::InsertColumn, Op::InsertColumn},
+    {grid::ColumnToWindow, Op::ColumnToWindow},
+    {grid::ColumnFromWindow, Op::ColumnFromWindow},
+    {grid::GetRowColours, Op::GetRowColours},
+    {grid::GetCellColours, Op::GetCellColours},
+    {grid::GetNotifyColumn, Op::GetNotifyColumn},
+    {grid::GetNextCell, Op::GetNextCell},
+    {grid::SetVirtualRowCount, Op::SetVirtualRowCount},
+    {grid::SetColumnSort, Op::SetColumnSort},
+    {grid::SetDragEnabled, Op::SetDragEnabled},
+    {grid::HitTest, Op::HitTest},
+    {grid::GetColumnRect, Op::GetColumnRect},
+    {grid::SetAutoCalculate, Op::SetAutoCalculate},
+    {grid::SetCaptionColours, Op::SetCaptionColours},
+    {grid::GetColumnWidthNow, Op::GetColumnWidthNow},
+    {grid::MoveColumnTo, Op::MoveColumnTo},
+    {grid::SetMousePointer, Op::SetMousePointer},
+    {grid::Initialise, Op::Initialise},
+    {grid::Ready, Op::Ready},
+    {grid::TypedChar, Op::TypedChar},
+    {grid::ColumnRebuild, Op::ColumnRebuild},
     {SetRedraw, Op::SetRedraw},
 };
 
@@ -372,7 +400,8 @@ protected:
 
 public:
     // The grid's in-place editor of a cell, by the editor class of its column.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
     {
         const auto* model = static_cast<const ListWindowModel*>(index.model());
         const ColumnDefinition& def = model->column(index.column()).definition;
@@ -432,8 +461,7 @@ public:
             if (!combo->isEditable() && combo->currentIndex() < 0)
                 return;
             text = combo->currentText();
-        }
-        else if (static_cast<QLineEdit*>(editor)->isReadOnly())
+        } else if (static_cast<QLineEdit*>(editor)->isReadOnly())
             return; // a locked column's cell keeps its value
         else
             text = static_cast<QLineEdit*>(editor)->text();
@@ -596,7 +624,8 @@ QSize ListWindow::sizeHint() const
     QSize hint = QWidget::sizeHint();
     if (m_visibleRows > 0)
         hint.setHeight(m_view->horizontalHeader()->sizeHint().height() +
-                       m_visibleRows * m_view->verticalHeader()->defaultSectionSize() + 2 * m_view->frameWidth());
+                       m_visibleRows * m_view->verticalHeader()->defaultSectionSize() +
+                       2 * m_view->frameWidth());
     return hint;
 }
 
@@ -614,8 +643,8 @@ void ListWindow::setWindowStyle(uint32_t style)
     // The list's selection: 0x410 extended (Shift and Ctrl), 0x10 each click toggles
     // its row, neither one row at a time.
     const auto mode = (style & 0x410u) == 0x410u ? QAbstractItemView::ExtendedSelection
-                      : (style & 0x10u)         ? QAbstractItemView::MultiSelection
-                                                : QAbstractItemView::SingleSelection;
+                      : (style & 0x10u)          ? QAbstractItemView::MultiSelection
+                                                 : QAbstractItemView::SingleSelection;
     if (m_view->selectionMode() != mode) {
         m_view->setSelectionMode(mode);
         if (mode == QAbstractItemView::SingleSelection && m_selected.count() > 1) {
@@ -701,7 +730,8 @@ void ListWindow::focusLeft()
     const int row = m_model->windowRow(m_editedCell);
     const int column = m_editedCell.column();
     if (!m_model->validRow(row) || column >= m_model->columns() ||
-        m_model->column(column).definition.columnId != columnId || size_t(column) >= m_model->row(row).cells.size())
+        m_model->column(column).definition.columnId != columnId ||
+        size_t(column) >= m_model->row(row).cells.size())
         return;
     m_model->row(row).cells[size_t(column)].text = m_valueBefore;
     m_model->rowChanged(row);
@@ -738,7 +768,10 @@ void ListWindow::notify(uint16_t code)
     m_owner->windowCommand(*this, code);
 }
 
-ListWindow::Changing::Changing(ListWindow& window) : m_window(window) { ++m_window.m_changing; }
+ListWindow::Changing::Changing(ListWindow& window) : m_window(window)
+{
+    ++m_window.m_changing;
+}
 
 ListWindow::Changing::~Changing()
 {
@@ -768,7 +801,8 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         // slice, and selecting all selects all of them.
         const auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
-        if ((key->modifiers() & Qt::ControlModifier) && (k == Qt::Key_Home || k == Qt::Key_End) && m_model->rows() > 0) {
+        if ((key->modifiers() & Qt::ControlModifier) && (k == Qt::Key_Home || k == Qt::Key_End) &&
+            m_model->rows() > 0) {
             const int row = k == Qt::Key_Home ? 0 : m_model->rows() - 1;
             setCurrentCell(-2, row);
             if (m_kind == Kind::List && m_view->selectionMode() == QAbstractItemView::SingleSelection)
@@ -777,8 +811,9 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         }
         // A key that moves from the current row moves from where it is, though the
         // slice has scrolled away from it.
-        const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
-                           k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left || k == Qt::Key_Right;
+        const bool moves = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                           k == Qt::Key_PageDown || k == Qt::Key_Home || k == Qt::Key_End ||
+                           k == Qt::Key_Left || k == Qt::Key_Right;
         if (moves && m_parkedRow >= 0 && !m_view->currentIndex().isValid())
             moveSliceTo(m_parkedRow - m_model->sliceLimit() / 2);
         if (key->matches(QKeySequence::SelectAll) && m_kind == Kind::List &&
@@ -817,7 +852,8 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
             notify(notify::NextControl);
             return true;
         }
-        if (key->key() == Qt::Key_Backtab && m_model->windowRow(current) <= 0 && windowOrder(current.column()) <= 0) {
+        if (key->key() == Qt::Key_Backtab && m_model->windowRow(current) <= 0 &&
+            windowOrder(current.column()) <= 0) {
             notify(notify::PreviousControl);
             return true;
         }
@@ -1052,10 +1088,18 @@ int32_t ListWindow::walkSelection(Op op, int32_t* cursor) const
     const int at = *cursor - 1;
     int found = -1;
     switch (op) {
-    case Op::FirstSelected: found = m_selected.first(); break;
-    case Op::LastSelected: found = m_selected.last(); break;
-    case Op::NextSelected: found = m_selected.next(at); break;
-    case Op::PreviousSelected: found = at < 0 ? m_selected.last() : m_selected.previous(at); break;
+    case Op::FirstSelected:
+        found = m_selected.first();
+        break;
+    case Op::LastSelected:
+        found = m_selected.last();
+        break;
+    case Op::NextSelected:
+        found = m_selected.next(at);
+        break;
+    case Op::PreviousSelected:
+        found = at < 0 ? m_selected.last() : m_selected.previous(at);
+        break;
     default: // CurrentSelected
         return at >= 0 && m_selected.contains(at) ? at : -1;
     }
@@ -1072,8 +1116,8 @@ void ListWindow::setCurrentCell(int32_t windowColumn, int32_t row)
         return;
     }
     int column = windowColumn == -2 ? (m_view->currentIndex().isValid() ? m_view->currentIndex().column()
-                                       : m_parkedRow >= 0                 ? m_parkedColumn
-                                                                          : -1)
+                                       : m_parkedRow >= 0               ? m_parkedColumn
+                                                                        : -1)
                                     : logical(windowColumn);
     if (column < 0)
         column = m_model->columns() > 0 ? logical(0) : 0;
@@ -1120,7 +1164,7 @@ void ListWindow::restoreSliceState()
     if (m_parkedRow >= 0 && m_model->inSlice(m_parkedRow)) {
         const QModelIndex cell = m_model->cellIndex(m_parkedRow, m_parkedColumn);
         selection->setCurrentIndex(cell, m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
-                                                               : QItemSelectionModel::NoUpdate);
+                                                              : QItemSelectionModel::NoUpdate);
         m_parkedRow = -1;
     } else if (m_view->currentIndex().isValid()) {
         m_parkedRow = -1;
@@ -1164,7 +1208,8 @@ void ListWindow::viewScrolled()
     }
     const int margin = std::min(SliceMargin, m_model->sliceRows() / 4);
     if ((own->value() < margin && m_model->sliceStart() > 0) ||
-        (own->value() > own->maximum() - margin && m_model->sliceStart() + m_model->sliceRows() < m_model->rows()))
+        (own->value() > own->maximum() - margin &&
+         m_model->sliceStart() + m_model->sliceRows() < m_model->rows()))
         QTimer::singleShot(0, this, [this, top] { rowBarMoved(top); });
 }
 
@@ -1179,7 +1224,8 @@ void ListWindow::rowBarMoved(int top)
     const int within = top - m_model->sliceStart();
     const bool holds = within >= 0 && within <= own->maximum() &&
                        (within >= margin || m_model->sliceStart() == 0) &&
-                       (within <= own->maximum() - margin || m_model->sliceStart() + m_model->sliceRows() == m_model->rows());
+                       (within <= own->maximum() - margin ||
+                        m_model->sliceStart() + m_model->sliceRows() == m_model->rows());
     if (!holds)
         moveSliceTo(top - (m_model->sliceLimit() - own->pageStep()) / 2);
     m_syncingBars = true;
@@ -1221,9 +1267,15 @@ void ListWindow::setSliceLimit(int rows)
     updateRowBar();
 }
 
-int ListWindow::sliceStart() const { return m_model->sliceStart(); }
+int ListWindow::sliceStart() const
+{
+    return m_model->sliceStart();
+}
 
-int ListWindow::charWidth() const { return std::max(1, m_view->fontMetrics().averageCharWidth()); }
+int ListWindow::charWidth() const
+{
+    return std::max(1, m_view->fontMetrics().averageCharWidth());
+}
 
 void ListWindow::applyColumnLayout(int logicalColumn)
 {
@@ -1313,12 +1365,15 @@ bool ListWindow::getColumnRect(int32_t windowColumn, Rect& rect) const
     rect.right = rect.left + header->sectionSize(column);
     rect.top = 0;
     rect.bottom = height();
-    return !header->isSectionHidden(column) && rect.right > origin.x() && rect.left < origin.x() + m_view->viewport()->width();
+    return !header->isSectionHidden(column) && rect.right > origin.x() &&
+           rect.left < origin.x() + m_view->viewport()->width();
 }
 
 LParam ListWindow::sendMessage(Message message, WParam wParam, LParam lParam)
 {
-    const std::span<const std::pair<Message, Op>> table = m_kind == Kind::List ? std::span<const std::pair<Message, Op>>(listMessages) : std::span<const std::pair<Message, Op>>(gridMessages);
+    const std::span<const std::pair<Message, Op>> table =
+        m_kind == Kind::List ? std::span<const std::pair<Message, Op>>(listMessages)
+                             : std::span<const std::pair<Message, Op>>(gridMessages);
     for (const auto& [number, op] : table)
         if (number == message)
             return handle(op, wParam, lParam);
@@ -1648,7 +1703,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
             if (first >= row.cells.size())
                 return false;
             const QString& text = row.cells[first].text;
-            return partial ? text.startsWith(wanted, Qt::CaseInsensitive) : text.compare(wanted, Qt::CaseInsensitive) == 0;
+            return partial ? text.startsWith(wanted, Qt::CaseInsensitive)
+                           : text.compare(wanted, Qt::CaseInsensitive) == 0;
         });
     }
     case Op::SetColumnWidthNow: {
@@ -1700,7 +1756,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         m_view->viewport()->update();
         return 0;
     case Op::FindColumnById:
-        if (std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), uint16_t(lParam)) != m_pendingDeletes.end())
+        if (std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), uint16_t(lParam)) !=
+            m_pendingDeletes.end())
             return -1;
         for (int c = 0; c < m_model->columns(); ++c)
             if (m_model->column(c).definition.columnId == uint16_t(lParam))
@@ -1725,7 +1782,8 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         const auto* record = fromLParam<ColumnDefinition>(lParam);
         if (!record)
             return -1;
-        if (const auto pending = std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), record->columnId);
+        if (const auto pending =
+                std::find(m_pendingDeletes.begin(), m_pendingDeletes.end(), record->columnId);
             pending != m_pendingDeletes.end()) {
             m_pendingDeletes.erase(pending);
             return remakeColumn(*record);
@@ -1751,9 +1809,9 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         if (kept != m_rebuiltCells.end()) {
             m_model->setColumnCells(at, std::move(kept->second.cells), kept->second.definition);
             if (const QModelIndex cell = m_model->cellIndex(kept->second.currentRow, at); cell.isValid())
-                m_view->selectionModel()->setCurrentIndex(cell,
-                                                          m_kind == Kind::Grid ? QItemSelectionModel::ClearAndSelect
-                                                                               : QItemSelectionModel::NoUpdate);
+                m_view->selectionModel()->setCurrentIndex(cell, m_kind == Kind::Grid
+                                                                    ? QItemSelectionModel::ClearAndSelect
+                                                                    : QItemSelectionModel::NoUpdate);
             m_rebuiltCells.erase(kept);
         }
         return to;
@@ -1862,10 +1920,10 @@ LParam ListWindow::handle(Op op, WParam wParam, LParam lParam)
         return 0;
     case Op::SuspendEditing:
         m_editingSuspended = lParam != 0;
-        m_view->setEditTriggers(m_editingSuspended ? QAbstractItemView::NoEditTriggers
-                                                   : QAbstractItemView::DoubleClicked |
-                                                         QAbstractItemView::EditKeyPressed |
-                                                         QAbstractItemView::AnyKeyPressed);
+        m_view->setEditTriggers(m_editingSuspended
+                                    ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed);
         return 0;
     case Op::GetDirty:
         return m_dirty;

@@ -31,7 +31,11 @@ inline constexpr const char* GridViewClass = "#VL32GRIDVIEW";
 class ListWindow : public QWidget, public Window, public EditorOwner
 {
 public:
-    enum class Kind { List, Grid };
+    enum class Kind
+    {
+        List,
+        Grid
+    };
 
     ListWindow(Kind kind, WindowOwner* owner, QWidget* parent = nullptr);
     ~ListWindow() override;

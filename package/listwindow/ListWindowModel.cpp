@@ -42,7 +42,10 @@ void ListWindowModel::setBlankRow(bool on)
     }
 }
 
-int ListWindowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns(); }
+int ListWindowModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns();
+}
 
 ListWindowModel::Row ListWindowModel::placeholder() const
 {
@@ -178,8 +181,9 @@ QVariant ListWindowModel::data(const QModelIndex& index, int role) const
     const Row& row = loadedRow(r);
     switch (role) {
     case Qt::DisplayRole:
-        return size_t(c) < row.cells.size() ? vllist::displayText(m_columns[size_t(c)].definition, row.cells[size_t(c)].text)
-                                             : QString();
+        return size_t(c) < row.cells.size()
+                   ? vllist::displayText(m_columns[size_t(c)].definition, row.cells[size_t(c)].text)
+                   : QString();
     case Qt::EditRole:
         return size_t(c) < row.cells.size() ? row.cells[size_t(c)].text : QString();
     case Qt::TextAlignmentRole:
@@ -254,7 +258,8 @@ QVariant ListWindowModel::headerData(int section, Qt::Orientation orientation, i
     const Column& col = m_columns[size_t(section)];
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromLatin1(col.definition.caption, qsizetype(strnlen(col.definition.caption, sizeof col.definition.caption)));
+        return QString::fromLatin1(col.definition.caption,
+                                   qsizetype(strnlen(col.definition.caption, sizeof col.definition.caption)));
     case Qt::TextAlignmentRole: {
         const uint32_t align = col.definition.flags & ColumnFlag::CaptionAlignMask;
         const Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -277,14 +282,17 @@ Qt::ItemFlags ListWindowModel::flags(const QModelIndex& index) const
 {
     if (index.isValid() && isBlankRow(index.row()) && index.column() < columns())
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-               ((m_columns[size_t(index.column())].definition.editorStyle & EditorStyle::Enabled) ? Qt::ItemIsEditable
-                                                                                              : Qt::NoItemFlags);
+               ((m_columns[size_t(index.column())].definition.editorStyle & EditorStyle::Enabled)
+                    ? Qt::ItemIsEditable
+                    : Qt::NoItemFlags);
     const int r = windowRow(index);
     if (!validRow(r) || index.column() >= columns())
         return Qt::NoItemFlags;
     const Row* row = m_rows.find(r);
-    const bool columnEnabled = m_columns[size_t(index.column())].definition.editorStyle & EditorStyle::Enabled;
-    const bool cellEnabled = !row || size_t(index.column()) >= row->cells.size() || row->cells[size_t(index.column())].enabled;
+    const bool columnEnabled =
+        m_columns[size_t(index.column())].definition.editorStyle & EditorStyle::Enabled;
+    const bool cellEnabled =
+        !row || size_t(index.column()) >= row->cells.size() || row->cells[size_t(index.column())].enabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (m_grid && columnEnabled && cellEnabled)
         f |= Qt::ItemIsEditable;

@@ -19,7 +19,11 @@ namespace vllist {
 class ListWindowModel : public QAbstractTableModel
 {
 public:
-    enum Role { HighlightBackRole = Qt::UserRole + 1, HighlightForeRole };
+    enum Role
+    {
+        HighlightBackRole = Qt::UserRole + 1,
+        HighlightForeRole
+    };
 
     struct Column
     {
@@ -138,7 +142,10 @@ public:
     // Asked for a row (by the window's number) that is not loaded yet (paged data).
     void setLoader(std::function<void(int row)> loader) { m_loader = std::move(loader); }
     // The user edited a cell; told the cell and the text it held before.
-    void setDirtyHandler(std::function<void(const QModelIndex&, const QString&)> handler) { m_onEdit = std::move(handler); }
+    void setDirtyHandler(std::function<void(const QModelIndex&, const QString&)> handler)
+    {
+        m_onEdit = std::move(handler);
+    }
     // The grid's blank last row (AllowBlankLastRow): one more row than rows(), empty;
     // the user's first edit in it makes it a row, and a new blank row follows. In the
     // view it follows the last row, when the slice reaches it.

@@ -15,8 +15,7 @@ namespace vllist {
 // either rows made (in order) or a number of rows not made yet. The rows made lie in
 // a pool and a run holds their places in it: a row inserted or removed in the middle
 // of a long run moves small numbers along it, not the rows and their cells.
-template <class Row>
-class RowStore
+template <class Row> class RowStore
 {
 public:
     int size() const { return m_size; }
@@ -56,12 +55,12 @@ public:
     }
     bool allMade() const { return m_runs.size() <= 1 && (m_runs.empty() || !m_runs.front().rows.empty()); }
     // Calls f(row, r) for every row made in from..to, in order; f returns false to stop.
-    template <class F>
-    void forEachMade(F&& f, int from = 0, int to = std::numeric_limits<int>::max())
+    template <class F> void forEachMade(F&& f, int from = 0, int to = std::numeric_limits<int>::max())
     {
         for (size_t s = from > 0 ? runOf(from) : 0; s < m_runs.size() && m_runs[s].start <= to; ++s) {
             Run& run = m_runs[s];
-            for (size_t i = size_t(std::max(0, from - run.start)); i < run.rows.size() && run.start + int(i) <= to; ++i)
+            for (size_t i = size_t(std::max(0, from - run.start));
+                 i < run.rows.size() && run.start + int(i) <= to; ++i)
                 if (!f(m_pool[run.rows[i]], run.start + int(i)))
                     return;
         }
@@ -129,13 +128,12 @@ private:
     }
 
     std::vector<Run> m_runs;
-    std::deque<Row> m_pool; // every row made, in no order (a deque: a row stays where it is)
+    std::deque<Row> m_pool;       // every row made, in no order (a deque: a row stays where it is)
     std::vector<uint32_t> m_free; // places in the pool that removed rows left
     int m_size = 0;
 };
 
-template <class Row>
-size_t RowStore<Row>::splitAt(int r)
+template <class Row> size_t RowStore<Row>::splitAt(int r)
 {
     if (r >= m_size)
         return m_runs.size();
@@ -146,7 +144,8 @@ size_t RowStore<Row>::splitAt(int r)
     const int head = r - run.start;
     Run tail(r, run.count - head);
     if (!run.rows.empty()) {
-        tail.rows.assign(std::make_move_iterator(run.rows.begin() + head), std::make_move_iterator(run.rows.end()));
+        tail.rows.assign(std::make_move_iterator(run.rows.begin() + head),
+                         std::make_move_iterator(run.rows.end()));
         run.rows.erase(run.rows.begin() + head, run.rows.end());
     }
     run.count = head;
@@ -154,8 +153,7 @@ size_t RowStore<Row>::splitAt(int r)
     return s + 1;
 }
 
-template <class Row>
-void RowStore<Row>::joinAround(size_t s)
+template <class Row> void RowStore<Row>::joinAround(size_t s)
 {
     const auto sameKind = [](const Run& a, const Run& b) { return a.rows.empty() == b.rows.empty(); };
     const auto join = [&](size_t left) {
@@ -181,8 +179,7 @@ void RowStore<Row>::joinAround(size_t s)
         join(s - 1);
 }
 
-template <class Row>
-void RowStore<Row>::make(int first, int last, const std::function<Row()>& makeRow)
+template <class Row> void RowStore<Row>::make(int first, int last, const std::function<Row()>& makeRow)
 {
     first = std::max(first, 0);
     last = std::min(last, m_size - 1);
@@ -206,8 +203,7 @@ void RowStore<Row>::make(int first, int last, const std::function<Row()>& makeRo
     }
 }
 
-template <class Row>
-void RowStore<Row>::insert(int r, Row row)
+template <class Row> void RowStore<Row>::insert(int r, Row row)
 {
     r = std::clamp(r, 0, m_size);
     // Among rows made: into their run where it stands, the rows after it moving by one
@@ -238,8 +234,7 @@ void RowStore<Row>::insert(int r, Row row)
     joinAround(s > 0 ? s - 1 : 0);
 }
 
-template <class Row>
-void RowStore<Row>::erase(int r)
+template <class Row> void RowStore<Row>::erase(int r)
 {
     const size_t s = runOf(r);
     if (s >= m_runs.size())
@@ -260,8 +255,7 @@ void RowStore<Row>::erase(int r)
     }
 }
 
-template <class Row>
-bool RowStore<Row>::reorder(const std::vector<int>& order)
+template <class Row> bool RowStore<Row>::reorder(const std::vector<int>& order)
 {
     if (!allMade() || order.size() != size_t(m_size))
         return false;

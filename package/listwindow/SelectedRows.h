@@ -50,8 +50,7 @@ public:
     }
     // Selects first..last; calls changed(from, to) for each run of rows that were not
     // selected yet.
-    template <class F>
-    void add(int first, int last, F&& changed)
+    template <class F> void add(int first, int last, F&& changed)
     {
         if (first > last)
             return;
@@ -69,8 +68,7 @@ public:
     }
     // Deselects first..last; calls changed(from, to) for each run of rows that were
     // selected.
-    template <class F>
-    void remove(int first, int last, F&& changed)
+    template <class F> void remove(int first, int last, F&& changed)
     {
         if (first > last || m_root < 0)
             return;
@@ -119,8 +117,7 @@ public:
             m_root = merge(before, after);
         }
     }
-    template <class F>
-    void forEachRun(F&& f) const
+    template <class F> void forEachRun(F&& f) const
     {
         forEachNode(m_root, 0, [&](int64_t start, int64_t end) { f(int(start), int(end)); });
     }

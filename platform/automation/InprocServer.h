@@ -11,7 +11,8 @@
 // library only lists the classes it serves:
 //
 //   const automation::ServedClass served[] = {{ClassId, ProgId, "Description", &create}};
-//   QUILLAR_INPROC_EXPORT int32_t DllRegisterServer() { return automation::registerServedClasses(served, &anchor); }
+//   QUILLAR_INPROC_EXPORT int32_t DllRegisterServer() { return automation::registerServedClasses(served,
+//   &anchor); }
 //   ...
 namespace automation {
 
@@ -27,8 +28,7 @@ struct ServedClass
 };
 
 // Runs an entry point's work; no exception crosses into the loader.
-template <class F>
-int32_t guardedEntry(F&& work) noexcept
+template <class F> int32_t guardedEntry(F&& work) noexcept
 {
     try {
         work();
@@ -53,17 +53,24 @@ int32_t getServedClassObject(std::span<const ServedClass> classes, const char16_
 
 // Defines the four exported entry points of a library that serves the classes of
 // the array `served`, with `liveObjects()` counting its objects alive.
-#define QUILLAR_INPROC_SERVER(served, liveObjects)                                                       \
-    namespace {                                                                                          \
-    const char quillarLibraryAnchor = 0;                                                                 \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllRegisterServer()                                                    \
-    {                                                                                                    \
-        return automation::registerServedClasses(served, &quillarLibraryAnchor);                         \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllUnregisterServer() { return automation::unregisterServedClasses(served); } \
-    QUILLAR_INPROC_EXPORT int32_t DllGetClassObject(const char16_t* classId, automation::ClassFactory** factory) \
-    {                                                                                                    \
-        return automation::getServedClassObject(served, classId, factory);                               \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllCanUnloadNow() { return liveObjects() == 0 ? 0 : 1; }
+#define QUILLAR_INPROC_SERVER(served, liveObjects)                                                           \
+    namespace {                                                                                              \
+    const char quillarLibraryAnchor = 0;                                                                     \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllRegisterServer()                                                        \
+    {                                                                                                        \
+        return automation::registerServedClasses(served, &quillarLibraryAnchor);                             \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllUnregisterServer()                                                      \
+    {                                                                                                        \
+        return automation::unregisterServedClasses(served);                                                  \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllGetClassObject(const char16_t* classId,                                 \
+                                                    automation::ClassFactory** factory)                      \
+    {                                                                                                        \
+        return automation::getServedClassObject(served, classId, factory);                                   \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllCanUnloadNow()                                                          \
+    {                                                                                                        \
+        return liveObjects() == 0 ? 0 : 1;                                                                   \
+    }

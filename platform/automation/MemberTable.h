@@ -39,8 +39,7 @@ void checkArgCount(const Args& args, size_t min, size_t max);
 // read-only property and a get on a write-only one all raise 438 (err::
 // ObjectDoesntSupportMember, "Object doesn't support this property or method"), the
 // number a late-bound caller sees and branches on.
-template <class Self>
-class MemberTable
+template <class Self> class MemberTable
 {
 public:
     using Getter = Variant (*)(Self&, Args&);
@@ -48,10 +47,7 @@ public:
     // A setter that takes its value by reference and may write a corrected value back.
     using RefPutter = void (*)(Self&, Args&, Variant&);
 
-    MemberTable& method(DispId id, const char* name, Getter call)
-    {
-        return add(id, name, call, nullptr);
-    }
+    MemberTable& method(DispId id, const char* name, Getter call) { return add(id, name, call, nullptr); }
     MemberTable& property(DispId id, const char* name, Getter get, Putter put = nullptr)
     {
         return add(id, name, get, put);

@@ -14,11 +14,17 @@ using basic::ObjectRef;
 using basic::Variant;
 using DispId = int32_t;
 
-constexpr DispId DispIdValue = 0;     // the default member
-constexpr DispId DispIdNewEnum = -4;  // enumeration
+constexpr DispId DispIdValue = 0;    // the default member
+constexpr DispId DispIdNewEnum = -4; // enumeration
 constexpr DispId DispIdUnknown = -1;
 
-enum class Invoke : uint8_t { Method = 1, PropertyGet = 2, PropertyPut = 4, PropertyPutRef = 8 };
+enum class Invoke : uint8_t
+{
+    Method = 1,
+    PropertyGet = 2,
+    PropertyPut = 4,
+    PropertyPutRef = 8
+};
 
 // Arguments in the order the caller writes them (first argument first). A callee
 // writes by-reference arguments back into the list; an omitted optional argument is

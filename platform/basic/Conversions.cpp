@@ -14,10 +14,22 @@ namespace basic {
 
 namespace {
 
-inline bool isSpace(char16_t c) { return c == u' ' || c == u'\t'; }
-inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-inline bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-inline char16_t lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+inline bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+inline bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+inline bool isLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+inline char16_t lower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
 QStringView trimmed(QStringView s)
 {
@@ -148,22 +160,36 @@ std::optional<double> toDouble(const std::string& buf)
     return v;
 }
 
-[[noreturn]] void typeMismatch() { throw RuntimeError(err::TypeMismatch); }
-[[noreturn]] void invalidNull() { throw RuntimeError(err::InvalidUseOfNull); }
-[[noreturn]] void overflow() { throw RuntimeError(err::Overflow); }
+[[noreturn]] void typeMismatch()
+{
+    throw RuntimeError(err::TypeMismatch);
+}
+[[noreturn]] void invalidNull()
+{
+    throw RuntimeError(err::InvalidUseOfNull);
+}
+[[noreturn]] void overflow()
+{
+    throw RuntimeError(err::Overflow);
+}
 
 // The number a Variant stands for, as CDbl reads it.
 double numberOf(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Empty: return 0.0;
-    case VarType::Null: invalidNull();
-    case VarType::Boolean: return v.boolValue() ? -1.0 : 0.0;
+    case VarType::Empty:
+        return 0.0;
+    case VarType::Null:
+        invalidNull();
+    case VarType::Boolean:
+        return v.boolValue() ? -1.0 : 0.0;
     case VarType::Byte:
     case VarType::Integer:
-    case VarType::Long: return double(v.intValue());
+    case VarType::Long:
+        return double(v.intValue());
     case VarType::Double:
-    case VarType::Date: return v.doubleValue();
+    case VarType::Date:
+        return v.doubleValue();
     case VarType::String: {
         const auto d = parseNumber(v.stringValue());
         if (!d)
@@ -174,7 +200,8 @@ double numberOf(const Variant& v)
         if (!v.objectValue())
             throw RuntimeError(err::ObjectVariableNotSet);
         typeMismatch();
-    case VarType::Error: typeMismatch();
+    case VarType::Error:
+        typeMismatch();
     }
     typeMismatch();
 }
@@ -198,8 +225,9 @@ struct Token
 
 int monthFromName(QStringView s)
 {
-    static const char* const names[] = {"january", "february", "march", "april", "may", "june",
-                                        "july", "august", "september", "october", "november", "december"};
+    static const char* const names[] = {"january",   "february", "march",    "april",
+                                        "may",       "june",     "july",     "august",
+                                        "september", "october",  "november", "december"};
     if (s.size() < 3)
         return 0;
     for (int m = 0; m < 12; ++m) {
@@ -390,7 +418,10 @@ QString formatDouble(double v)
     return out;
 }
 
-bool IsEmpty(const Variant& v) { return v.isEmpty(); }
+bool IsEmpty(const Variant& v)
+{
+    return v.isEmpty();
+}
 
 bool IsNumeric(const Variant& v)
 {
@@ -430,13 +461,25 @@ bool CBool(const Variant& v)
     return numberOf(v) != 0.0;
 }
 
-uint8_t CByte(const Variant& v) { return uint8_t(wholeInRange(v, 0.0, 255.0)); }
+uint8_t CByte(const Variant& v)
+{
+    return uint8_t(wholeInRange(v, 0.0, 255.0));
+}
 
-int16_t CInt(const Variant& v) { return int16_t(wholeInRange(v, -32768.0, 32767.0)); }
+int16_t CInt(const Variant& v)
+{
+    return int16_t(wholeInRange(v, -32768.0, 32767.0));
+}
 
-int32_t CLng(const Variant& v) { return int32_t(wholeInRange(v, -2147483648.0, 2147483647.0)); }
+int32_t CLng(const Variant& v)
+{
+    return int32_t(wholeInRange(v, -2147483648.0, 2147483647.0));
+}
 
-double CDbl(const Variant& v) { return numberOf(v); }
+double CDbl(const Variant& v)
+{
+    return numberOf(v);
+}
 
 DateValue CDate(const Variant& v)
 {
@@ -461,20 +504,28 @@ DateValue CDate(const Variant& v)
 QString CStr(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Empty: return {};
-    case VarType::Null: invalidNull();
-    case VarType::Boolean: return v.boolValue() ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Empty:
+        return {};
+    case VarType::Null:
+        invalidNull();
+    case VarType::Boolean:
+        return v.boolValue() ? QStringLiteral("True") : QStringLiteral("False");
     case VarType::Byte:
     case VarType::Integer:
-    case VarType::Long: return QString::number(v.intValue());
-    case VarType::Double: return formatDouble(v.doubleValue());
-    case VarType::Date: return formatDate(DateValue{v.doubleValue()});
-    case VarType::String: return v.stringValue();
+    case VarType::Long:
+        return QString::number(v.intValue());
+    case VarType::Double:
+        return formatDouble(v.doubleValue());
+    case VarType::Date:
+        return formatDate(DateValue{v.doubleValue()});
+    case VarType::String:
+        return v.stringValue();
     case VarType::Object:
         if (!v.objectValue())
             throw RuntimeError(err::ObjectVariableNotSet);
         typeMismatch();
-    case VarType::Error: typeMismatch();
+    case VarType::Error:
+        typeMismatch();
     }
     typeMismatch();
 }
@@ -508,10 +559,14 @@ double Val(const QString& text)
 QString Str(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Null: invalidNull();
-    case VarType::Boolean: return v.boolValue() ? QStringLiteral("True") : QStringLiteral("False");
-    case VarType::Date: return formatDate(DateValue{v.doubleValue()});
-    default: break;
+    case VarType::Null:
+        invalidNull();
+    case VarType::Boolean:
+        return v.boolValue() ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Date:
+        return formatDate(DateValue{v.doubleValue()});
+    default:
+        break;
     }
     const double d = numberOf(v);
     QString text = formatDouble(d);
@@ -525,8 +580,14 @@ QString Str(const Variant& v)
     return text;
 }
 
-double Fix(double v) { return std::trunc(v); }
-double Int(double v) { return std::floor(v); }
+double Fix(double v)
+{
+    return std::trunc(v);
+}
+double Int(double v)
+{
+    return std::floor(v);
+}
 
 int compare(const Variant& a, const Variant& b)
 {

@@ -94,9 +94,18 @@ QDateTime toQDateTime(DateValue d)
     return QDateTime(kEpoch.addDays(day), QTime(0, 0).addSecs(secs));
 }
 
-int32_t Year(DateValue d) { return toQDate(d).year(); }
-int32_t Month(DateValue d) { return toQDate(d).month(); }
-int32_t Day(DateValue d) { return toQDate(d).day(); }
+int32_t Year(DateValue d)
+{
+    return toQDate(d).year();
+}
+int32_t Month(DateValue d)
+{
+    return toQDate(d).month();
+}
+int32_t Day(DateValue d)
+{
+    return toQDate(d).day();
+}
 
 int32_t Hour(DateValue d)
 {
@@ -165,7 +174,13 @@ void Clock::setForTesting(std::shared_ptr<QDateTime> at)
     testClock() = std::move(at);
 }
 
-DateValue Now() { return fromQDateTime(Clock::now()); }
-DateValue Today() { return fromQDate(Clock::now().date()); }
+DateValue Now()
+{
+    return fromQDateTime(Clock::now());
+}
+DateValue Today()
+{
+    return fromQDate(Clock::now().date());
+}
 
 } // namespace basic

@@ -298,7 +298,10 @@ struct SequentialFile::Impl
 
 SequentialFile::SequentialFile() : m(std::make_unique<Impl>()) {}
 
-SequentialFile::~SequentialFile() { close(); }
+SequentialFile::~SequentialFile()
+{
+    close();
+}
 
 void SequentialFile::open(const QString& path, OpenMode mode, Links links)
 {
@@ -338,7 +341,7 @@ void SequentialFile::open(const QString& path, OpenMode mode, Links links)
         // Opened by the name's own bytes (FileNames.h), whatever they are.
         const int access = mode == OpenMode::Input || mode == OpenMode::Binary ? O_RDONLY
                            : mode == OpenMode::Output                          ? O_WRONLY | O_CREAT | O_TRUNC
-                                                                               : O_WRONLY | O_CREAT | O_APPEND;
+                                                      : O_WRONLY | O_CREAT | O_APPEND;
         const int fd =
             writing ? openDescriptor(resolved, access, links, path) : openForReading(resolved, links, path);
         if (fd < 0 || !m->file.open(fd, flags, QFileDevice::AutoCloseHandle)) {
@@ -417,7 +420,10 @@ void SequentialFile::close()
     m->key.clear();
 }
 
-bool SequentialFile::isOpen() const { return m->file.isOpen(); }
+bool SequentialFile::isOpen() const
+{
+    return m->file.isOpen();
+}
 
 namespace {
 
@@ -739,10 +745,9 @@ void writeTextFileAtomic(const QString& path, const QString& text)
                            path);
     const QString why = commitWhole(file, toWindows1252(text));
     if (!why.isEmpty())
-        throw RuntimeError(err::PathFileAccessError,
-                           errorDescription(err::PathFileAccessError) + QStringLiteral(" (") + why +
-                               QLatin1Char(')'),
-                           path);
+        throw RuntimeError(
+            err::PathFileAccessError,
+            errorDescription(err::PathFileAccessError) + QStringLiteral(" (") + why + QLatin1Char(')'), path);
 }
 
 } // namespace basic

@@ -14,13 +14,23 @@ class QSaveFile;
 
 // Sequential and binary file access as the system's routines use it. Text is
 // single-byte Windows-1252, except where a file written outside the program is
-// read by its content (decodeByContent, readTextFileByContent). Errors are RuntimeError: 53 file not found, 76 path
-// not found, 75 access denied, 62 input past end of file, 52 bad file number.
+// read by its content (decodeByContent, readTextFileByContent). Errors are RuntimeError: 53 file not found,
+// 76 path not found, 75 access denied, 62 input past end of file, 52 bad file number.
 namespace basic {
 
-enum class OpenMode { Input, Output, Append, Binary };
+enum class OpenMode
+{
+    Input,
+    Output,
+    Append,
+    Binary
+};
 // Whether opening a path that is a symbolic link opens what it points to.
-enum class Links { Follow, Refuse };
+enum class Links
+{
+    Follow,
+    Refuse
+};
 
 // Every file read is opened here: without waiting, and taken only when it is an
 // ordinary file (a FIFO, a device or a socket is 75 "Not an ordinary file,

@@ -550,9 +550,9 @@ std::shared_ptr<const FileSnapshot> FileSnapshot::take(const QString& path, Link
     BoundedTextEncodingRule encoding(0, 0); // fed exactly the bytes read
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QCryptographicHash readingHash(QCryptographicHash::Sha256); // of a UTF-16 file's reading
-    int64_t taken = 0;     // of the bytes the readers read
-    int64_t fileBytes = 0; // of the file's own, which the digest covers
-    QByteArray head;       // the first bytes, for the emptiness test
+    int64_t taken = 0;                                          // of the bytes the readers read
+    int64_t fileBytes = 0;                                      // of the file's own, which the digest covers
+    QByteArray head;                                            // the first bytes, for the emptiness test
     bool stopped = false;
     // The bytes of a piece within the bounds; false when the taking ends.
     const auto keep = [&](const BoundedReading::Taken& piece) {

@@ -11,10 +11,9 @@ namespace {
 // Code points of bytes 0x80-0x9F; the five bytes the code page leaves unassigned
 // keep their own value so that they survive a read and a write unchanged.
 constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 inline QChar fromByte(unsigned char b)
@@ -36,11 +35,17 @@ inline int toByte(char16_t c)
     return -1;
 }
 
-inline bool isBlank(QChar c) { return c == QLatin1Char(' '); }
+inline bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
 
 } // namespace
 
-QString Trim(const QString& s) { return RTrim(LTrim(s)); }
+QString Trim(const QString& s)
+{
+    return RTrim(LTrim(s));
+}
 
 QString LTrim(const QString& s)
 {
@@ -81,7 +86,10 @@ QString Mid(const QString& s, int32_t start, int32_t length)
     return length < 0 ? s.mid(start - 1) : s.mid(start - 1, length);
 }
 
-int32_t Len(const QString& s) { return int32_t(s.size()); }
+int32_t Len(const QString& s)
+{
+    return int32_t(s.size());
+}
 
 qsizetype characterCount(QStringView s)
 {
@@ -141,12 +149,19 @@ int32_t InStr(int32_t start, const QString& haystack, const QString& needle, boo
         return 0;
     if (needle.isEmpty())
         return start;
-    const qsizetype at = haystack.indexOf(needle, start - 1, textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const qsizetype at =
+        haystack.indexOf(needle, start - 1, textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive);
     return at < 0 ? 0 : int32_t(at + 1);
 }
 
-QString UCase(const QString& s) { return s.toUpper(); }
-QString LCase(const QString& s) { return s.toLower(); }
+QString UCase(const QString& s)
+{
+    return s.toUpper();
+}
+QString LCase(const QString& s)
+{
+    return s.toLower();
+}
 
 QString Space(int32_t n)
 {

@@ -7,10 +7,10 @@
 // The runtime's text functions, 1-based as the system's routines use them.
 namespace basic {
 
-QString Trim(const QString& s);   // removes leading and trailing blanks (spaces only)
+QString Trim(const QString& s); // removes leading and trailing blanks (spaces only)
 QString LTrim(const QString& s);
 QString RTrim(const QString& s);
-QString Left(const QString& s, int32_t length);   // length < 0 raises 5
+QString Left(const QString& s, int32_t length); // length < 0 raises 5
 QString Right(const QString& s, int32_t length);
 QString Mid(const QString& s, int32_t start, int32_t length = -1); // start < 1 raises 5
 int32_t Len(const QString& s);
@@ -19,14 +19,17 @@ int32_t Len(const QString& s);
 qsizetype characterCount(QStringView s);
 // InStr(start, haystack, needle): 1-based position or 0; start < 1 raises 5.
 int32_t InStr(int32_t start, const QString& haystack, const QString& needle, bool textCompare = false);
-inline int32_t InStr(const QString& haystack, const QString& needle) { return InStr(1, haystack, needle); }
+inline int32_t InStr(const QString& haystack, const QString& needle)
+{
+    return InStr(1, haystack, needle);
+}
 QString UCase(const QString& s);
 QString LCase(const QString& s);
 QString Space(int32_t n);
 QString String(int32_t n, QChar c);
 QString Replace(const QString& s, const QString& find, const QString& with);
-int32_t Asc(const QString& s);   // code of the first character (Windows-1252); "" raises 5
-QString Chr(int32_t code);      // Windows-1252 code 0-255; other values raise 5
+int32_t Asc(const QString& s); // code of the first character (Windows-1252); "" raises 5
+QString Chr(int32_t code);     // Windows-1252 code 0-255; other values raise 5
 
 // A control character of a text read from outside: below U+0020 or U+007F, but
 // not the tab nor the line ends CR and LF (a line read never holds one; a message

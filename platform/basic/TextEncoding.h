@@ -11,7 +11,11 @@
 // that both import stages and the viewers see the same characters.
 namespace basic {
 
-enum class TextEncoding { Windows1252, Utf8 };
+enum class TextEncoding
+{
+    Windows1252,
+    Utf8
+};
 
 // The UTF-8 byte-order mark, EF BB BF.
 inline constexpr QByteArrayView Utf8ByteOrderMark{"\xEF\xBB\xBF", 3};

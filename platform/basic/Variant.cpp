@@ -37,16 +37,26 @@ bool operator==(const Variant& a, const Variant& b)
 QString debugString(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Empty: return QStringLiteral("Empty");
-    case VarType::Null: return QStringLiteral("Null");
-    case VarType::Boolean: return v.boolValue() ? QStringLiteral("Boolean(True)") : QStringLiteral("Boolean(False)");
-    case VarType::Byte: return QStringLiteral("Byte(%1)").arg(v.intValue());
-    case VarType::Integer: return QStringLiteral("Integer(%1)").arg(v.intValue());
-    case VarType::Long: return QStringLiteral("Long(%1)").arg(v.intValue());
-    case VarType::Double: return QStringLiteral("Double(%1)").arg(formatDouble(v.doubleValue()));
-    case VarType::Date: return QStringLiteral("Date(%1)").arg(formatDouble(v.doubleValue()));
-    case VarType::String: return QStringLiteral("String(\"%1\")").arg(v.stringValue());
-    case VarType::Object: return v.objectValue() ? QStringLiteral("Object") : QStringLiteral("Nothing");
+    case VarType::Empty:
+        return QStringLiteral("Empty");
+    case VarType::Null:
+        return QStringLiteral("Null");
+    case VarType::Boolean:
+        return v.boolValue() ? QStringLiteral("Boolean(True)") : QStringLiteral("Boolean(False)");
+    case VarType::Byte:
+        return QStringLiteral("Byte(%1)").arg(v.intValue());
+    case VarType::Integer:
+        return QStringLiteral("Integer(%1)").arg(v.intValue());
+    case VarType::Long:
+        return QStringLiteral("Long(%1)").arg(v.intValue());
+    case VarType::Double:
+        return QStringLiteral("Double(%1)").arg(formatDouble(v.doubleValue()));
+    case VarType::Date:
+        return QStringLiteral("Date(%1)").arg(formatDouble(v.doubleValue()));
+    case VarType::String:
+        return QStringLiteral("String(\"%1\")").arg(v.stringValue());
+    case VarType::Object:
+        return v.objectValue() ? QStringLiteral("Object") : QStringLiteral("Nothing");
     case VarType::Error:
         return v.isMissing() ? QStringLiteral("Missing") : QStringLiteral("Error(%1)").arg(v.intValue());
     }

@@ -234,8 +234,7 @@ void Control::updateCursor()
         m_widget->unsetCursor();
 }
 
-template <class T>
-T& Control::add(const QString& name)
+template <class T> T& Control::add(const QString& name)
 {
     auto element = std::make_unique<T>(*this, name);
     T& ref = *element;
@@ -244,9 +243,18 @@ T& Control::add(const QString& name)
     return ref;
 }
 
-Shape& Control::addShape(const QString& name) { return add<Shape>(name); }
-Label& Control::addLabel(const QString& name) { return add<Label>(name); }
-Image& Control::addImage(const QString& name) { return add<Image>(name); }
+Shape& Control::addShape(const QString& name)
+{
+    return add<Shape>(name);
+}
+Label& Control::addLabel(const QString& name)
+{
+    return add<Label>(name);
+}
+Image& Control::addImage(const QString& name)
+{
+    return add<Image>(name);
+}
 
 Element* Control::element(const QString& name) const
 {
@@ -258,7 +266,8 @@ Element* Control::element(const QString& name) const
 
 void Control::bringToFront(Element& element)
 {
-    const auto it = std::find_if(m_elements.begin(), m_elements.end(), [&](const auto& e) { return e.get() == &element; });
+    const auto it = std::find_if(m_elements.begin(), m_elements.end(),
+                                 [&](const auto& e) { return e.get() == &element; });
     if (it != m_elements.end())
         std::rotate(it, it + 1, m_elements.end());
     repaint();

@@ -48,7 +48,12 @@ public:
 };
 
 // MousePointer values the controls use.
-enum class MousePointer { Default = 0, Hourglass = 11, Custom = 99 };
+enum class MousePointer
+{
+    Default = 0,
+    Hourglass = 11,
+    Custom = 99
+};
 
 class Control : public automation::Object
 {
@@ -81,7 +86,11 @@ public:
     // The control's own surface (where no element takes the mouse).
     virtual void click() {}
     virtual void mouseMove() {}
-    virtual void dragOver(Element* source, DragState state) { (void)source; (void)state; }
+    virtual void dragOver(Element* source, DragState state)
+    {
+        (void)source;
+        (void)state;
+    }
     virtual void dragDrop(Element* source) { (void)source; }
 
     // The widget that draws the control; the host places it and its own widgets on it.
@@ -131,8 +140,7 @@ private:
     friend class Element;
     friend class ControlWidget;
 
-    template <class T>
-    T& add(const QString& name);
+    template <class T> T& add(const QString& name);
     void beginDrag(Element& element);
     void endDrag(Element& element);
     void updateCursor();
@@ -195,6 +203,9 @@ QCursor pointingHandCursor(const QPoint& hotSpot);
 // 0xFFFFFFFF, or text such as "&H8000000F"); raises 6 outside that range.
 forms::OleColor toOleColor(const basic::Variant& value);
 // The automation value of an OLE colour (a Long, as OLE_COLOR travels).
-inline basic::Variant fromOleColor(forms::OleColor color) { return basic::Variant(int32_t(color)); }
+inline basic::Variant fromOleColor(forms::OleColor color)
+{
+    return basic::Variant(int32_t(color));
+}
 
 } // namespace controlframework

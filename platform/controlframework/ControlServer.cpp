@@ -25,16 +25,18 @@ void setValue(Hive hive, const QString& path, const QString& name, const QString
     if (status == registry::Success)
         status = key->setValue(name, registry::Value::fromString(text));
     if (status != registry::Success)
-        throw basic::RuntimeError(basic::err::Fail, QStringLiteral("Unable to write \"%1\": %2")
-                                                        .arg(path, registry::statusText(status, hive)));
+        throw basic::RuntimeError(
+            basic::err::Fail,
+            QStringLiteral("Unable to write \"%1\": %2").arg(path, registry::statusText(status, hive)));
 }
 
 void removeKey(Hive hive, const QString& path)
 {
     const registry::Status status = registry::deleteKey(hive, path);
     if (status != registry::Success && status != registry::FileNotFound)
-        throw basic::RuntimeError(basic::err::Fail, QStringLiteral("Unable to delete \"%1\": %2")
-                                                        .arg(path, registry::statusText(status, hive)));
+        throw basic::RuntimeError(
+            basic::err::Fail,
+            QStringLiteral("Unable to delete \"%1\": %2").arg(path, registry::statusText(status, hive)));
 }
 
 QString versionText(const TypeLibrary& library)
@@ -78,8 +80,9 @@ int32_t registerControlLibrary(std::span<const ControlClass> classes, const Type
             setValue(hive, key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"),
                      QStringLiteral("Apartment"));
             const QString name = QLatin1String(c.name);
-            for (const auto& [iid, interfaceName] : {std::pair{c.defaultInterface, QLatin1Char('_') + name},
-                                                     std::pair{c.eventInterface, QStringLiteral("__") + name}}) {
+            for (const auto& [iid, interfaceName] :
+                 {std::pair{c.defaultInterface, QLatin1Char('_') + name},
+                  std::pair{c.eventInterface, QStringLiteral("__") + name}}) {
                 const QString iface = Classes + QStringLiteral("Interface\\") + QLatin1String(iid);
                 setValue(hive, iface, {}, interfaceName);
                 setValue(hive, iface + QStringLiteral("\\TypeLib"), {}, libId);

@@ -23,7 +23,7 @@ namespace controlframework {
 
 struct ControlClass
 {
-    const char* name;             // the class name, "vlHmFrame"
+    const char* name; // the class name, "vlHmFrame"
     const char* classId;
     const char* progId;
     const char* defaultInterface; // IID of _<name>
@@ -53,25 +53,29 @@ int32_t unregisterControlLibrary(std::span<const ControlClass> classes, const Ty
 
 // The four exported entry points of a control library serving `classes` (an array
 // of ControlClass) with type library `library`.
-#define QUILLAR_CONTROL_SERVER(classes, library, liveObjects)                                            \
-    namespace {                                                                                          \
-    const char quillarControlAnchor = 0;                                                                 \
-    const std::vector<automation::ServedClass>& quillarServedControls()                                  \
-    {                                                                                                    \
-        static const auto served = controlframework::servedControlClasses(classes);                     \
-        return served;                                                                                   \
-    }                                                                                                    \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllRegisterServer()                                                    \
-    {                                                                                                    \
-        return controlframework::registerControlLibrary(classes, library, &quillarControlAnchor);        \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllUnregisterServer()                                                  \
-    {                                                                                                    \
-        return controlframework::unregisterControlLibrary(classes, library);                             \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllGetClassObject(const char16_t* classId, automation::ClassFactory** factory) \
-    {                                                                                                    \
-        return automation::getServedClassObject(quillarServedControls(), classId, factory);              \
-    }                                                                                                    \
-    QUILLAR_INPROC_EXPORT int32_t DllCanUnloadNow() { return liveObjects() == 0 ? 0 : 1; }
+#define QUILLAR_CONTROL_SERVER(classes, library, liveObjects)                                                \
+    namespace {                                                                                              \
+    const char quillarControlAnchor = 0;                                                                     \
+    const std::vector<automation::ServedClass>& quillarServedControls()                                      \
+    {                                                                                                        \
+        static const auto served = controlframework::servedControlClasses(classes);                          \
+        return served;                                                                                       \
+    }                                                                                                        \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllRegisterServer()                                                        \
+    {                                                                                                        \
+        return controlframework::registerControlLibrary(classes, library, &quillarControlAnchor);            \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllUnregisterServer()                                                      \
+    {                                                                                                        \
+        return controlframework::unregisterControlLibrary(classes, library);                                 \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllGetClassObject(const char16_t* classId,                                 \
+                                                    automation::ClassFactory** factory)                      \
+    {                                                                                                        \
+        return automation::getServedClassObject(quillarServedControls(), classId, factory);                  \
+    }                                                                                                        \
+    QUILLAR_INPROC_EXPORT int32_t DllCanUnloadNow()                                                          \
+    {                                                                                                        \
+        return liveObjects() == 0 ? 0 : 1;                                                                   \
+    }

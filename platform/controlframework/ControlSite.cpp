@@ -28,7 +28,9 @@ constexpr int CharEscape = 27;
 class Extender : public automation::Object
 {
 public:
-    Extender(ControlSite& site, automation::ObjectRef control) : m_site(&site), m_control(std::move(control)) {}
+    Extender(ControlSite& site, automation::ObjectRef control) : m_site(&site), m_control(std::move(control))
+    {
+    }
 
     void detach() { m_site = nullptr; }
 
@@ -45,7 +47,8 @@ public:
         if ((uint32_t(id) & 0xFFFF0000u) != 0x80010000u)
             return m_control->invoke(id, kind, args, value);
         if (!m_site)
-            throw basic::RuntimeError(basic::err::ObjectVariableNotSet, QStringLiteral("The control is no longer placed"));
+            throw basic::RuntimeError(basic::err::ObjectVariableNotSet,
+                                      QStringLiteral("The control is no longer placed"));
         return table().invoke(*this, id, kind, args, value);
     }
     void invokePutByRef(DispId id, Args& args, Variant& value) override
@@ -60,30 +63,40 @@ private:
     static const automation::MemberTable<Extender>& table()
     {
         using E = Extender;
-        static const auto t = automation::MemberTable<Extender>()
-            .property(extender::Name, "Name", [](E& e, Args&) { return Variant(e.m_site->name()); })
-            .property(extender::Left, "Left", [](E& e, Args&) { return Variant(e.m_site->left()); },
-                      [](E& e, Args&, const Variant& v) { e.place(basic::CLng(v), {}, {}, {}); })
-            .property(extender::Top, "Top", [](E& e, Args&) { return Variant(e.m_site->top()); },
-                      [](E& e, Args&, const Variant& v) { e.place({}, basic::CLng(v), {}, {}); })
-            .property(extender::Width, "Width", [](E& e, Args&) { return Variant(e.m_site->control().width()); },
-                      [](E& e, Args&, const Variant& v) { e.place({}, {}, basic::CLng(v), {}); })
-            .property(extender::Height, "Height", [](E& e, Args&) { return Variant(e.m_site->control().height()); },
-                      [](E& e, Args&, const Variant& v) { e.place({}, {}, {}, basic::CLng(v)); })
-            .property(extender::Visible, "Visible", [](E& e, Args&) { return Variant(e.m_site->isVisible()); },
-                      [](E& e, Args&, const Variant& v) { e.m_site->setVisible(basic::CBool(v)); })
-            .property(extender::Default, "Default", [](E& e, Args&) { return e.m_site->extenderProperty(QStringLiteral("Default")); })
-            .property(extender::Cancel, "Cancel", [](E& e, Args&) { return e.m_site->extenderProperty(QStringLiteral("Cancel")); })
-            .method(extender::Move, "Move", [](E& e, Args& a) {
-                // Move Left, [Top], [Width], [Height]
-                automation::checkArgCount(a, 1, 4);
-                auto arg = [&](size_t i) -> std::optional<int32_t> {
-                    const Variant& v = automation::optionalArg(a, i);
-                    return v.isMissing() ? std::nullopt : std::optional<int32_t>(basic::CLng(v));
-                };
-                e.place(arg(0), arg(1), arg(2), arg(3));
-                return Variant();
-            });
+        static const auto t =
+            automation::MemberTable<Extender>()
+                .property(extender::Name, "Name", [](E& e, Args&) { return Variant(e.m_site->name()); })
+                .property(
+                    extender::Left, "Left", [](E& e, Args&) { return Variant(e.m_site->left()); },
+                    [](E& e, Args&, const Variant& v) { e.place(basic::CLng(v), {}, {}, {}); })
+                .property(
+                    extender::Top, "Top", [](E& e, Args&) { return Variant(e.m_site->top()); },
+                    [](E& e, Args&, const Variant& v) { e.place({}, basic::CLng(v), {}, {}); })
+                .property(
+                    extender::Width, "Width",
+                    [](E& e, Args&) { return Variant(e.m_site->control().width()); },
+                    [](E& e, Args&, const Variant& v) { e.place({}, {}, basic::CLng(v), {}); })
+                .property(
+                    extender::Height, "Height",
+                    [](E& e, Args&) { return Variant(e.m_site->control().height()); },
+                    [](E& e, Args&, const Variant& v) { e.place({}, {}, {}, basic::CLng(v)); })
+                .property(
+                    extender::Visible, "Visible", [](E& e, Args&) { return Variant(e.m_site->isVisible()); },
+                    [](E& e, Args&, const Variant& v) { e.m_site->setVisible(basic::CBool(v)); })
+                .property(extender::Default, "Default",
+                          [](E& e, Args&) { return e.m_site->extenderProperty(QStringLiteral("Default")); })
+                .property(extender::Cancel, "Cancel",
+                          [](E& e, Args&) { return e.m_site->extenderProperty(QStringLiteral("Cancel")); })
+                .method(extender::Move, "Move", [](E& e, Args& a) {
+                    // Move Left, [Top], [Width], [Height]
+                    automation::checkArgCount(a, 1, 4);
+                    auto arg = [&](size_t i) -> std::optional<int32_t> {
+                        const Variant& v = automation::optionalArg(a, i);
+                        return v.isMissing() ? std::nullopt : std::optional<int32_t>(basic::CLng(v));
+                    };
+                    e.place(arg(0), arg(1), arg(2), arg(3));
+                    return Variant();
+                });
         return t;
     }
 
@@ -115,8 +128,7 @@ void ControlSite::attach(automation::ObjectRef control, QWidget* parent)
 {
     m_control = dynamic_cast<Control*>(control.get());
     if (!m_control)
-        throw basic::RuntimeError(basic::err::TypeMismatch,
-                                  QStringLiteral("The object is not a control"),
+        throw basic::RuntimeError(basic::err::TypeMismatch, QStringLiteral("The object is not a control"),
                                   control ? control->className() : QStringLiteral("Nothing"));
     m_object = std::move(control);
     m_extender = std::make_shared<Extender>(*this, m_object);

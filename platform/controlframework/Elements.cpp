@@ -89,11 +89,31 @@ bool Element::isDragging() const
 
 // --- Shape
 
-void Shape::setKind(ShapeKind kind) { m_kind = kind; changed(); }
-void Shape::setFilled(bool filled) { m_filled = filled; changed(); }
-void Shape::setFillColor(forms::OleColor color) { m_fillColor = color; changed(); }
-void Shape::setBorderColor(forms::OleColor color) { m_borderColor = color; changed(); }
-void Shape::setBorderWidth(int width) { m_borderWidth = std::max(0, width); changed(); }
+void Shape::setKind(ShapeKind kind)
+{
+    m_kind = kind;
+    changed();
+}
+void Shape::setFilled(bool filled)
+{
+    m_filled = filled;
+    changed();
+}
+void Shape::setFillColor(forms::OleColor color)
+{
+    m_fillColor = color;
+    changed();
+}
+void Shape::setBorderColor(forms::OleColor color)
+{
+    m_borderColor = color;
+    changed();
+}
+void Shape::setBorderWidth(int width)
+{
+    m_borderWidth = std::max(0, width);
+    changed();
+}
 
 namespace {
 
@@ -165,8 +185,12 @@ void Shape::paint(QPainter& painter) const
     const double radius = std::min(r.width(), r.height()) / 6.0;
     switch (m_kind) {
     case ShapeKind::Oval:
-    case ShapeKind::Circle: painter.drawEllipse(outline); break;
-    default: painter.drawRoundedRect(outline, radius, radius); break;
+    case ShapeKind::Circle:
+        painter.drawEllipse(outline);
+        break;
+    default:
+        painter.drawRoundedRect(outline, radius, radius);
+        break;
     }
     painter.restore();
 }
@@ -184,13 +208,44 @@ void Label::setCaption(const QString& caption)
         onChange();
 }
 
-void Label::setFont(const FontInfo& font) { m_font = font; fitText(); changed(); }
-void Label::setForeColor(forms::OleColor color) { m_foreColor = color; changed(); }
-void Label::setBackColor(forms::OleColor color) { m_backColor = color; changed(); }
-void Label::setOpaque(bool opaque) { m_opaque = opaque; changed(); }
-void Label::setAlignment(Alignment alignment) { m_alignment = alignment; changed(); }
-void Label::setWordWrap(bool wrap) { m_wordWrap = wrap; fitText(); changed(); }
-void Label::setAutoSize(bool autoSize) { m_autoSize = autoSize; fitText(); changed(); }
+void Label::setFont(const FontInfo& font)
+{
+    m_font = font;
+    fitText();
+    changed();
+}
+void Label::setForeColor(forms::OleColor color)
+{
+    m_foreColor = color;
+    changed();
+}
+void Label::setBackColor(forms::OleColor color)
+{
+    m_backColor = color;
+    changed();
+}
+void Label::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+    changed();
+}
+void Label::setAlignment(Alignment alignment)
+{
+    m_alignment = alignment;
+    changed();
+}
+void Label::setWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    fitText();
+    changed();
+}
+void Label::setAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    fitText();
+    changed();
+}
 
 void Label::widthChanged()
 {
@@ -209,11 +264,16 @@ void Label::fitText()
         move(left(), top(), width(), forms::pixelsToTwips(std::max(r.height(), metrics.height())));
     } else {
         const QSize s = metrics.size(0, m_caption);
-        move(left(), top(), forms::pixelsToTwips(s.width()), forms::pixelsToTwips(std::max(s.height(), metrics.height())));
+        move(left(), top(), forms::pixelsToTwips(s.width()),
+             forms::pixelsToTwips(std::max(s.height(), metrics.height())));
     }
 }
 
-void Label::setFitsTextToBox(bool fit) { m_fitToBox = fit; changed(); }
+void Label::setFitsTextToBox(bool fit)
+{
+    m_fitToBox = fit;
+    changed();
+}
 
 int Label::drawingFlags() const
 {
@@ -233,7 +293,8 @@ QFont Label::drawingFont() const
     const QRect box = pixelRect();
     for (int pixels = font.pixelSize(); pixels >= SmallestPixels; --pixels) {
         font.setPixelSize(pixels);
-        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, box.width(), 100000), drawingFlags(), m_caption);
+        const QRect needed =
+            QFontMetrics(font).boundingRect(QRect(0, 0, box.width(), 100000), drawingFlags(), m_caption);
         if (needed.width() <= box.width() && needed.height() <= box.height())
             return font;
     }

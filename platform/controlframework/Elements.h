@@ -23,7 +23,12 @@ namespace controlframework {
 class Control;
 
 // States of a drag-over notification.
-enum class DragState { Enter = 0, Leave = 1, Over = 2 };
+enum class DragState
+{
+    Enter = 0,
+    Leave = 1,
+    Over = 2
+};
 
 class Element
 {
@@ -98,7 +103,15 @@ private:
 };
 
 // Shape kinds as the forms runtime numbers them.
-enum class ShapeKind { Rectangle = 0, Square = 1, Oval = 2, Circle = 3, RoundedRectangle = 4, RoundedSquare = 5 };
+enum class ShapeKind
+{
+    Rectangle = 0,
+    Square = 1,
+    Oval = 2,
+    Circle = 3,
+    RoundedRectangle = 4,
+    RoundedSquare = 5
+};
 
 class Shape : public Element
 {
@@ -129,7 +142,12 @@ private:
     int m_borderWidth = 1;
 };
 
-enum class Alignment { Left = 0, Right = 1, Center = 2 };
+enum class Alignment
+{
+    Left = 0,
+    Right = 1,
+    Center = 2
+};
 
 class Label : public Element
 {

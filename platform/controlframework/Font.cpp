@@ -32,23 +32,32 @@ QFont FontInfo::toQFont() const
 
 const automation::MemberTable<FontObject>& FontObject::table()
 {
-    static const auto t = automation::MemberTable<FontObject>()
-        .property(0, "Name", [](FontObject& f, Args&) { return Variant(f.m_font.name); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.name = basic::CStr(v); })
-        .property(2, "Size", [](FontObject& f, Args&) { return Variant(f.m_font.size); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.size = basic::CDbl(v); })
-        .property(3, "Bold", [](FontObject& f, Args&) { return Variant(f.m_font.bold); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.bold = basic::CBool(v); })
-        .property(4, "Italic", [](FontObject& f, Args&) { return Variant(f.m_font.italic); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.italic = basic::CBool(v); })
-        .property(5, "Underline", [](FontObject& f, Args&) { return Variant(f.m_font.underline); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.underline = basic::CBool(v); })
-        .property(6, "Strikethrough", [](FontObject& f, Args&) { return Variant(f.m_font.strikethrough); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.strikethrough = basic::CBool(v); })
-        .property(7, "Weight", [](FontObject& f, Args&) { return Variant(int16_t(f.m_font.bold ? 700 : 400)); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.bold = basic::CInt(v) >= 550; })
-        .property(8, "Charset", [](FontObject& f, Args&) { return Variant(f.m_font.charset); },
-                  [](FontObject& f, Args&, const Variant& v) { f.m_font.charset = basic::CInt(v); });
+    static const auto t =
+        automation::MemberTable<FontObject>()
+            .property(
+                0, "Name", [](FontObject& f, Args&) { return Variant(f.m_font.name); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.name = basic::CStr(v); })
+            .property(
+                2, "Size", [](FontObject& f, Args&) { return Variant(f.m_font.size); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.size = basic::CDbl(v); })
+            .property(
+                3, "Bold", [](FontObject& f, Args&) { return Variant(f.m_font.bold); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.bold = basic::CBool(v); })
+            .property(
+                4, "Italic", [](FontObject& f, Args&) { return Variant(f.m_font.italic); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.italic = basic::CBool(v); })
+            .property(
+                5, "Underline", [](FontObject& f, Args&) { return Variant(f.m_font.underline); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.underline = basic::CBool(v); })
+            .property(
+                6, "Strikethrough", [](FontObject& f, Args&) { return Variant(f.m_font.strikethrough); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.strikethrough = basic::CBool(v); })
+            .property(
+                7, "Weight", [](FontObject& f, Args&) { return Variant(int16_t(f.m_font.bold ? 700 : 400)); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.bold = basic::CInt(v) >= 550; })
+            .property(
+                8, "Charset", [](FontObject& f, Args&) { return Variant(f.m_font.charset); },
+                [](FontObject& f, Args&, const Variant& v) { f.m_font.charset = basic::CInt(v); });
     return t;
 }
 

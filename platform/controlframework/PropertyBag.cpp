@@ -21,11 +21,11 @@ namespace {
 
 QJsonObject fontToJson(const FontInfo& f)
 {
-    return QJsonObject{{QStringLiteral("name"), f.name},       {QStringLiteral("size"), f.size},
-                       {QStringLiteral("bold"), f.bold},       {QStringLiteral("italic"), f.italic},
-                       {QStringLiteral("underline"), f.underline},
-                       {QStringLiteral("strikethrough"), f.strikethrough},
-                       {QStringLiteral("charset"), f.charset}};
+    return QJsonObject{
+        {QStringLiteral("name"), f.name},           {QStringLiteral("size"), f.size},
+        {QStringLiteral("bold"), f.bold},           {QStringLiteral("italic"), f.italic},
+        {QStringLiteral("underline"), f.underline}, {QStringLiteral("strikethrough"), f.strikethrough},
+        {QStringLiteral("charset"), f.charset}};
 }
 
 // A stored font; nullopt when a field is not of its kind or out of its range.
@@ -101,20 +101,27 @@ QStringList memberNamesInOrder(const QByteArray& json)
 QJsonValue toJson(const Variant& v)
 {
     switch (v.type()) {
-    case VarType::Empty: return QJsonValue(QString());
-    case VarType::Null: return QJsonValue(QJsonValue::Null);
-    case VarType::Boolean: return QJsonValue(v.boolValue());
+    case VarType::Empty:
+        return QJsonValue(QString());
+    case VarType::Null:
+        return QJsonValue(QJsonValue::Null);
+    case VarType::Boolean:
+        return QJsonValue(v.boolValue());
     case VarType::Byte:
     case VarType::Integer:
-    case VarType::Long: return QJsonValue(v.intValue());
+    case VarType::Long:
+        return QJsonValue(v.intValue());
     case VarType::Double:
-    case VarType::Date: return QJsonValue(v.doubleValue());
-    case VarType::String: return QJsonValue(v.stringValue());
+    case VarType::Date:
+        return QJsonValue(v.doubleValue());
+    case VarType::String:
+        return QJsonValue(v.stringValue());
     case VarType::Object:
         if (const auto font = fontOf(v))
             return QJsonObject{{QStringLiteral("font"), fontToJson(*font)}};
         break;
-    case VarType::Error: break;
+    case VarType::Error:
+        break;
     }
     throw basic::RuntimeError(basic::err::TypeMismatch, QStringLiteral("This kind of value cannot be stored"),
                               QStringLiteral("PropertyBag"));
@@ -123,12 +130,16 @@ QJsonValue toJson(const Variant& v)
 std::optional<Variant> fromJson(const QJsonValue& j)
 {
     switch (j.type()) {
-    case QJsonValue::Null: return Variant::null();
-    case QJsonValue::Bool: return Variant(j.toBool());
-    case QJsonValue::String: return Variant(j.toString());
+    case QJsonValue::Null:
+        return Variant::null();
+    case QJsonValue::Bool:
+        return Variant(j.toBool());
+    case QJsonValue::String:
+        return Variant(j.toString());
     case QJsonValue::Double: {
         const double d = j.toDouble();
-        if (d == std::floor(d) && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())
+        if (d == std::floor(d) && d >= std::numeric_limits<int32_t>::min() &&
+            d <= std::numeric_limits<int32_t>::max())
             return Variant(int32_t(d));
         return Variant(d);
     }
@@ -140,7 +151,8 @@ std::optional<Variant> fromJson(const QJsonValue& j)
         }
         return std::nullopt;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -239,8 +251,10 @@ QString PropertyBag::toText() const
 {
     QStringList parts;
     for (const Entry& e : m_entries) {
-        const QJsonValue value = e.binary ? QJsonValue(QJsonObject{{QStringLiteral("binary"), QString::fromLatin1(e.binary->toBase64())}})
-                                          : toJson(e.value);
+        const QJsonValue value =
+            e.binary ? QJsonValue(
+                           QJsonObject{{QStringLiteral("binary"), QString::fromLatin1(e.binary->toBase64())}})
+                     : toJson(e.value);
         parts << jsonText(QJsonValue(e.name)) + QStringLiteral(": ") + jsonText(value);
     }
     return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
@@ -256,7 +270,9 @@ std::optional<PropertyBag> PropertyBag::fromText(const QString& text, QString* e
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return fail(QStringLiteral("Not a property bag: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+        return fail(QStringLiteral("Not a property bag: %1 at offset %2")
+                        .arg(parseError.errorString())
+                        .arg(parseError.offset));
     if (!doc.isObject())
         return fail(QStringLiteral("Not a property bag: the text is no JSON object"));
     PropertyBag bag;
@@ -273,16 +289,19 @@ std::optional<PropertyBag> PropertyBag::fromText(const QString& text, QString* e
         const QJsonValue stored = members.value(name, QJsonValue(QJsonValue::Undefined));
         const QJsonObject inner = stored.toObject();
         if (stored.isObject() && inner.size() == 1 && inner.value(QStringLiteral("binary")).isString()) {
-            const auto decoded = QByteArray::fromBase64Encoding(
-                inner.value(QStringLiteral("binary")).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded =
+                QByteArray::fromBase64Encoding(inner.value(QStringLiteral("binary")).toString().toLatin1(),
+                                               QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
-                return fail(QStringLiteral("The property \"%1\" holds a binary block that is not base64").arg(name));
+                return fail(
+                    QStringLiteral("The property \"%1\" holds a binary block that is not base64").arg(name));
             bag.writeBinary(name, *decoded);
             continue;
         }
         const auto value = fromJson(stored);
         if (!value)
-            return fail(QStringLiteral("The property \"%1\" holds a value of unknown kind or out of range").arg(name));
+            return fail(QStringLiteral("The property \"%1\" holds a value of unknown kind or out of range")
+                            .arg(name));
         bag.write(name, *value);
     }
     return bag;

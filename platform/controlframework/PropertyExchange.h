@@ -26,7 +26,11 @@ namespace controlframework {
 class PropertyExchange
 {
 public:
-    enum class Direction { Load, Save };
+    enum class Direction
+    {
+        Load,
+        Save
+    };
 
     // Loading reads the version the bag was saved with (0 when it has none);
     // saving writes `version`.

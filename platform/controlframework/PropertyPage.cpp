@@ -127,7 +127,10 @@ void PropertyPage::writeProperty(const QString& property, const basic::Variant& 
     }
 }
 
-void PropertyPage::setObjects(std::vector<automation::ObjectRef> objects) { m_objects = std::move(objects); }
+void PropertyPage::setObjects(std::vector<automation::ObjectRef> objects)
+{
+    m_objects = std::move(objects);
+}
 
 void PropertyPage::open()
 {
@@ -211,8 +214,10 @@ std::map<QString, PageFactory>& pageClasses()
 {
     // The framework serves its own stock pages; libraries add theirs.
     static std::map<QString, PageFactory> classes{
-        {QString::fromLatin1(StockFontPageClassId).toUpper(), [] { return std::make_unique<StockFontPage>(); }},
-        {QString::fromLatin1(StockColourPageClassId).toUpper(), [] { return std::make_unique<StockColourPage>(); }},
+        {QString::fromLatin1(StockFontPageClassId).toUpper(),
+         [] { return std::make_unique<StockFontPage>(); }},
+        {QString::fromLatin1(StockColourPageClassId).toUpper(),
+         [] { return std::make_unique<StockColourPage>(); }},
     };
     return classes;
 }
@@ -240,7 +245,8 @@ PropertyFrame::PropertyFrame(const QString& caption, std::vector<automation::Obj
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     layout->addWidget(m_tabs);
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    m_buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     layout->addWidget(m_buttons);
     for (auto& owned : pages) {
         PropertyPage* page = owned.release();
@@ -263,16 +269,16 @@ PropertyFrame::PropertyFrame(const QString& caption, std::vector<automation::Obj
     });
 }
 
-std::unique_ptr<PropertyFrame> PropertyFrame::forControl(const QString& caption, const automation::ObjectRef& control,
-                                                         QWidget* parent)
+std::unique_ptr<PropertyFrame>
+PropertyFrame::forControl(const QString& caption, const automation::ObjectRef& control, QWidget* parent)
 {
     std::vector<std::unique_ptr<PropertyPage>> pages;
     if (auto* provider = dynamic_cast<PropertyPageProvider*>(control.get()))
         for (const QString& id : provider->propertyPageIds())
             if (auto page = createPropertyPage(id))
                 pages.push_back(std::move(page));
-    return std::make_unique<PropertyFrame>(caption, std::vector<automation::ObjectRef>{control}, std::move(pages),
-                                           parent);
+    return std::make_unique<PropertyFrame>(caption, std::vector<automation::ObjectRef>{control},
+                                           std::move(pages), parent);
 }
 
 PropertyFrame::~PropertyFrame()
@@ -281,9 +287,18 @@ PropertyFrame::~PropertyFrame()
         page->onModifiedChanged = nullptr;
 }
 
-QAbstractButton* PropertyFrame::okButton() const { return m_buttons->button(QDialogButtonBox::Ok); }
-QAbstractButton* PropertyFrame::cancelButton() const { return m_buttons->button(QDialogButtonBox::Cancel); }
-QAbstractButton* PropertyFrame::applyButton() const { return m_buttons->button(QDialogButtonBox::Apply); }
+QAbstractButton* PropertyFrame::okButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Ok);
+}
+QAbstractButton* PropertyFrame::cancelButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Cancel);
+}
+QAbstractButton* PropertyFrame::applyButton() const
+{
+    return m_buttons->button(QDialogButtonBox::Apply);
+}
 
 void PropertyFrame::applyAll()
 {

@@ -34,7 +34,8 @@ public:
     virtual ~PerPropertyBrowsing();
     virtual bool displayString(automation::DispId id, QString& text) = 0;
     // The offered values' strings, each with the cookie that names it.
-    virtual bool predefinedStrings(automation::DispId id, QStringList& strings, std::vector<uint32_t>& cookies) = 0;
+    virtual bool predefinedStrings(automation::DispId id, QStringList& strings,
+                                   std::vector<uint32_t>& cookies) = 0;
     virtual bool predefinedValue(automation::DispId id, uint32_t cookie, basic::Variant& value) = 0;
 };
 
@@ -157,8 +158,8 @@ public:
     PropertyFrame(const QString& caption, std::vector<automation::ObjectRef> objects,
                   std::vector<std::unique_ptr<PropertyPage>> pages, QWidget* parent = nullptr);
     // The pages of the control's own list that are served, for `objects`.
-    static std::unique_ptr<PropertyFrame> forControl(const QString& caption, const automation::ObjectRef& control,
-                                                     QWidget* parent = nullptr);
+    static std::unique_ptr<PropertyFrame>
+    forControl(const QString& caption, const automation::ObjectRef& control, QWidget* parent = nullptr);
     ~PropertyFrame() override;
 
     int pageCount() const { return int(m_pages.size()); }

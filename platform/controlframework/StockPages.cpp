@@ -72,7 +72,8 @@ QPixmap swatchPixmap(const QColor& colour, const QSize& size)
 
 StockColourPage::Chooser& chooser()
 {
-    static StockColourPage::Chooser chooser = [](const QColor& initial, QWidget* parent) -> std::optional<QColor> {
+    static StockColourPage::Chooser chooser = [](const QColor& initial,
+                                                 QWidget* parent) -> std::optional<QColor> {
         const QColor colour = QColorDialog::getColor(initial, parent, QStringLiteral("Color"));
         return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
     };
@@ -88,7 +89,8 @@ QStringList fontPropertiesOf(const automation::ObjectRef& object)
 
 QStringList colourPropertiesOf(const automation::ObjectRef& object)
 {
-    return typedProperties(object, {{"BackColor", -501}, {"ForeColor", -513}}, &PropertyPageProvider::colourProperties);
+    return typedProperties(object, {{"BackColor", -501}, {"ForeColor", -513}},
+                           &PropertyPageProvider::colourProperties);
 }
 
 QString oleColourText(forms::OleColor colour)
@@ -219,7 +221,7 @@ void StockFontPage::showEntry()
     m_sample->setFont(font.toQFont());
     m_showing = false;
     for (QWidget* w : std::initializer_list<QWidget*>{m_nameCombo, m_sizeCombo, m_boldBox, m_italicBox,
-                                                       m_underlineBox, m_strikeBox})
+                                                      m_underlineBox, m_strikeBox})
         w->setEnabled(entry != nullptr);
 }
 
@@ -251,7 +253,10 @@ void StockFontPage::edited()
 
 // ---- colour ----
 
-void StockColourPage::setChooser(Chooser c) { chooser() = std::move(c); }
+void StockColourPage::setChooser(Chooser c)
+{
+    chooser() = std::move(c);
+}
 
 const std::vector<std::pair<forms::SystemColor, const char*>>& StockColourPage::systemColours()
 {
@@ -290,10 +295,12 @@ const std::vector<forms::OleColor>& StockColourPage::paletteColours()
 {
     using forms::rgbOleColor;
     static const std::vector<forms::OleColor> colours{
-        rgbOleColor(0, 0, 0),       rgbOleColor(128, 0, 0),     rgbOleColor(0, 128, 0),   rgbOleColor(128, 128, 0),
-        rgbOleColor(0, 0, 128),     rgbOleColor(128, 0, 128),   rgbOleColor(0, 128, 128), rgbOleColor(128, 128, 128),
-        rgbOleColor(192, 192, 192), rgbOleColor(255, 0, 0),     rgbOleColor(0, 255, 0),   rgbOleColor(255, 255, 0),
-        rgbOleColor(0, 0, 255),     rgbOleColor(255, 0, 255),   rgbOleColor(0, 255, 255), rgbOleColor(255, 255, 255),
+        rgbOleColor(0, 0, 0),       rgbOleColor(128, 0, 0),     rgbOleColor(0, 128, 0),
+        rgbOleColor(128, 128, 0),   rgbOleColor(0, 0, 128),     rgbOleColor(128, 0, 128),
+        rgbOleColor(0, 128, 128),   rgbOleColor(128, 128, 128), rgbOleColor(192, 192, 192),
+        rgbOleColor(255, 0, 0),     rgbOleColor(0, 255, 0),     rgbOleColor(255, 255, 0),
+        rgbOleColor(0, 0, 255),     rgbOleColor(255, 0, 255),   rgbOleColor(0, 255, 255),
+        rgbOleColor(255, 255, 255),
     };
     return colours;
 }
@@ -304,8 +311,9 @@ StockColourPage::StockColourPage(QWidget* parent) : PropertyPage(QStringLiteral(
     m_systemList = new QComboBox(this);
     m_systemList->setObjectName(QStringLiteral("SystemColor"));
     for (const auto& [index, name] : systemColours())
-        m_systemList->addItem(QIcon(swatchPixmap(forms::toQColor(forms::systemOleColor(index)), QSize(16, 12))),
-                              QLatin1String(name));
+        m_systemList->addItem(
+            QIcon(swatchPixmap(forms::toQColor(forms::systemOleColor(index)), QSize(16, 12))),
+            QLatin1String(name));
 
     auto* paletteBox = new QGroupBox(QStringLiteral("Palette"), this);
     auto* paletteGrid = new QGridLayout(paletteBox);
@@ -420,7 +428,8 @@ void StockColourPage::showEntry()
                 system = int(i);
     m_systemList->setCurrentIndex(system);
     QPalette palette = m_swatch->palette();
-    palette.setColor(QPalette::Window, entry ? forms::toQColor(entry->colour) : palette.color(QPalette::Window));
+    palette.setColor(QPalette::Window,
+                     entry ? forms::toQColor(entry->colour) : palette.color(QPalette::Window));
     m_swatch->setPalette(palette);
     m_value->setText(entry ? oleColourText(entry->colour) : QString());
     m_showing = false;

@@ -32,12 +32,12 @@ std::vector<FileFilter> parseFileFilters(const QString& filter);
 
 struct FileOpenRequest
 {
-    QString title;         // DialogTitle
-    QString filter;        // Filter, "description|pattern|..."
+    QString title;           // DialogTitle
+    QString filter;          // Filter, "description|pattern|..."
     int32_t filterIndex = 1; // FilterIndex, 1-based
-    QString initialFolder; // InitDir; empty for the current folder
-    QString fileName;      // FileName shown at the start
-    QString control;       // the window's name of its dialog control ("CommonDialog1")
+    QString initialFolder;   // InitDir; empty for the current folder
+    QString fileName;        // FileName shown at the start
+    QString control;         // the window's name of its dialog control ("CommonDialog1")
 };
 
 class FileDialogService

@@ -24,7 +24,10 @@ std::map<int32_t, QPainter*>& liveContexts()
 }
 
 // Pixels (96 to the inch) as HIMETRIC (hundredths of a millimetre).
-int32_t himetric(int pixels) { return int32_t(pixels * 2540 / 96); }
+int32_t himetric(int pixels)
+{
+    return int32_t(pixels * 2540 / 96);
+}
 
 class Picture : public automation::Object
 {
@@ -40,9 +43,11 @@ public:
 private:
     static const MemberTable<Picture>& table()
     {
-        static const auto t = MemberTable<Picture>()
-                                  .property(-5, "Width", [](Picture& p, Args&) { return Variant(himetric(p.m_size.width())); })
-                                  .property(-6, "Height", [](Picture& p, Args&) { return Variant(himetric(p.m_size.height())); });
+        static const auto t =
+            MemberTable<Picture>()
+                .property(-5, "Width", [](Picture& p, Args&) { return Variant(himetric(p.m_size.width())); })
+                .property(-6, "Height",
+                          [](Picture& p, Args&) { return Variant(himetric(p.m_size.height())); });
         return t;
     }
     QSize m_size;
@@ -66,14 +71,17 @@ private:
         static const auto t =
             MemberTable<ListImage>()
                 .property(1, "Picture",
-                          [](ListImage& i, Args&) { return Variant(basic::ObjectRef(std::make_shared<Picture>(i.image().size()))); })
+                          [](ListImage& i, Args&) {
+                              return Variant(basic::ObjectRef(std::make_shared<Picture>(i.image().size())));
+                          })
                 .method(4, "Draw", [](ListImage& i, Args& a) {
                     automation::checkArgCount(a, 1, 4);
                     QPainter* painter = DeviceContext::painterOf(basic::CLng(a[0]));
                     if (!painter)
                         throw basic::RuntimeError(basic::err::InvalidProcedureCall, QString(),
                                                   QStringLiteral("ImageList"));
-                    const int x = a.size() > 1 ? basic::CInt(a[1]) : 0, y = a.size() > 2 ? basic::CInt(a[2]) : 0;
+                    const int x = a.size() > 1 ? basic::CInt(a[1]) : 0,
+                              y = a.size() > 2 ? basic::CInt(a[2]) : 0;
                     painter->drawImage(QPoint(x, y), i.image());
                     return Variant();
                 });
@@ -106,9 +114,11 @@ private:
                               if (index < 1 || size_t(index) > l.m_list->images().size())
                                   throw basic::RuntimeError(35600, QStringLiteral("Index out of bounds"),
                                                             QStringLiteral("ImageList"));
-                              return Variant(basic::ObjectRef(std::make_shared<ListImage>(l.m_list, size_t(index - 1))));
+                              return Variant(
+                                  basic::ObjectRef(std::make_shared<ListImage>(l.m_list, size_t(index - 1))));
                           })
-                .property(1, "Count", [](ListImages& l, Args&) { return Variant(int32_t(l.m_list->images().size())); });
+                .property(1, "Count",
+                          [](ListImages& l, Args&) { return Variant(int32_t(l.m_list->images().size())); });
         return t;
     }
     std::shared_ptr<ImageList> m_list;
@@ -137,7 +147,10 @@ DeviceContext::DeviceContext(QPainter& painter)
     liveContexts()[m_handle] = &painter;
 }
 
-DeviceContext::~DeviceContext() { liveContexts().erase(m_handle); }
+DeviceContext::~DeviceContext()
+{
+    liveContexts().erase(m_handle);
+}
 
 QPainter* DeviceContext::painterOf(int32_t handle)
 {
@@ -145,7 +158,10 @@ QPainter* DeviceContext::painterOf(int32_t handle)
     return it == liveContexts().end() ? nullptr : it->second;
 }
 
-automation::DispId ImageList::idOfName(const QString& name) const { return imageListTable().idOfName(name); }
+automation::DispId ImageList::idOfName(const QString& name) const
+{
+    return imageListTable().idOfName(name);
+}
 
 Variant ImageList::invoke(automation::DispId id, automation::Invoke kind, Args& args, const Variant& value)
 {

@@ -50,7 +50,7 @@ public:
     void addImage(const QImage& image) { m_images.push_back(image); }
     const std::vector<QImage>& images() const { return m_images; }
 
-    int32_t m_imageWidth = 0;  // 0: each picture's own size
+    int32_t m_imageWidth = 0; // 0: each picture's own size
     int32_t m_imageHeight = 0;
     uint32_t m_maskColor = 0x00C0C0C0u;
 

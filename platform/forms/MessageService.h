@@ -16,16 +16,36 @@
 namespace forms {
 
 // Style bits of MsgBox, combined with "|".
-enum MsgStyle : int32_t {
-    OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
-    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
-    DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512,
+enum MsgStyle : int32_t
+{
+    OKOnly = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    DefaultButton1 = 0,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
 };
 constexpr int32_t ButtonsMask = 0x7;
 constexpr int32_t IconMask = 0x70;
 constexpr int32_t DefaultButtonMask = 0x300;
 
-enum Answer : int32_t { AnswerOK = 1, AnswerCancel = 2, AnswerAbort = 3, AnswerRetry = 4, AnswerIgnore = 5, AnswerYes = 6, AnswerNo = 7 };
+enum Answer : int32_t
+{
+    AnswerOK = 1,
+    AnswerCancel = 2,
+    AnswerAbort = 3,
+    AnswerRetry = 4,
+    AnswerIgnore = 5,
+    AnswerYes = 6,
+    AnswerNo = 7
+};
 
 // "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore"; nullopt for other text.
 std::optional<Answer> answerFromName(const QString& name);
@@ -38,7 +58,11 @@ std::vector<Answer> buttonAnswers(int32_t style);
 Answer defaultAnswer(int32_t style);
 
 // How an input box shows what is typed: as typed, or masked (passwords).
-enum class InputEcho { Normal, Password };
+enum class InputEcho
+{
+    Normal,
+    Password
+};
 
 // The title a box without a title of its own carries.
 inline constexpr const char* ProgramTitle = "Quillar";
@@ -74,7 +98,7 @@ public:
     {
         QString text;
         int32_t style = 0;
-        QString title; // the title as shown (the program's title when none was given)
+        QString title;                      // the title as shown (the program's title when none was given)
         InputEcho echo = InputEcho::Normal; // input boxes: whether the answer was masked
         int32_t buttons() const { return style & ButtonsMask; }
         int32_t icon() const { return style & IconMask; }

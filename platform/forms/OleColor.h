@@ -15,16 +15,43 @@ using OleColor = uint32_t;
 inline constexpr OleColor SystemColorFlag = 0x80000000u;
 
 // The system colours by their index (the low byte of a system OLE colour).
-enum class SystemColor : uint8_t {
-    ScrollBar = 0, Background = 1, ActiveCaption = 2, InactiveCaption = 3, Menu = 4, Window = 5,
-    WindowFrame = 6, MenuText = 7, WindowText = 8, CaptionText = 9, ActiveBorder = 10,
-    InactiveBorder = 11, AppWorkspace = 12, Highlight = 13, HighlightText = 14, ButtonFace = 15,
-    ButtonShadow = 16, GrayText = 17, ButtonText = 18, InactiveCaptionText = 19,
-    ButtonHighlight = 20, DarkShadow3D = 21, Light3D = 22, InfoText = 23, InfoBackground = 24,
+enum class SystemColor : uint8_t
+{
+    ScrollBar = 0,
+    Background = 1,
+    ActiveCaption = 2,
+    InactiveCaption = 3,
+    Menu = 4,
+    Window = 5,
+    WindowFrame = 6,
+    MenuText = 7,
+    WindowText = 8,
+    CaptionText = 9,
+    ActiveBorder = 10,
+    InactiveBorder = 11,
+    AppWorkspace = 12,
+    Highlight = 13,
+    HighlightText = 14,
+    ButtonFace = 15,
+    ButtonShadow = 16,
+    GrayText = 17,
+    ButtonText = 18,
+    InactiveCaptionText = 19,
+    ButtonHighlight = 20,
+    DarkShadow3D = 21,
+    Light3D = 22,
+    InfoText = 23,
+    InfoBackground = 24,
 };
 
-constexpr bool isSystemColor(OleColor color) { return (color & 0xFF000000u) == SystemColorFlag; }
-constexpr OleColor systemOleColor(SystemColor index) { return SystemColorFlag | static_cast<uint8_t>(index); }
+constexpr bool isSystemColor(OleColor color)
+{
+    return (color & 0xFF000000u) == SystemColorFlag;
+}
+constexpr OleColor systemOleColor(SystemColor index)
+{
+    return SystemColorFlag | static_cast<uint8_t>(index);
+}
 constexpr OleColor rgbOleColor(int red, int green, int blue)
 {
     return static_cast<OleColor>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));

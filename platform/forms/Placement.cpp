@@ -124,8 +124,10 @@ private:
         const QSize outer = m_window.size().grownBy(frame);
         const QRect over = owner ? frameOf(*owner) : area;
         QRect placed(over.center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
-        placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
-        placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+        placed.moveLeft(
+            std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+        placed.moveTop(
+            std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
         // The client area's place: the toolkit and the window manager take that one
         // exactly, framed or not, mapped or not.
         m_window.setGeometry(QRect(placed.topLeft() + QPoint(frame.left(), frame.top()), m_window.size()));

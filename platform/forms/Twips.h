@@ -9,7 +9,13 @@ namespace forms {
 inline constexpr int32_t TwipsPerPixel = 15;
 
 // Whole pixels, truncated towards zero as the forms runtime does (14 twips give 0).
-constexpr int32_t twipsToPixels(int32_t twips) { return twips / TwipsPerPixel; }
-constexpr int32_t pixelsToTwips(int32_t pixels) { return pixels * TwipsPerPixel; }
+constexpr int32_t twipsToPixels(int32_t twips)
+{
+    return twips / TwipsPerPixel;
+}
+constexpr int32_t pixelsToTwips(int32_t pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 } // namespace forms

@@ -36,7 +36,8 @@ QStringList nameFiltersOf(const QString& filter)
         QStringList patterns;
         for (const QString& pattern : entry.patterns)
             patterns << caseBlindPattern(pattern);
-        names << entry.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        names << entry.description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                     QLatin1Char(')');
     }
     return names;
 }

@@ -250,8 +250,10 @@ bool checkLength(const Value& value, QString& error)
 {
     if (HiveFormat::valueFits(value))
         return true;
-    error = QStringLiteral("is longer than %1 %2").arg(HiveFormat::MaxValueLength).arg(
-        value.type == ValueType::String ? QStringLiteral("characters") : QStringLiteral("bytes"));
+    error =
+        QStringLiteral("is longer than %1 %2")
+            .arg(HiveFormat::MaxValueLength)
+            .arg(value.type == ValueType::String ? QStringLiteral("characters") : QStringLiteral("bytes"));
     return false;
 }
 
@@ -485,7 +487,8 @@ QByteArray HiveFormat::serialize(const HiveNode& root, QString& error)
     top->insert(u"version", Version);
     QByteArray bytes = QJsonDocument(*top).toJson(QJsonDocument::Indented);
     if (bytes.size() > MaxHiveBytes) {
-        error = QStringLiteral("it would be larger than %1 bytes, the most a hive may hold").arg(MaxHiveBytes);
+        error =
+            QStringLiteral("it would be larger than %1 bytes, the most a hive may hold").arg(MaxHiveBytes);
         return {};
     }
     return bytes;

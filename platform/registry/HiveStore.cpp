@@ -146,8 +146,8 @@ HiveStore::Loaded HiveStore::load(const QString& file)
     }
     const auto tooLarge = [](Loaded& refused) {
         refused.status = InvalidData;
-        refused.detail = QStringLiteral("is larger than %1 bytes, the most a hive may hold")
-                             .arg(HiveFormat::MaxHiveBytes);
+        refused.detail =
+            QStringLiteral("is larger than %1 bytes, the most a hive may hold").arg(HiveFormat::MaxHiveBytes);
     };
     if (st.st_size > HiveFormat::MaxHiveBytes) {
         tooLarge(out);

@@ -18,24 +18,42 @@
 // never replaced.
 namespace registry {
 
-enum class Hive { LocalMachine, CurrentUser };
-enum class Access { Read, ReadWrite };
-enum class ValueType : uint32_t { String = 1, Binary = 3, DWord = 4 };
+enum class Hive
+{
+    LocalMachine,
+    CurrentUser
+};
+enum class Access
+{
+    Read,
+    ReadWrite
+};
+enum class ValueType : uint32_t
+{
+    String = 1,
+    Binary = 3,
+    DWord = 4
+};
 
 // Status codes as the platform's registry calls return them.
-enum Status : int32_t {
+enum Status : int32_t
+{
     Success = 0,
-    FileNotFound = 2,   // no such key or value
-    AccessDenied = 5,   // the hive may not be written by this user
-    InvalidData = 13,   // the hive file is corrupt
-    MoreData = 234,     // the caller's buffer is too small
-    WriteFault = 29,    // the hive could not be written; the old file is whole
+    FileNotFound = 2,      // no such key or value
+    AccessDenied = 5,      // the hive may not be written by this user
+    InvalidData = 13,      // the hive file is corrupt
+    MoreData = 234,        // the caller's buffer is too small
+    WriteFault = 29,       // the hive could not be written; the old file is whole
     InvalidParameter = 87, // a malformed key path, an empty key name or an unknown value type
 };
 
 // How a string value is handed to a caller's buffer: as UTF-16 (the wide calls)
 // or in the 8-bit code page, UTF-8 here (the single-byte calls).
-enum class Chars { Wide, Narrow };
+enum class Chars
+{
+    Wide,
+    Narrow
+};
 
 struct Value
 {
@@ -44,9 +62,27 @@ struct Value
     uint32_t dword = 0; // DWord
     QByteArray binary;  // Binary
 
-    static Value fromString(const QString& s) { Value v; v.type = ValueType::String; v.string = s; return v; }
-    static Value fromDWord(uint32_t d) { Value v; v.type = ValueType::DWord; v.dword = d; return v; }
-    static Value fromBinary(const QByteArray& b) { Value v; v.type = ValueType::Binary; v.binary = b; return v; }
+    static Value fromString(const QString& s)
+    {
+        Value v;
+        v.type = ValueType::String;
+        v.string = s;
+        return v;
+    }
+    static Value fromDWord(uint32_t d)
+    {
+        Value v;
+        v.type = ValueType::DWord;
+        v.dword = d;
+        return v;
+    }
+    static Value fromBinary(const QByteArray& b)
+    {
+        Value v;
+        v.type = ValueType::Binary;
+        v.binary = b;
+        return v;
+    }
     // The bytes as the platform would hand them to a caller's buffer: a string as
     // UTF-16 with its terminating NUL, a DWord as four little-endian bytes.
     QByteArray rawBytes() const;

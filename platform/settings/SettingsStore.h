@@ -39,7 +39,7 @@ struct KeyInfo
 {
     const char* key;
     const char* defaultValue;
-    const char* control; // "" when no control shows it
+    const char* control;                              // "" when no control shows it
     const char* form = forms::formnames::frmSettings; // the form that holds `control`
 };
 // The entry for `key` in any spelling, or null when the program does not use it.

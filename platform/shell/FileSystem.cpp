@@ -262,8 +262,8 @@ FolderReading FolderReading::of(const std::vector<FileEntry>& files)
     reading.m_listed = true;
     for (const FileEntry& f : files) {
         const QByteArray name = encoded(f.name);
-        const int64_t created =
-            f.created.isValid() ? f.created.toMSecsSinceEpoch() * 1000000 : std::numeric_limits<int64_t>::min();
+        const int64_t created = f.created.isValid() ? f.created.toMSecsSinceEpoch() * 1000000
+                                                    : std::numeric_limits<int64_t>::min();
         reading.m_items.push_back(
             Item{uint32_t(reading.m_names.size()), uint32_t(name.size()), File, true, created});
         reading.m_names.append(name.constData(), size_t(name.size()) + 1);
@@ -278,7 +278,8 @@ FolderReading::~FolderReading()
 }
 
 FolderReading::FolderReading(FolderReading&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_listed(other.m_listed), m_names(std::move(other.m_names)), m_items(std::move(other.m_items))
+    : m_fd(std::exchange(other.m_fd, -1)), m_listed(other.m_listed), m_names(std::move(other.m_names)),
+      m_items(std::move(other.m_items))
 {
 }
 
@@ -387,8 +388,8 @@ bool folderWithin(const QString& folder, const QString& outer)
         struct stat up
         {
         };
-        const bool root = parent >= 0 && ::fstat(parent, &up) == 0 && up.st_dev == st.st_dev &&
-                          up.st_ino == st.st_ino;
+        const bool root =
+            parent >= 0 && ::fstat(parent, &up) == 0 && up.st_dev == st.st_dev && up.st_ino == st.st_ino;
         ::close(fd);
         fd = parent;
         if (root)

@@ -144,7 +144,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     bool taken() const
     {
-        return m_outcome == Outcome::Taken || m_outcome == Outcome::Unleased || m_outcome == Outcome::Unchecked;
+        return m_outcome == Outcome::Taken || m_outcome == Outcome::Unleased ||
+               m_outcome == Outcome::Unchecked;
     }
     // Why the lease was refused (errno) when Unleased.
     int leaseError() const { return m_leaseError; }

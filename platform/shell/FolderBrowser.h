@@ -44,8 +44,7 @@ private:
 };
 
 // Installs a ScriptedFolderBrowser for the lifetime of the guard.
-class ScopedScriptedFolderBrowser
-    : public basic::ScopedService<ScriptedFolderBrowser, &setFolderBrowser>
+class ScopedScriptedFolderBrowser : public basic::ScopedService<ScriptedFolderBrowser, &setFolderBrowser>
 {
 public:
     ScriptedFolderBrowser& browser() { return service(); }

@@ -4,7 +4,6 @@
 
 #include "platform/basic/FileNames.h"
 
-
 #include <cerrno>
 #include <cstring>
 

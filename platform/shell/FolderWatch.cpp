@@ -4,7 +4,6 @@
 
 #include "platform/basic/FileNames.h"
 
-
 #include <cerrno>
 #include <cstring>
 
@@ -15,8 +14,8 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t Events =
-    IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr uint32_t Events = IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
+                            IN_ONLYDIR | IN_EXCL_UNLINK;
 
 } // namespace
 

@@ -39,7 +39,8 @@ public:
         return QProcess::startDetached(program, arguments);
     }
 
-    bool startWatched(const QString& program, const QStringList& arguments, std::function<void()> failed) override
+    bool startWatched(const QString& program, const QStringList& arguments,
+                      std::function<void()> failed) override
     {
         auto process = std::make_unique<WatchedProcess>();
         process->start(program, arguments);

@@ -54,7 +54,8 @@ public:
         QStringList arguments;
     };
     bool start(const QString& program, const QStringList& arguments) override;
-    bool startWatched(const QString& program, const QStringList& arguments, std::function<void()> failed) override;
+    bool startWatched(const QString& program, const QStringList& arguments,
+                      std::function<void()> failed) override;
     const std::vector<Started>& started() const { return m_started; }
     bool result = true;
     int exitStatus = 0;
@@ -64,8 +65,7 @@ private:
 };
 
 // Installs a RecordingProgramStarter for the lifetime of the guard.
-class ScopedRecordingProgramStarter
-    : public basic::ScopedService<RecordingProgramStarter, &setProgramStarter>
+class ScopedRecordingProgramStarter : public basic::ScopedService<RecordingProgramStarter, &setProgramStarter>
 {
 public:
     RecordingProgramStarter& starter() { return service(); }

@@ -120,14 +120,17 @@ public:
 private:
     static const automation::MemberTable<Clamp>& table()
     {
-        static const auto t = automation::MemberTable<Clamp>()
-            .propertyByRef(1, "Width", [](Clamp& c, Args&) { return Variant(c.width); },
-                           [](Clamp& c, Args&, Variant& v) {
-                               c.width = std::max<int32_t>(1, v.intValue());
-                               v = Variant(c.width);
-                           })
-            .property(2, "Copy", [](Clamp& c, Args&) { return Variant(c.copy); },
-                      [](Clamp& c, Args&, const Variant& v) { c.copy = std::max<int32_t>(1, v.intValue()); });
+        static const auto t =
+            automation::MemberTable<Clamp>()
+                .propertyByRef(
+                    1, "Width", [](Clamp& c, Args&) { return Variant(c.width); },
+                    [](Clamp& c, Args&, Variant& v) {
+                        c.width = std::max<int32_t>(1, v.intValue());
+                        v = Variant(c.width);
+                    })
+                .property(
+                    2, "Copy", [](Clamp& c, Args&) { return Variant(c.copy); },
+                    [](Clamp& c, Args&, const Variant& v) { c.copy = std::max<int32_t>(1, v.intValue()); });
         return t;
     }
 };

@@ -27,7 +27,10 @@ QString dataPath(const QString& name)
     return QStringLiteral(QUILLAR_TEST_DATA "/basic/") + name;
 }
 
-QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Runs f and gives its result, or "error N" for a run-time error.
 QString outcome(const std::function<QString()>& f)
@@ -198,7 +201,8 @@ void TestBasic::conversions_data()
     QTest::addRow("CStr 0.1+0.2 in 15 digits") << "CStr" << Variant(0.1 + 0.2) << "0.3";
     QTest::addRow("CStr money sum") << "CStr" << Variant(1.1 + 2.2 + 3.3) << "6.6";
     QTest::addRow("CStr 15 digits kept") << "CStr" << Variant(123456789012345.0) << "123456789012345";
-    QTest::addRow("CStr 16 digits as exponent") << "CStr" << Variant(1234567890123456.0) << "1.23456789012346E+15";
+    QTest::addRow("CStr 16 digits as exponent")
+        << "CStr" << Variant(1234567890123456.0) << "1.23456789012346E+15";
     QTest::addRow("CStr 1e20") << "CStr" << Variant(1e20) << "1E+20";
     QTest::addRow("CStr small") << "CStr" << Variant(0.0001) << "0.0001";
     QTest::addRow("CStr very small") << "CStr" << Variant(0.00001) << "1E-05";
@@ -377,7 +381,8 @@ void TestBasic::strings_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
 
-    QTest::addRow("Trim spaces only") << outcome([] { return Trim(QStringLiteral(" \ta b\t ")); }) << "\ta b\t";
+    QTest::addRow("Trim spaces only")
+        << outcome([] { return Trim(QStringLiteral(" \ta b\t ")); }) << "\ta b\t";
     QTest::addRow("Left past end") << outcome([] { return Left(QStringLiteral("abc"), 5); }) << "abc";
     QTest::addRow("Left negative") << outcome([] { return Left(QStringLiteral("abc"), -1); }) << "error 5";
     QTest::addRow("Right") << outcome([] { return Right(QStringLiteral("abcdef"), 2); }) << "ef";
@@ -385,15 +390,28 @@ void TestBasic::strings_data()
     QTest::addRow("Mid to the end") << outcome([] { return Mid(QStringLiteral("abcdef"), 5); }) << "ef";
     QTest::addRow("Mid past end") << outcome([] { return Mid(QStringLiteral("abc"), 9, 2); }) << "";
     QTest::addRow("Mid start 0") << outcome([] { return Mid(QStringLiteral("abc"), 0, 1); }) << "error 5";
-    QTest::addRow("InStr found") << outcome([] { return QString::number(InStr(QStringLiteral("a+b+c"), QStringLiteral("+"))); }) << "2";
-    QTest::addRow("InStr from start") << outcome([] { return QString::number(InStr(3, QStringLiteral("a+b+c"), QStringLiteral("+"))); }) << "4";
-    QTest::addRow("InStr missing") << outcome([] { return QString::number(InStr(QStringLiteral("abc"), QStringLiteral("x"))); }) << "0";
-    QTest::addRow("InStr text compare") << outcome([] { return QString::number(InStr(1, QStringLiteral("abC"), QStringLiteral("c"), true)); }) << "3";
-    QTest::addRow("InStr start 0") << outcome([] { return QString::number(InStr(0, QStringLiteral("abc"), QStringLiteral("a"))); }) << "error 5";
+    QTest::addRow("InStr found") << outcome([] {
+        return QString::number(InStr(QStringLiteral("a+b+c"), QStringLiteral("+")));
+    }) << "2";
+    QTest::addRow("InStr from start")
+        << outcome([] { return QString::number(InStr(3, QStringLiteral("a+b+c"), QStringLiteral("+"))); })
+        << "4";
+    QTest::addRow("InStr missing") << outcome([] {
+        return QString::number(InStr(QStringLiteral("abc"), QStringLiteral("x")));
+    }) << "0";
+    QTest::addRow("InStr text compare")
+        << outcome([] { return QString::number(InStr(1, QStringLiteral("abC"), QStringLiteral("c"), true)); })
+        << "3";
+    QTest::addRow("InStr start 0") << outcome([] {
+        return QString::number(InStr(0, QStringLiteral("abc"), QStringLiteral("a")));
+    }) << "error 5";
     QTest::addRow("Space") << outcome([] { return Space(3); }) << "   ";
     QTest::addRow("String") << outcome([] { return String(3, QLatin1Char('x')); }) << "xxx";
-    QTest::addRow("Replace") << outcome([] { return Replace(QStringLiteral("a,b,c"), QStringLiteral(","), QStringLiteral("")); }) << "abc";
-    QTest::addRow("Asc euro") << outcome([] { return QString::number(Asc(QStringLiteral("\u20ac"))); }) << "128";
+    QTest::addRow("Replace") << outcome([] {
+        return Replace(QStringLiteral("a,b,c"), QStringLiteral(","), QStringLiteral(""));
+    }) << "abc";
+    QTest::addRow("Asc euro") << outcome([] { return QString::number(Asc(QStringLiteral("\u20ac"))); })
+                              << "128";
     QTest::addRow("Asc empty") << outcome([] { return QString::number(Asc(QString())); }) << "error 5";
     QTest::addRow("Chr 163") << outcome([] { return Chr(163); }) << "\u00a3";
     QTest::addRow("Chr 256") << outcome([] { return Chr(256); }) << "error 5";
@@ -460,7 +478,8 @@ void TestBasic::lineInput_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::addRow("CR LF") << "lines_crlf.csv" << QStringList{"I,C001,,10", "I,C002,\"A\",20"};
-    QTest::addRow("LF, empty line, no last ending") << "lines_lf.csv" << QStringList{"first", "second", "", "fourth"};
+    QTest::addRow("LF, empty line, no last ending")
+        << "lines_lf.csv" << QStringList{"first", "second", "", "fourth"};
     QTest::addRow("CR, last ending adds no line") << "lines_cr.csv" << QStringList{"one", "two", ""};
     QTest::addRow("mixed endings") << "lines_mixed.csv" << QStringList{"a", "b", "c", "d"};
     QTest::addRow("empty file") << "empty.csv" << QStringList{};
@@ -488,11 +507,13 @@ void TestBasic::onlyOrdinaryFilesAreRead_data()
     QTest::addColumn<QString>("description");
     for (const char* read : {"Input", "Binary", "readTextFile"}) {
         QTest::addRow("a FIFO, %s", read) << "fifo" << read << "Not an ordinary file, refused: {path}";
-        QTest::addRow("a link to a FIFO, %s", read) << "link to fifo" << read << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a link to a FIFO, %s", read)
+            << "link to fifo" << read << "Not an ordinary file, refused: {path}";
         QTest::addRow("a device, %s", read) << "device" << read << "Not an ordinary file, refused: {path}";
         QTest::addRow("a folder, %s", read) << "folder" << read << "Path/File access error";
     }
-    QTest::addRow("a link to a FIFO, Input refusing links") << "link to fifo" << "Input, no links"
+    QTest::addRow("a link to a FIFO, Input refusing links") << "link to fifo"
+                                                            << "Input, no links"
                                                             << "Symbolic link refused: {path}";
 }
 
@@ -678,13 +699,15 @@ void TestBasic::printLines()
         f.printLine(QStringLiteral("b"));
         QCOMPARE(errorOf([&] { f.lineInput(); }), err::BadFileMode);
     }
-    QCOMPARE(readBytes(path), QByteArray("\xa3" "100 caf\xe9\r\nab\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("\xa3"
+                                         "100 caf\xe9\r\nab\r\n"));
     {
         SequentialFile f;
         f.open(path, OpenMode::Append);
         f.printLine(QStringLiteral("more"));
     }
-    QCOMPARE(readBytes(path), QByteArray("\xa3" "100 caf\xe9\r\nab\r\nmore\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("\xa3"
+                                         "100 caf\xe9\r\nab\r\nmore\r\n"));
     {
         SequentialFile f;
         f.open(path, OpenMode::Output);
@@ -734,16 +757,20 @@ void TestBasic::fileNamesKeepTheirBytes_data()
     QTest::addColumn<QString>("readable");
     QTest::newRow("ASCII") << QByteArray("orders.csv") << QStringLiteral("orders.csv");
     QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.csv") << QStringLiteral("caf\u00e9.csv");
-    QTest::newRow("Latin-1, as a Windows share writes it") << QByteArray("caf\xe9.csv")
-                                                           << QStringLiteral("caf\u00e9.csv");
+    QTest::newRow("Latin-1, as a Windows share writes it")
+        << QByteArray("caf\xe9.csv") << QStringLiteral("caf\u00e9.csv");
     QTest::newRow("Windows-1252's euro sign") << QByteArray("\x80.csv") << QStringLiteral("\u20ac.csv");
-    QTest::newRow("a four-byte character") << QByteArray("\xf0\x90\x82\x80.csv")
-                                           << QString::fromUtf8("\xf0\x90\x82\x80.csv");
-    QTest::newRow("a four-byte character cut short") << QByteArray("\xf0\x90\x82.csv")
-                                                     << QStringLiteral("\u00f0\u0090\u201a.csv");
-    QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf" "b") << QStringLiteral("a\u00c0\u00afb");
-    QTest::newRow("a surrogate written as UTF-8") << QByteArray("\xed\xb3\xa9") << QStringLiteral("\u00ed\u00b3\u00a9");
-    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QStringLiteral("\u00f4\u0090\u20ac\u20ac");
+    QTest::newRow("a four-byte character")
+        << QByteArray("\xf0\x90\x82\x80.csv") << QString::fromUtf8("\xf0\x90\x82\x80.csv");
+    QTest::newRow("a four-byte character cut short")
+        << QByteArray("\xf0\x90\x82.csv") << QStringLiteral("\u00f0\u0090\u201a.csv");
+    QTest::newRow("an overlong slash") << QByteArray("a\xc0\xaf"
+                                                     "b")
+                                       << QStringLiteral("a\u00c0\u00afb");
+    QTest::newRow("a surrogate written as UTF-8")
+        << QByteArray("\xed\xb3\xa9") << QStringLiteral("\u00ed\u00b3\u00a9");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80")
+                                   << QStringLiteral("\u00f4\u0090\u20ac\u20ac");
 }
 
 void TestBasic::fileNamesKeepTheirBytes()
@@ -800,8 +827,9 @@ void TestBasic::fileLenAndWholeFiles()
     writeTextFileAtomic(path, QStringLiteral("second"));
     QCOMPARE(readTextFile(path), QStringLiteral("second"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("qfm.cfg")});
-    QCOMPARE(errorOf([&] { writeTextFileAtomic(dir.filePath(QStringLiteral("no/x.cfg")), QStringLiteral("x")); }),
-             err::PathNotFound);
+    QCOMPARE(
+        errorOf([&] { writeTextFileAtomic(dir.filePath(QStringLiteral("no/x.cfg")), QStringLiteral("x")); }),
+        err::PathNotFound);
 }
 
 void TestBasic::failedWholeFileWriteKeepsTheOldFile()
@@ -823,7 +851,8 @@ void TestBasic::failedWholeFileWriteKeepsTheOldFile()
                 writeTextFileAtomic(path, text);
             } catch (const RuntimeError& e) {
                 // The system's reason is part of the description the editor shows.
-                return e.number() == err::PathFileAccessError && e.description().contains(QStringLiteral("large"))
+                return e.number() == err::PathFileAccessError &&
+                               e.description().contains(QStringLiteral("large"))
                            ? 0
                            : 2;
             }

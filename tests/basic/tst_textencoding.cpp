@@ -20,9 +20,15 @@ namespace {
 
 const QByteArray Mark("\xEF\xBB\xBF");
 // "Réf-Müller,£39.50" as a spreadsheet on Linux writes it (UTF-8, no mark)...
-const QByteArray Utf8Line("R\xC3\xA9" "f-M\xC3\xBC" "ller,\xC2\xA3" "39.50");
+const QByteArray Utf8Line("R\xC3\xA9"
+                          "f-M\xC3\xBC"
+                          "ller,\xC2\xA3"
+                          "39.50");
 // ...and as a Windows export writes it.
-const QByteArray AnsiLine("R\xE9" "f-M\xFC" "ller,\xA3" "39.50");
+const QByteArray AnsiLine("R\xE9"
+                          "f-M\xFC"
+                          "ller,\xA3"
+                          "39.50");
 const QString Shown = QStringLiteral("R\u00e9f-M\u00fcller,\u00a339.50");
 
 // 64 KiB of ASCII, so that what follows lies past the readers' first buffer.
@@ -62,8 +68,12 @@ private Q_SLOTS:
         QTest::addRow("a mark and Windows-1252 accents") << Mark + AnsiLine << ansi;
         QTest::addRow("a mark and a sequence cut off at the end") << Mark + "a\xC3" << ansi;
         QTest::addRow("Windows-1252 accents") << AnsiLine << ansi;
-        QTest::addRow("Windows-1252 pound after UTF-8") << Utf8Line + "\r\n\xA3" "5" << ansi;
-        QTest::addRow("a sequence cut off at the end") << QByteArray("R\xC3\xA9" "f \xE2\x82") << ansi;
+        QTest::addRow("Windows-1252 pound after UTF-8") << Utf8Line + "\r\n\xA3"
+                                                                      "5"
+                                                        << ansi;
+        QTest::addRow("a sequence cut off at the end") << QByteArray("R\xC3\xA9"
+                                                                     "f \xE2\x82")
+                                                       << ansi;
         QTest::addRow("overlong encoding") << QByteArray("a\xC0\x80") << ansi;
         QTest::addRow("encoded surrogate") << QByteArray("a\xED\xA0\x80") << ansi;
         QTest::addRow("beyond U+10FFFF") << QByteArray("a\xF4\x90\x80\x80") << ansi;
@@ -189,8 +199,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("items");
         const QString first = QStringLiteral("R\u00e9f-M\u00fcller");
         const QString second = QStringLiteral("\u00a339.50");
-        QTest::addRow("UTF-8 without a mark") << Utf8Line + "\r\n" << QStringList{Shown} << QStringList{first, second};
-        QTest::addRow("UTF-8 with a mark") << Mark + Utf8Line << QStringList{Shown} << QStringList{first, second};
+        QTest::addRow("UTF-8 without a mark") << Utf8Line + "\r\n"
+                                              << QStringList{Shown} << QStringList{first, second};
+        QTest::addRow("UTF-8 with a mark")
+            << Mark + Utf8Line << QStringList{Shown} << QStringList{first, second};
         QTest::addRow("Windows-1252") << AnsiLine + "\n" << QStringList{Shown} << QStringList{first, second};
         QTest::addRow("only a mark") << Mark << QStringList{} << QStringList{};
         // Read as UTF-8 the accent would be lost (U+FFFD); as Windows-1252 it
@@ -237,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(read, items);
 
         // The viewers read the whole file by the same rule.
-        QCOMPARE(readTextFileByContent(path).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts),
+        QCOMPARE(readTextFileByContent(path).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                   Qt::SkipEmptyParts),
                  lines);
         QCOMPARE(decodeTextFile(bytes), readTextFileByContent(path));
     }
@@ -260,8 +273,9 @@ private Q_SLOTS:
         QTest::addRow("CR and LF alone end a line each") << Utf8Line + "\r\r\xE9" << 2 << 0 << utf8;
         QTest::addRow("a line past the limit")
             << Utf8Line + "\r\n" + QByteArray(40, 'a') + "\xE9" << 0 << 30 << utf8;
-        QTest::addRow("the limit cuts a sequence")
-            << QByteArray("R\xC3\xA9" "f\r\nabc\xC3\xA9") << 0 << 4 << utf8;
+        QTest::addRow("the limit cuts a sequence") << QByteArray("R\xC3\xA9"
+                                                                 "f\r\nabc\xC3\xA9")
+                                                   << 0 << 4 << utf8;
         QTest::addRow("a line as long as the limit") << QByteArray("abc\xE9") << 0 << 4 << ansi;
     }
 

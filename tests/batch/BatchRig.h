@@ -64,7 +64,7 @@ struct RecordingBatchWindow : batch::BatchWindowView
 // it, or to end the process there), `afterFileEntry` after each look at one file.
 struct HookedFileSystem : batch::RealFileSystem
 {
-    std::function<void(const QString& from, const QString& to)> beforeMove, afterMove;
+    std::function<void(const QString&from, const QString&to)> beforeMove, afterMove;
     std::function<void(const QString& path)> afterFileEntry;
     std::optional<shell::FileEntry> fileEntry(const QString& path) override
     {

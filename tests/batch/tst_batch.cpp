@@ -136,7 +136,8 @@ private Q_SLOTS:
         QTest::newRow("base name trimmed") << " pay .csv" << March5 << 4 << "pay2024354.csv"
                                            << "pay20243514794.csv";
         QTest::newRow("a hidden .csv keeps its dot, not an empty base name")
-            << ".csv" << March5 << 5 << ".csv2024355.csv" << ".csv20243514795.csv";
+            << ".csv" << March5 << 5 << ".csv2024355.csv"
+            << ".csv20243514795.csv";
         QTest::newRow("15 January unpadded") << "x.csv" << QDateTime(QDate(2024, 1, 15), QTime(0, 0, 5)) << 7
                                              << "x2024115"
                                                 "7.csv"
@@ -316,27 +317,35 @@ private Q_SLOTS:
 
     void errorLog_data()
     {
-        QTest::addColumn<QString>("value"); // "-" for no value; "%1" stands for the temporary folder
+        QTest::addColumn<QString>("value");    // "-" for no value; "%1" stands for the temporary folder
         QTest::addColumn<QString>("fallback"); // the program's "ErrorLOG": "exists", "missing", "unmakeable"
-        QTest::addColumn<bool>("passedOver"); // a failure passed over (batch mode runs), not shown
+        QTest::addColumn<bool>("passedOver");  // a failure passed over (batch mode runs), not shown
         QTest::addColumn<QString>("expectedFile"); // relative to the temporary folder; "" none
         QTest::addColumn<QString>("box");
-        QTest::newRow("value of a folder ending in /") << "%1/logs/" << "exists" << false << "logs/Errorlog.log"
+        QTest::newRow("value of a folder ending in /") << "%1/logs/"
+                                                       << "exists" << false << "logs/Errorlog.log"
                                                        << "";
         QTest::newRow("value without the separator: joined as it stands")
-            << " %1/logs " << "exists" << false << "logsErrorlog.log"
+            << " %1/logs "
+            << "exists" << false << "logsErrorlog.log"
             << "";
-        QTest::newRow("no value: the program's ErrorLOG") << "-" << "exists" << false << "program/ErrorLOG/Errorlog.log"
-                                                          << "";
+        QTest::newRow("no value: the program's ErrorLOG")
+            << "-"
+            << "exists" << false << "program/ErrorLOG/Errorlog.log"
+            << "";
         QTest::newRow("value of no folder: the program's ErrorLOG")
-            << "%1/none/" << "exists" << false << "program/ErrorLOG/Errorlog.log"
+            << "%1/none/"
+            << "exists" << false << "program/ErrorLOG/Errorlog.log"
             << "";
-        QTest::newRow("ErrorLOG missing: made") << "-" << "missing" << false << "program/ErrorLOG/Errorlog.log"
+        QTest::newRow("ErrorLOG missing: made") << "-"
+                                                << "missing" << false << "program/ErrorLOG/Errorlog.log"
                                                 << "";
-        QTest::newRow("ErrorLOG cannot be made: shown") << "-" << "unmakeable" << false << ""
+        QTest::newRow("ErrorLOG cannot be made: shown") << "-"
+                                                        << "unmakeable" << false << ""
                                                         << "Writing Error Log";
         QTest::newRow("ErrorLOG cannot be made while batch mode runs: passed over")
-            << "-" << "unmakeable" << true << ""
+            << "-"
+            << "unmakeable" << true << ""
             << "";
     }
     void errorLog()
@@ -369,7 +378,8 @@ private Q_SLOTS:
         const QString message = QStringLiteral("Path not found -76--While Upload StartBatchUpload-\"a\".csv");
         const bool written =
             batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), message, failure);
-        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), QStringLiteral("second"), failure);
+        batch::WriteErrorLog(security, dir.filePath(QStringLiteral("program")), QStringLiteral("second"),
+                             failure);
         QCOMPARE(written, !expectedFile.isEmpty());
         if (expectedFile.isEmpty()) {
             QCOMPARE(boxes.service().shown().size(), size_t(box.isEmpty() ? 0 : 2));
@@ -514,7 +524,8 @@ private Q_SLOTS:
         QCOMPARE(::symlink("a.csv", QFile::encodeName(ok + QStringLiteral("/b.csv")).constData()), 0);
         QCOMPARE(states(), (QStringList{"A.csv Loaded A.csv", "a.csv Loaded a.csv",
                                         "f.csv Error(s) Found f_ERRORLOG.CSV"}));
-        QVERIFY(QFile::remove(err + QStringLiteral("/F_ERRORLOG.CSV")) && QFile::remove(ok + QStringLiteral("/A.csv")));
+        QVERIFY(QFile::remove(err + QStringLiteral("/F_ERRORLOG.CSV")) &&
+                QFile::remove(ok + QStringLiteral("/A.csv")));
         QCOMPARE(states(), (QStringList{"a.csv Loaded a.csv", "f.csv Error(s) Found f.csv"}));
         QVERIFY(QFile::remove(ok + QStringLiteral("/a.csv")));
         QCOMPARE(states(), (QStringList{"f.csv Error(s) Found f.csv"}));
@@ -647,10 +658,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<QStringList>("progress");
         QTest::addColumn<QString>("error");
-        const QStringList steps{"source path  form-source",   "sucesspath form-success",
-                                "errorpath form-error",       "check strdatapath stored-data",
+        const QStringList steps{"source path  form-source",    "sucesspath form-success",
+                                "errorpath form-error",        "check strdatapath stored-data",
                                 "Successpath  stored-success", "errorpath  stored-error",
-                                "sourcpath stored-source",    "interval 1500.5"};
+                                "sourcpath stored-source",     "interval 1500.5"};
         QTest::newRow("every step") << "1" << (QStringList(steps) << "Batchuploadenabled   1") << "";
         QTest::newRow("batch enabled not a number: the error after the interval's text")
             << "yes" << steps << "Type mismatch";
@@ -871,8 +882,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("logFails"); // writing to the error log raises too
         QTest::newRow("a run-time error") << 0 << "Disk said no -75--While Batch Pass-%1" << false;
         QTest::newRow("a standard exception") << 1 << "std::bad_alloc--While Batch Pass-%1" << false;
-        QTest::newRow("an exception of no known kind") << 2 << "An error of no known kind--While Batch Pass-%1"
-                                                       << false;
+        QTest::newRow("an exception of no known kind")
+            << 2 << "An error of no known kind--While Batch Pass-%1" << false;
         QTest::newRow("an error log that fails as well: the passes go on")
             << 0 << "Disk said no -75--While Batch Pass-%1" << true;
     }
@@ -1901,12 +1912,14 @@ private Q_SLOTS:
         const testsupport::RemovedByBytes cleanup(dir.path());
         const QString path = dir.filePath(QStringLiteral("batch.journal"));
         const QString file = dir.path() + QLatin1Char('/') + basic::fileNameText(QByteArray("caf\xe9.csv"));
-        const int fd = ::open((QFile::encodeName(dir.path()) + "/caf\xe9.csv").constData(), O_WRONLY | O_CREAT, 0644);
+        const int fd =
+            ::open((QFile::encodeName(dir.path()) + "/caf\xe9.csv").constData(), O_WRONLY | O_CREAT, 0644);
         QVERIFY(fd >= 0 && ::write(fd, "I,ALD01\r\n", 9) == 9 && ::close(fd) == 0);
         const QString identity = batch::BatchJournal::identify(file);
-        QVERIFY(identity.endsWith(QStringLiteral("|") + QString::fromLatin1(QCryptographicHash::hash(
-                                                             "I,ALD01\r\n", QCryptographicHash::Sha256)
-                                                                                 .toHex())));
+        QVERIFY(identity.endsWith(
+            QStringLiteral("|") +
+            QString::fromLatin1(
+                QCryptographicHash::hash("I,ALD01\r\n", QCryptographicHash::Sha256).toHex())));
         {
             batch::BatchJournal journal(path);
             journal.begin(identity, file);
@@ -1931,7 +1944,8 @@ private Q_SLOTS:
             QFAIL("a FIFO was hashed");
         } catch (const basic::RuntimeError& e) {
             QCOMPARE(e.number(), basic::err::PathFileAccessError);
-            QVERIFY2(e.description().contains(QStringLiteral("Not an ordinary file")), qPrintable(e.description()));
+            QVERIFY2(e.description().contains(QStringLiteral("Not an ordinary file")),
+                     qPrintable(e.description()));
         }
     }
 

@@ -262,8 +262,9 @@ private Q_SLOTS:
         const QStringList filed = filesOf(work + QStringLiteral("/error"));
         QCOMPARE(filed.size(), 2);
         const QStringList lines = errorFileLines(work + QStringLiteral("/error/") + filed[1]);
-        QVERIFY2(lines.contains(QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(0))),
-                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            lines.contains(QStringLiteral("\"May have been posted, check the ledger: %1\"").arg(rowsOf(0))),
+            qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // A failed file killed after its move, before its error file: the next run
@@ -641,8 +642,9 @@ private Q_SLOTS:
         filedAsChangedAfterTheInterruption(folders, bytes, lines);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(lines.contains(QStringLiteral("\"Its import began under the name ") + source + QLatin1Char('"')),
-                 qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            lines.contains(QStringLiteral("\"Its import began under the name ") + source + QLatin1Char('"')),
+            qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // An interrupted file saved again grown through a new file, and recovery
@@ -942,7 +944,8 @@ private Q_SLOTS:
             QCOMPARE(rawNames(success), QList<QByteArray>{"caf\xe9" + day + "1.csv"});
             QCOMPARE(rawNames(error), QList<QByteArray>());
         }
-        QCOMPARE(BatchJournal::compacted(readFile(folders.work + QStringLiteral("/batch.journal"))), QByteArray());
+        QCOMPARE(BatchJournal::compacted(readFile(folders.work + QStringLiteral("/batch.journal"))),
+                 QByteArray());
     }
 
     // ---- a full disk

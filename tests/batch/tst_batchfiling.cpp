@@ -438,12 +438,15 @@ private Q_SLOTS:
         rig.setFolders(s, u, e);
         forms::ScopedScriptedMessages shown;
         rig.mode->start();
-        const QString inside = QStringLiteral(" is the Source file path or lies inside it: ") + s + QLatin1Char(' ');
+        const QString inside =
+            QStringLiteral(" is the Source file path or lies inside it: ") + s + QLatin1Char(' ');
         QStringList expected;
         if (box == QLatin1String("success"))
-            expected << QStringLiteral("Quillar: ") + u + QStringLiteral(" Successful Upload destination file path") + inside;
+            expected << QStringLiteral("Quillar: ") + u +
+                            QStringLiteral(" Successful Upload destination file path") + inside;
         if (box == QLatin1String("error"))
-            expected << QStringLiteral("Quillar: ") + e + QStringLiteral(" Error file destination path") + inside;
+            expected << QStringLiteral("Quillar: ") + e + QStringLiteral(" Error file destination path") +
+                            inside;
         QCOMPARE(shownBoxes(shown.service()), expected);
         QCOMPARE(rig.context.state.batch.BatchRunning, box.isEmpty());
         rig.mode->stop();
@@ -530,13 +533,15 @@ private Q_SLOTS:
         if (other) {
             QVERIFY(QDir().mkpath(other->filePath(QStringLiteral("source"))));
             ::chmod(QFile::encodeName(other->path()).constData(), 0755);
-            rig.setFolders(other->filePath(QStringLiteral("source")), rig.folder("success"), rig.folder("error"));
+            rig.setFolders(other->filePath(QStringLiteral("source")), rig.folder("success"),
+                           rig.folder("error"));
         }
         const QString source = other ? other->filePath(QStringLiteral("source")) : rig.folder("source");
         const QString file = source + QStringLiteral("/a.csv");
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         ::chmod(QFile::encodeName(source).constData(), 0777);
-        const QByteArray first = "I,ALD01,01/11/2026,BOLT,1,1.00\r\n", second = "I,ALD01,01/11/2026,NUT,2,2.00\r\n";
+        const QByteArray first = "I,ALD01,01/11/2026,BOLT,1,1.00\r\n",
+                         second = "I,ALD01,01/11/2026,NUT,2,2.00\r\n";
         QStringList attempts, log;
         rig.uploader = [&](const QString& name) {
             attempts << name + QLatin1Char(' ') + QString::number(readFile(file).size());
@@ -906,7 +911,8 @@ private Q_SLOTS:
         rig.mode->passTick();
         QCOMPARE(shownBoxes(boxes.service()), QStringList());
         QCOMPARE(rawNames(rig.folder("source")), QList<QByteArray>());
-        QCOMPARE(rawNames(rig.folder("success")), QList<QByteArray>{"caf\xe9" "202612101.csv"});
+        QCOMPARE(rawNames(rig.folder("success")), QList<QByteArray>{"caf\xe9"
+                                                                    "202612101.csv"});
         QCOMPARE(rawNames(rig.folder("error")),
                  (QList<QByteArray>{"d\xe9j\xe0 vu202612102.csv", "d\xe9j\xe0 vu202612102_ERRORLOG.CSV"}));
         QCOMPARE(BatchCompany::posted(f->company).size(), 1);

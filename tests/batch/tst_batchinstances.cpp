@@ -22,9 +22,9 @@ using namespace batchtest;
 
 namespace {
 
-const QString InUse =
-    QStringLiteral("Quillar: %1 Source file path is in use by another batch upload; only one may work it at a "
-                   "time ");
+const QString InUse = QStringLiteral(
+    "Quillar: %1 Source file path is in use by another batch upload; only one may work it at a "
+    "time ");
 
 // A batch mode of another program (batch_instance_child), of this user or another.
 class OtherProgram

@@ -112,9 +112,10 @@ private:
 
 void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button = Qt::NoButton)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && button != Qt::NoButton)
-                                         ? Qt::MouseButtons(Qt::LeftButton)
-                                         : Qt::MouseButtons();
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonPress || (type == QEvent::MouseMove && button != Qt::NoButton)
+            ? Qt::MouseButtons(Qt::LeftButton)
+            : Qt::MouseButtons();
     QMouseEvent event(type, QPointF(pos), w->mapToGlobal(QPointF(pos)),
                       type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
@@ -123,7 +124,8 @@ void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton
 // A recording control placed 3000 by 1500 twips (200 by 100 pixels) on a host.
 struct Placed
 {
-    Placed() : control(std::make_shared<RecordingControl>()), site(control, QStringLiteral("Recorder1"), &host)
+    Placed()
+        : control(std::make_shared<RecordingControl>()), site(control, QStringLiteral("Recorder1"), &host)
     {
         site.initNew();
         site.move(0, 0, 3000, 1500);
@@ -174,9 +176,12 @@ void tst_controlframework::bagNamesIgnoreCase_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("read");
-    QTest::newRow("lower case stored form") << "caption" << "Caption";
-    QTest::newRow("upper case reader") << "TitleColor" << "TITLECOLOR";
-    QTest::newRow("same case") << "BackColor" << "BackColor";
+    QTest::newRow("lower case stored form") << "caption"
+                                            << "Caption";
+    QTest::newRow("upper case reader") << "TitleColor"
+                                       << "TITLECOLOR";
+    QTest::newRow("same case") << "BackColor"
+                               << "BackColor";
 }
 
 void tst_controlframework::bagNamesIgnoreCase()
@@ -195,10 +200,12 @@ void tst_controlframework::bagNamesIgnoreCase()
 void tst_controlframework::bagReadAndWriteDefaults()
 {
     PropertyBag bag;
-    bag.write(QStringLiteral("Caption"), Variant(QStringLiteral("Your Caption Here !")), Variant(QStringLiteral("Your Caption Here !")));
+    bag.write(QStringLiteral("Caption"), Variant(QStringLiteral("Your Caption Here !")),
+              Variant(QStringLiteral("Your Caption Here !")));
     QVERIFY(!bag.contains(QStringLiteral("Caption")));
     // The reader's default, which may differ from the writer's.
-    QCOMPARE(basic::CStr(bag.read(QStringLiteral("Caption"), QStringLiteral("FrameHistroy"))), QStringLiteral("FrameHistroy"));
+    QCOMPARE(basic::CStr(bag.read(QStringLiteral("Caption"), QStringLiteral("FrameHistroy"))),
+             QStringLiteral("FrameHistroy"));
 
     // Numbers equal to the default in another kind are not stored either.
     bag.write(QStringLiteral("BorderStyle"), Variant(int32_t(0)), Variant(int16_t(0)));
@@ -206,7 +213,8 @@ void tst_controlframework::bagReadAndWriteDefaults()
     QVERIFY(bag.isEmpty());
 
     // A text differing only in case is a different value.
-    bag.write(QStringLiteral("Caption"), Variant(QStringLiteral("your caption here !")), Variant(QStringLiteral("Your Caption Here !")));
+    bag.write(QStringLiteral("Caption"), Variant(QStringLiteral("your caption here !")),
+              Variant(QStringLiteral("Your Caption Here !")));
     QVERIFY(bag.contains(QStringLiteral("Caption")));
     // Without a default every value is stored.
     bag.write(QStringLiteral("Enabled"), Variant(true));
@@ -255,15 +263,17 @@ void tst_controlframework::bagStoredFormRoundTrip()
     QCOMPARE(oddBack->read(QString::fromUtf8("\xEF\xBF\xBD\x04")), Variant(true));
 
     // The main program's stored form, names in lower case.
-    const auto stored = PropertyBag::fromText(
-        QStringLiteral(R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));
+    const auto stored = PropertyBag::fromText(QStringLiteral(
+        R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));
     QVERIFY(stored);
     QCOMPARE(controlframework::toOleColor(stored->read(QStringLiteral("BackColor"))), 0x8000000Fu);
 
     // Names come back in the order of the text, not sorted.
-    const auto ordered = PropertyBag::fromText(QStringLiteral(R"({"Zeta": 1, "Mid": {"font": {"name": "A"}}, "Alpha": "a,b"})"));
+    const auto ordered = PropertyBag::fromText(
+        QStringLiteral(R"({"Zeta": 1, "Mid": {"font": {"name": "A"}}, "Alpha": "a,b"})"));
     QVERIFY(ordered);
-    QCOMPARE(ordered->names(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Mid"), QStringLiteral("Alpha")}));
+    QCOMPARE(ordered->names(),
+             (QStringList{QStringLiteral("Zeta"), QStringLiteral("Mid"), QStringLiteral("Alpha")}));
 }
 
 void tst_controlframework::fontSizesStayInRange_data()
@@ -332,13 +342,15 @@ void tst_controlframework::propertyExchange()
     QString caption = QStringLiteral("Columns");
     QByteArray block("block");
     {
-        controlframework::PropertyExchange px(bag, controlframework::PropertyExchange::Direction::Save, 0x10000);
+        controlframework::PropertyExchange px(bag, controlframework::PropertyExchange::Direction::Save,
+                                              0x10000);
         px.exchange(QStringLiteral("Count"), count, 7);
         px.exchange(QStringLiteral("BackColor"), color, 0u);
         px.exchange(QStringLiteral("Caption"), caption, QStringLiteral("Columns"));
         px.exchangeBinary(QStringLiteral("Columns"), block);
     }
-    QCOMPARE(bag.names(), (QStringList{QStringLiteral("_Version"), QStringLiteral("BackColor"), QStringLiteral("Columns")}));
+    QCOMPARE(bag.names(), (QStringList{QStringLiteral("_Version"), QStringLiteral("BackColor"),
+                                       QStringLiteral("Columns")}));
 
     const auto reloaded = PropertyBag::fromText(bag.toText());
     QVERIFY(reloaded);
@@ -363,10 +375,11 @@ void tst_controlframework::lifeCycleOrder_data()
 {
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("placed new") << false
-                                << QStringList{"Initialize", "InitProperties", "Resize", "Show", "WriteProperties", "Terminate"};
-    QTest::newRow("loaded from the host") << true
-                                          << QStringList{"Initialize", "ReadProperties", "Resize", "Show", "WriteProperties", "Terminate"};
+    QTest::newRow("placed new") << false << QStringList{"Initialize", "InitProperties",  "Resize",
+                                                        "Show",       "WriteProperties", "Terminate"};
+    QTest::newRow("loaded from the host")
+        << true
+        << QStringList{"Initialize", "ReadProperties", "Resize", "Show", "WriteProperties", "Terminate"};
 }
 
 void tst_controlframework::lifeCycleOrder()
@@ -441,7 +454,8 @@ void tst_controlframework::ambientAndExtender()
     QCOMPARE(object->get(QStringLiteral("Top")), Variant(int32_t(300)));
     QCOMPARE(site.widget()->geometry(), QRect(10, 20, 400, 33));
     Args none;
-    object->invoke(controlframework::extender::Visible, automation::Invoke::PropertyPut, none, Variant(false));
+    object->invoke(controlframework::extender::Visible, automation::Invoke::PropertyPut, none,
+                   Variant(false));
     QVERIFY(!site.isVisible());
     object->put(QStringLiteral("caption"), Variant(QStringLiteral("New")));
     QCOMPARE(control->caption, QStringLiteral("New"));
@@ -494,12 +508,15 @@ void tst_controlframework::hoverSequences_data()
     QTest::addColumn<bool>("hovering");
     QTest::newRow("over and off onto the surface") << QStringList{"over", "over", "off"} << 0 << false;
     QTest::newRow("over and out of the control") << QStringList{"over", "leave"} << 0 << false;
-    QTest::newRow("press and release over the hovered label") << QStringList{"over", "press", "release"} << 1 << true;
-    QTest::newRow("released after leaving the label") << QStringList{"over", "press", "off", "release"} << 0 << false;
+    QTest::newRow("press and release over the hovered label")
+        << QStringList{"over", "press", "release"} << 1 << true;
+    QTest::newRow("released after leaving the label")
+        << QStringList{"over", "press", "off", "release"} << 0 << false;
     QTest::newRow("released outside the control") << QStringList{"over", "press", "outside"} << 0 << false;
     // The drop ended the drag and left the hover flag set: a press and release is
     // then the label's plain click.
-    QTest::newRow("a second click after the drop") << QStringList{"over", "press", "release", "press", "release"} << 2 << true;
+    QTest::newRow("a second click after the drop")
+        << QStringList{"over", "press", "release", "press", "release"} << 2 << true;
 }
 
 void tst_controlframework::hoverSequences()

@@ -258,7 +258,8 @@ private Q_SLOTS:
         for (const char* name : {"qfm.cfg", "qfm2.cfg", "invoicesqfm.cfg", "invoicesqfm2.cfg",
                                  "ordersqfm.cfg", "ordersqfm2.cfg"})
             QVERIFY2(QFileInfo::exists(paths.config + QLatin1Char('/') + QLatin1String(name)), name);
-        for (const QString& file : {paths.cleanInvoices, paths.invoiceErrors, paths.salesOrders, paths.batchInvoices})
+        for (const QString& file :
+             {paths.cleanInvoices, paths.invoiceErrors, paths.salesOrders, paths.batchInvoices})
             QCOMPARE(fileBytes(file), fileBytes(QStringLiteral(QUILLAR_SOURCE_DIR "/tools/demo/files/") +
                                                 QFileInfo(file).fileName()));
         QCOMPARE(company::folder::readCompanyFile(paths.program), QStringList{paths.company});
@@ -380,7 +381,8 @@ private Q_SLOTS:
         QCOMPARE(second.posted.size(), batch.size());
         for (const QString& line : second.log)
             for (const QString& before : first.log)
-                QVERIFY2(line.section(QStringLiteral("(Unique No."), 1) != before.section(QStringLiteral("(Unique No."), 1),
+                QVERIFY2(line.section(QStringLiteral("(Unique No."), 1) !=
+                             before.section(QStringLiteral("(Unique No."), 1),
                          qPrintable(line));
     }
 

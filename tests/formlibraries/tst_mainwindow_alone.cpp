@@ -84,9 +84,10 @@ private Q_SLOTS:
         control<widgets::ToolBar>(w, "tbToolBar")->click(7); // About
         control<QLabel>(w, "Label1")->show();
         QTest::mouseClick(control<QLabel>(w, "Label1"), Qt::LeftButton);
-        QCOMPARE(formEvents(), (QStringList{"modal frmSettings over frmmain", "unload frmSettings",
-                                            "load frmSettings", "load frmAbout", "modal frmAbout over frmmain",
-                                            "unload frmAbout", "load frmAbout", "show frmAbout"}));
+        QCOMPARE(formEvents(),
+                 (QStringList{"modal frmSettings over frmmain", "unload frmSettings", "load frmSettings",
+                              "load frmAbout", "modal frmAbout over frmmain", "unload frmAbout",
+                              "load frmAbout", "show frmAbout"}));
         QVERIFY(f.programSession.programForms().isLoaded(formnames::frmSettings));
     }
 
@@ -103,8 +104,8 @@ private Q_SLOTS:
             forms.get(name);
         w.show();
         QStringList order;
-        const auto previous = forms::Form::setUnloadObserver(
-            [&order](const forms::Form& form) { order << form.objectName(); });
+        const auto previous =
+            forms::Form::setUnloadObserver([&order](const forms::Form& form) { order << form.objectName(); });
         control<QAction>(w, "MnuFileExit")->trigger();
         forms::Form::setUnloadObserver(previous);
         QCOMPARE(order, (QStringList{formnames::frmmain, formnames::frmSplash, formnames::frmSettings,

@@ -57,7 +57,8 @@ struct AloneFixture
         settings::writeSetting(QStringLiteral("pellmoorconfigdir"), QString());
         settings::writeSetting(QStringLiteral("VorlenDataPath"), QString());
         settings::writeSetting(QStringLiteral("QuillarLogin"), QStringLiteral("anna"));
-        settings::writeSetting(QStringLiteral("QuillarPassword"), password::ScrambleLoginPassword(QStringLiteral("Secret7")));
+        settings::writeSetting(QStringLiteral("QuillarPassword"),
+                               password::ScrambleLoginPassword(QStringLiteral("Secret7")));
         formEvents().clear();
     }
     ~AloneFixture()
@@ -120,7 +121,8 @@ private Q_SLOTS:
         control<QLineEdit>(login, "txtUserName")->setText(QStringLiteral("anna"));
         control<QLineEdit>(login, "txtPassword")->setText(QStringLiteral("Secret7"));
         QTest::mouseClick(control<QPushButton>(login, "cmdOK"), Qt::LeftButton);
-        QCOMPARE(formEvents(), (QStringList{"load frmmain", "load frmErrors", "load FrmErrlog", "show frmmain"}));
+        QCOMPARE(formEvents(),
+                 (QStringList{"load frmmain", "load frmErrors", "load FrmErrlog", "show frmmain"}));
         QVERIFY(!login.isVisible());
         QCOMPARE(f.boxes.service().shown().size(), size_t(0));
     }
@@ -133,8 +135,8 @@ private Q_SLOTS:
         frmLogin& login = DefaultInstance<frmLogin>::get();
         f.programSession.programForms().get(formnames::FrmErrlog);
         QStringList order;
-        const auto previous = forms::Form::setUnloadObserver(
-            [&order](const forms::Form& form) { order << form.objectName(); });
+        const auto previous =
+            forms::Form::setUnloadObserver([&order](const forms::Form& form) { order << form.objectName(); });
         login.unload();
         forms::Form::setUnloadObserver(previous);
         QCOMPARE(order, (QStringList{formnames::frmLogin, formnames::frmmain, formnames::FrmErrlog,

@@ -32,7 +32,8 @@ private Q_SLOTS:
     {
         QVERIFY(isSystemColor(0x8000000Fu));
         QCOMPARE(toQColor(0x8000000Fu), QGuiApplication::palette().color(QPalette::Button));
-        QCOMPARE(toQColor(systemOleColor(SystemColor::Window)), QGuiApplication::palette().color(QPalette::Base));
+        QCOMPARE(toQColor(systemOleColor(SystemColor::Window)),
+                 QGuiApplication::palette().color(QPalette::Base));
         QCOMPARE(toQColor(0x800000FEu), QGuiApplication::palette().color(QPalette::Button));
     }
 

@@ -457,12 +457,12 @@ void TestForms::fileFilters_data()
     QTest::addRow("two entries") << "Text (*.txt)|*.txt|All Files (*.*)|*.*"
                                  << QStringList{"Text (*.txt)", "All Files (*.*)"}
                                  << QList<QStringList>{{"*.txt"}, {"*.*"}};
-    QTest::addRow("several patterns of one entry") << "Data|*.csv; *.txt;" << QStringList{"Data"}
-                                                   << QList<QStringList>{{"*.csv", "*.txt"}};
+    QTest::addRow("several patterns of one entry")
+        << "Data|*.csv; *.txt;" << QStringList{"Data"} << QList<QStringList>{{"*.csv", "*.txt"}};
     QTest::addRow("a description without pattern is left out")
         << "Text|*.txt|Orphan" << QStringList{"Text"} << QList<QStringList>{{"*.txt"}};
-    QTest::addRow("an empty pattern is left out") << "Nothing||Text|*.txt" << QStringList{"Text"}
-                                                  << QList<QStringList>{{"*.txt"}};
+    QTest::addRow("an empty pattern is left out")
+        << "Nothing||Text|*.txt" << QStringList{"Text"} << QList<QStringList>{{"*.txt"}};
     QTest::addRow("no filter") << "" << QStringList{} << QList<QStringList>{};
 }
 
@@ -486,8 +486,12 @@ void TestForms::scriptedFileDialog()
     ScopedScriptedFileDialogs dialogs;
     dialogs.service().queueFile(QStringLiteral("/data/in/orders.csv"));
     dialogs.service().queueFile(std::nullopt);
-    const FileOpenRequest request{QStringLiteral("Select import file"), QStringLiteral("Import File(*.csv)|*.csv"),
-                                  1, QStringLiteral("/data/in"), QString(), QString()};
+    const FileOpenRequest request{QStringLiteral("Select import file"),
+                                  QStringLiteral("Import File(*.csv)|*.csv"),
+                                  1,
+                                  QStringLiteral("/data/in"),
+                                  QString(),
+                                  QString()};
     QCOMPARE(ShowOpen(request), std::optional<QString>(QStringLiteral("/data/in/orders.csv")));
     QCOMPARE(ShowOpen(request), std::nullopt);
     QCOMPARE(ShowOpen(request), std::nullopt);

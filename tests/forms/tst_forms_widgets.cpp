@@ -259,10 +259,13 @@ void TestFormsWidgets::boxAtLeastAsWideAsItsTitle_data()
     QTest::addColumn<bool>("inputBox");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::addRow("message box, short text") << false << "Quillar" << "This File is Empty";
-    QTest::addRow("message box, a title longer than its text") << false << "Override Lock Down Date" << "Yes?";
-    QTest::addRow("input box, a title longer than its prompt") << true << "Quillar -Save File Structure Template"
-                                                               << "Name";
+    QTest::addRow("message box, short text") << false << "Quillar"
+                                             << "This File is Empty";
+    QTest::addRow("message box, a title longer than its text") << false << "Override Lock Down Date"
+                                                               << "Yes?";
+    QTest::addRow("input box, a title longer than its prompt")
+        << true << "Quillar -Save File Structure Template"
+        << "Name";
 }
 
 // A window manager shows a box's title whole: the box leaves room beside it for the
@@ -320,7 +323,8 @@ void TestFormsWidgets::inputBoxCancelled()
 {
     whenShown<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
     WidgetMessageService service;
-    QCOMPARE(service.inputBox(QStringLiteral("Enter"), QStringLiteral("T"), QStringLiteral("old"), forms::InputEcho::Normal),
+    QCOMPARE(service.inputBox(QStringLiteral("Enter"), QStringLiteral("T"), QStringLiteral("old"),
+                              forms::InputEcho::Normal),
              std::nullopt);
 }
 
@@ -512,9 +516,9 @@ void TestFormsWidgets::fileDialogChoosesAFile()
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, through the public base
     });
     WidgetFileDialogService service;
-    const std::optional<QString> chosen = service.openFile(
-        {QStringLiteral("Select import file"), QStringLiteral("Import File(*.csv)|*.csv"), 1, dir.path(), QString(),
-         QStringLiteral("CommonDialog1")});
+    const std::optional<QString> chosen =
+        service.openFile({QStringLiteral("Select import file"), QStringLiteral("Import File(*.csv)|*.csv"), 1,
+                          dir.path(), QString(), QStringLiteral("CommonDialog1")});
     QCOMPARE(title, QStringLiteral("Select import file"));
     QCOMPARE(control, QStringLiteral("CommonDialog1"));
     QCOMPARE(folder, QDir(dir.path()).absolutePath());
@@ -526,9 +530,10 @@ void TestFormsWidgets::fileDialogCancelled()
 {
     whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     WidgetFileDialogService service;
-    QCOMPARE(service.openFile({QStringLiteral("Select import file"), QStringLiteral("Import File(*.csv)|*.csv"), 1,
-                               QString(), QString(), QString()}),
-             std::nullopt);
+    QCOMPARE(
+        service.openFile({QStringLiteral("Select import file"), QStringLiteral("Import File(*.csv)|*.csv"), 1,
+                          QString(), QString(), QString()}),
+        std::nullopt);
 }
 
 QTEST_MAIN(TestFormsWidgets)

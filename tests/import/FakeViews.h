@@ -70,7 +70,10 @@ struct FakeMainWindow : importer::MainWindowView
     void setMnuFilenewEnabled(bool enabled) override { mnuFilenew = enabled; }
     void setMnuFileViewErrorsEnabled(bool enabled) override { mnuFileViewErrors = enabled; }
     void setMnuFileStartImportEnabled(bool enabled) override { mnuFileStartImport = enabled; }
-    void setMnuFileStartImportCaption(const QString& caption) override { mnuFileStartImportCaption = caption; }
+    void setMnuFileStartImportCaption(const QString& caption) override
+    {
+        mnuFileStartImportCaption = caption;
+    }
     QString lblCorvelVersion() const override { return corvelVersion; }
     void setLblCorvelVersion(const QString& caption) override { corvelVersion = caption; }
     void setLblconame(const QString& caption) override { coname = caption; }

@@ -68,29 +68,34 @@ private Q_SLOTS:
             << nine << 6 << "L5\nL6\nL7\nL8" << 5 << 16 << 4 << 0;
         QTest::addRow("the last line") << nine << 9 << "L6\nL7\nL8\nL9" << 6 << 20 << 0 << 0;
         QTest::addRow("past the end: the last lines") << nine << 99 << "L6\nL7\nL8\nL9" << 6 << 20 << 0 << 0;
-        QTest::addRow("exactly as many lines as shown") << numbered(4) << 1 << "L1\nL2\nL3\nL4" << 1 << 0 << 0 << 0;
+        QTest::addRow("exactly as many lines as shown")
+            << numbered(4) << 1 << "L1\nL2\nL3\nL4" << 1 << 0 << 0 << 0;
         QTest::addRow("one line more") << numbered(5) << 1 << "L1\nL2\nL3\nL4" << 1 << 0 << 4 << 0;
         QTest::addRow("the bytes bound: 20 bytes shown")
-            << QByteArray("abcdefg\r\n").repeated(2) + "abcdef\r\nxyz\r\n" << 1 << "abcdefg\nabcdefg\nabcdef" << 1 << 0
-            << 5 << 0;
+            << QByteArray("abcdefg\r\n").repeated(2) + "abcdef\r\nxyz\r\n"
+            << 1 << "abcdefg\nabcdefg\nabcdef" << 1 << 0 << 5 << 0;
         QTest::addRow("the bytes bound: one byte past")
-            << QByteArray("abcdefg\r\n").repeated(2) + "abcdefg\r\nxyz\r\n" << 1 << "abcdefg\nabcdefg" << 1 << 0 << 14
-            << 0;
-        QTest::addRow("a line as long as a line is shown") << QByteArray("01234567\r\n") << 1 << "01234567" << 1 << 0
-                                                         << 0 << 0;
-        QTest::addRow("a longer line cut") << QByteArray("0123456789AB\r\nz") << 1 << "01234567\nz" << 1 << 0 << 0
-                                           << 1;
-        QTest::addRow("endings CR, LF and CR LF") << QByteArray("a\rb\nc\r\nd") << 1 << "a\nb\nc\nd" << 1 << 0 << 0
-                                                  << 0;
+            << QByteArray("abcdefg\r\n").repeated(2) + "abcdefg\r\nxyz\r\n"
+            << 1 << "abcdefg\nabcdefg" << 1 << 0 << 14 << 0;
+        QTest::addRow("a line as long as a line is shown")
+            << QByteArray("01234567\r\n") << 1 << "01234567" << 1 << 0 << 0 << 0;
+        QTest::addRow("a longer line cut")
+            << QByteArray("0123456789AB\r\nz") << 1 << "01234567\nz" << 1 << 0 << 0 << 1;
+        QTest::addRow("endings CR, LF and CR LF")
+            << QByteArray("a\rb\nc\r\nd") << 1 << "a\nb\nc\nd" << 1 << 0 << 0 << 0;
         QTest::addRow("an empty last line") << QByteArray("a\r\n\r\n") << 1 << "a\n" << 1 << 0 << 0 << 0;
         QTest::addRow("an empty file") << QByteArray() << 1 << "" << 1 << 0 << 0 << 0;
         QTest::addRow("only a line end") << QByteArray("\r\n") << 1 << "" << 1 << 0 << 0 << 0;
-        QTest::addRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBFR\xC3\xA9" "f\r\n") << 1 << "R\u00e9f" << 1
-                                           << 0 << 0 << 0;
+        QTest::addRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBFR\xC3\xA9"
+                                                         "f\r\n")
+                                           << 1 << "R\u00e9f" << 1 << 0 << 0 << 0;
         QTest::addRow("only a mark") << QByteArray("\xEF\xBB\xBF") << 1 << "" << 1 << 0 << 0 << 0;
-        QTest::addRow("UTF-8 without a mark") << QByteArray("R\xC3\xA9" "f\r\n") << 1 << "R\u00e9f" << 1 << 0 << 0
-                                              << 0;
-        QTest::addRow("Windows-1252") << QByteArray("R\xE9" "f\r\n") << 1 << "R\u00e9f" << 1 << 0 << 0 << 0;
+        QTest::addRow("UTF-8 without a mark") << QByteArray("R\xC3\xA9"
+                                                            "f\r\n")
+                                              << 1 << "R\u00e9f" << 1 << 0 << 0 << 0;
+        QTest::addRow("Windows-1252") << QByteArray("R\xE9"
+                                                    "f\r\n")
+                                      << 1 << "R\u00e9f" << 1 << 0 << 0 << 0;
         QTest::addRow("a UTF-8 line cut within a letter")
             << QByteArray("aaaaaaa\xC3\xA9\r\n") << 1 << "aaaaaaa" << 1 << 0 << 0 << 1;
         // A spreadsheet's "Unicode" text, shown as the import reads it (byte
@@ -104,8 +109,8 @@ private Q_SLOTS:
                                                         "a\0\x3D\xD8\x00\xDE\r\0\n\0",
                                                         12)
                                           << 1 << "a\U0001F600" << 1 << 0 << 0 << 0;
-        QTest::addRow("NUL bytes") << QByteArray("a\0b\r\n", 5) << 1 << QString::fromLatin1("a\0b", 3) << 1 << 0 << 0
-                                   << 0;
+        QTest::addRow("NUL bytes") << QByteArray("a\0b\r\n", 5) << 1 << QString::fromLatin1("a\0b", 3) << 1
+                                   << 0 << 0 << 0;
     }
 
     // Fed a byte at a time, a few at a time or whole: the same excerpt.
@@ -122,7 +127,8 @@ private Q_SLOTS:
             const Excerpt e = excerptOf(bytes, line, piece);
             QCOMPARE(e.text, text);
             QCOMPARE(e.firstLine, int64_t(firstLine));
-            QCOMPARE(e.lineCount, text.isEmpty() && bytes.isEmpty() ? 0 : int64_t(text.count(QLatin1Char('\n')) + 1));
+            QCOMPARE(e.lineCount,
+                     text.isEmpty() && bytes.isEmpty() ? 0 : int64_t(text.count(QLatin1Char('\n')) + 1));
             QCOMPARE(e.bytesBefore, int64_t(bytesBefore));
             QCOMPARE(e.bytesAfter, int64_t(bytesAfter));
             QCOMPARE(e.linesCut, int64_t(linesCut));
@@ -192,7 +198,8 @@ private Q_SLOTS:
     {
         QFETCH(int, asciiLines);
         QFETCH(TextEncoding, encoding);
-        const QByteArray bytes = QByteArray("x\r\n").repeated(asciiLines) + "R\xC3\xA9" "f\r\n";
+        const QByteArray bytes = QByteArray("x\r\n").repeated(asciiLines) + "R\xC3\xA9"
+                                                                            "f\r\n";
         QCOMPARE(excerptOf(bytes, 1, 4096, ExcerptBounds{}).encoding, encoding);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("import.csv"));

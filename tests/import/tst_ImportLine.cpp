@@ -81,16 +81,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("last"); // the file's last line as read
-        const QByteArray utf8("I,R\xC3\xA9" "f-M\xC3\xBC" "ller");
+        const QByteArray utf8("I,R\xC3\xA9"
+                              "f-M\xC3\xBC"
+                              "ller");
         const QString shown = QStringLiteral("I,R\u00e9f-M\u00fcller");
         const QByteArray plain("I,C001,01/12/2026,7\r\n");
-        QTest::addRow("only on line 32,000")
-            << plain.repeated(importer::MaxImportLines - 1) + utf8 + "\r\n" << shown;
+        QTest::addRow("only on line 32,000") << plain.repeated(importer::MaxImportLines - 1) + utf8 + "\r\n"
+                                             << shown;
         QTest::addRow("after a line as long as the bound")
             << QByteArray(importer::MaxImportLineLength, 'a') + "\n" + utf8 << shown;
         QTest::addRow("LF line ends") << QByteArray("I,C001\n").repeated(1000) + utf8 + "\n" << shown;
-        QTest::addRow("a mark and Windows-1252 bytes")
-            << QByteArray("\xEF\xBB\xBF" "I,C001\r\nI,R\xE9" "f-M\xFC" "ller\r\n") << shown;
+        QTest::addRow("a mark and Windows-1252 bytes") << QByteArray("\xEF\xBB\xBF"
+                                                                     "I,C001\r\nI,R\xE9"
+                                                                     "f-M\xFC"
+                                                                     "ller\r\n")
+                                                       << shown;
     }
 
     void importFileEncoding()

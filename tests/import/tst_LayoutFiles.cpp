@@ -343,17 +343,27 @@ private Q_SLOTS:
             }
         }
         QTest::addRow("column reader: 4 MiB of short lines")
-            << "column" << "qfm.cfg" << "many lines" << int(basic::err::OutOfStringSpace) << longFile;
-        QTest::addRow("column reader: exactly 1 MiB of short lines")
-            << "column" << "qfm.cfg" << "at the bound" << 0 << QString();
+            << "column"
+            << "qfm.cfg"
+            << "many lines" << int(basic::err::OutOfStringSpace) << longFile;
+        QTest::addRow("column reader: exactly 1 MiB of short lines") << "column"
+                                                                     << "qfm.cfg"
+                                                                     << "at the bound" << 0 << QString();
         QTest::addRow("column reader: one byte past 1 MiB")
-            << "column" << "qfm.cfg" << "past the bound" << int(basic::err::OutOfStringSpace) << longFile;
-        QTest::addRow("column reader: a line of exactly 1 MiB")
-            << "column" << "qfm.cfg" << "line at the bound" << 0 << QString();
+            << "column"
+            << "qfm.cfg"
+            << "past the bound" << int(basic::err::OutOfStringSpace) << longFile;
+        QTest::addRow("column reader: a line of exactly 1 MiB") << "column"
+                                                                << "qfm.cfg"
+                                                                << "line at the bound" << 0 << QString();
         QTest::addRow("column reader: a line one byte past 1 MiB")
-            << "column" << "qfm.cfg" << "line past the bound" << int(basic::err::OutOfStringSpace) << longLine;
+            << "column"
+            << "qfm.cfg"
+            << "line past the bound" << int(basic::err::OutOfStringSpace) << longLine;
         QTest::addRow("editor reader, qfm.cfg: 54 lines of 64 KiB")
-            << "editor" << "qfm.cfg" << "wide lines" << int(basic::err::OutOfStringSpace) << longFile;
+            << "editor"
+            << "qfm.cfg"
+            << "wide lines" << int(basic::err::OutOfStringSpace) << longFile;
     }
 
     void refusedLayoutFiles()

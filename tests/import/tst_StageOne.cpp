@@ -482,8 +482,10 @@ private Q_SLOTS:
         const QByteArray decimalComma = sameAccount(1) + "I,C001,01/12/2026,\"39,5\"\r\n" + sameAccount(2);
         const QByteArray thousands = sameAccount(4) + "I,C001,01/12/2026,\"1,234.50\"\r\n";
         const QByteArray fewer = sameAccount(2) + "I,C001,01/12/2026\r\n";
-        const QString surplus2 = QStringLiteral("2|0||Line  2 has 4 Commas, should have 3 for a 4 column file");
-        const QString surplus5 = QStringLiteral("5|0||Line  5 has 4 Commas, should have 3 for a 4 column file");
+        const QString surplus2 =
+            QStringLiteral("2|0||Line  2 has 4 Commas, should have 3 for a 4 column file");
+        const QString surplus5 =
+            QStringLiteral("5|0||Line  5 has 4 Commas, should have 3 for a 4 column file");
         const QString fewer3 = QStringLiteral("3|0||Line  3 has 2 Commas, should have 3 for a 4 column file");
         for (const char* setting : {"(none)", "0", "1"}) {
             QTest::addRow("decimal comma on line 2, setting %s", setting)
@@ -560,8 +562,7 @@ private Q_SLOTS:
         QTest::addRow("lines after the cell are checked again")
             << "0"
             << "I,C001,\"a\nb\",1\r\n" + sameAccount(1) + "I,C001,01/12/2026,\"2,5\"\r\n"
-            << QStringList{entry(1, 3, "a"),
-                           "4|0||Line  4 has 4 Commas, should have 3 for a 4 column file"};
+            << QStringList{entry(1, 3, "a"), "4|0||Line  4 has 4 Commas, should have 3 for a 4 column file"};
         QTest::addRow("doubled quotes inside the cell")
             << "0" << QByteArray("I,C001,\"12\"\" pipe, \"\"x\r\ny\"\"\",1\r\n")
             << QStringList{entry(1, 3, "12\" pipe, \"x")};

@@ -135,8 +135,9 @@ struct PostingFixture
         folder = h.dir.filePath(QStringLiteral("real"));
         company::createCompany(seed, folder, QStringLiteral("test seed"));
         // Each case starts from the defaults: the settings store outlives a case.
-        static const QStringList keptFromHarness = {"pellmoorconfigdir", "VorlenDataPath", "VorlenUsername",
-                                                    "iors", "importtransno", "CheckFileFormat", "ImportHeaders"};
+        static const QStringList keptFromHarness = {
+            "pellmoorconfigdir", "VorlenDataPath",  "VorlenUsername", "iors",
+            "importtransno",     "CheckFileFormat", "ImportHeaders"};
         for (const auto& key : settings::knownKeys()) {
             if (!keptFromHarness.contains(QLatin1String(key.key), Qt::CaseInsensitive))
                 h.setSetting(QLatin1String(key.key), QLatin1String(key.defaultValue));
@@ -152,8 +153,8 @@ struct PostingFixture
 
     QJsonArray posted()
     {
-        auto ledger = company::Ledger::open(
-            company::folder::ledgerFileOf(company::folder::accdataOf(folder)));
+        auto ledger =
+            company::Ledger::open(company::folder::ledgerFileOf(company::folder::accdataOf(folder)));
         return ledger->listDocuments();
     }
 
@@ -180,16 +181,19 @@ struct PostingFixture
     QString folder;
 };
 
-const QStringList ItemLayout = {"Transaction Type", "Account Reference", "Transaction Date", "Product Code",
-                                "Quantity",         "Unit Price"};
+const QStringList ItemLayout = {"Transaction Type", "Account Reference", "Transaction Date",
+                                "Product Code",     "Quantity",          "Unit Price"};
 
 // "FIELD" of a document, or "items.N.FIELD" of its item N (from 1).
 QJsonValue valueAt(const QJsonObject& document, const QString& path)
 {
     const QStringList parts = path.split(QLatin1Char('.'));
     if (parts.size() == 3 && parts[0] == QLatin1String("items"))
-        return document.value(QStringLiteral("items")).toArray().at(parts[1].toInt() - 1).toObject().value(
-            parts[2]);
+        return document.value(QStringLiteral("items"))
+            .toArray()
+            .at(parts[1].toInt() - 1)
+            .toObject()
+            .value(parts[2]);
     return document.value(path);
 }
 
@@ -206,12 +210,14 @@ void compareFields(const QJsonObject& document, const QStringList& expected)
                      qPrintable(path + QStringLiteral(": got ") + QString::number(got.toDouble(), 'f', 6) +
                                 QStringLiteral(", expected ") + want));
         } else if (got.isNull() || got.isUndefined()) {
-            QVERIFY2(want == QLatin1String("null"), qPrintable(path + QStringLiteral(": unset, expected ") + want));
+            QVERIFY2(want == QLatin1String("null"),
+                     qPrintable(path + QStringLiteral(": unset, expected ") + want));
         } else {
-            const QString text = got.isBool() ? (got.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                                              : got.toString();
-            QVERIFY2(text == want, qPrintable(path + QStringLiteral(": got ") + text + QStringLiteral(", expected ") +
-                                              want));
+            const QString text = got.isBool()
+                                     ? (got.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                     : got.toString();
+            QVERIFY2(text == want, qPrintable(path + QStringLiteral(": got ") + text +
+                                              QStringLiteral(", expected ") + want));
         }
     }
 }
@@ -386,13 +392,30 @@ private Q_SLOTS:
         const QStringList base = ItemLayout;
         QTest::addRow("plain invoice line from the product")
             << base << QStringList() << QByteArray("I,C001,01/12/2026,P1,3,10\r\n")
-            << QStringList{"DOCUMENT_KIND=invoice", "TYPE=261", "INVOICE_TYPE_CODE=0", "NAME=First Customer",
-                           "ADDRESS_1=1 High St", "INVOICE_DATE=2026-12-01", "PAYMENT_REF=IMPORT",
-                           "TAKEN_BY=MANAGER", "GLOBAL_NOM_CODE=", "FOREIGN_RATE=1", "CURRENCY=0",
-                           "items.1.DESCRIPTION=Widget", "items.1.UNIT_OF_SALE=Each", "items.1.NOMINAL_CODE=4000",
-                           "items.1.QTY_ORDER=3", "items.1.UNIT_PRICE=10", "items.1.NET_AMOUNT=30",
-                           "items.1.FULL_NET_AMOUNT=30", "items.1.TAX_CODE=1", "items.1.TAX_RATE=20",
-                           "items.1.TAX_AMOUNT=6", "items.1.DEPT_NUMBER=3", "ITEMS_NET=30", "ITEMS_TAX=6"};
+            << QStringList{"DOCUMENT_KIND=invoice",
+                           "TYPE=261",
+                           "INVOICE_TYPE_CODE=0",
+                           "NAME=First Customer",
+                           "ADDRESS_1=1 High St",
+                           "INVOICE_DATE=2026-12-01",
+                           "PAYMENT_REF=IMPORT",
+                           "TAKEN_BY=MANAGER",
+                           "GLOBAL_NOM_CODE=",
+                           "FOREIGN_RATE=1",
+                           "CURRENCY=0",
+                           "items.1.DESCRIPTION=Widget",
+                           "items.1.UNIT_OF_SALE=Each",
+                           "items.1.NOMINAL_CODE=4000",
+                           "items.1.QTY_ORDER=3",
+                           "items.1.UNIT_PRICE=10",
+                           "items.1.NET_AMOUNT=30",
+                           "items.1.FULL_NET_AMOUNT=30",
+                           "items.1.TAX_CODE=1",
+                           "items.1.TAX_RATE=20",
+                           "items.1.TAX_AMOUNT=6",
+                           "items.1.DEPT_NUMBER=3",
+                           "ITEMS_NET=30",
+                           "ITEMS_TAX=6"};
         QTest::addRow("lower-case c is a credit note")
             << base << QStringList() << QByteArray("c,C001,01/12/2026,P1,1,10\r\n")
             << QStringList{"DOCUMENT_KIND=credit", "TYPE=265", "INVOICE_TYPE_CODE=3"};
@@ -410,7 +433,8 @@ private Q_SLOTS:
             << QStringList{"FOREIGN_RATE=1.5", "CURRENCY=1", "items.1.UNIT_PRICE=15", "items.1.NET_AMOUNT=45",
                            "items.1.FULL_NET_AMOUNT=45"};
         QTest::addRow("no price column takes the product's price")
-            << QStringList{"Transaction Type", "Account Reference", "Transaction Date", "Product Code", "Quantity"}
+            << QStringList{"Transaction Type", "Account Reference", "Transaction Date", "Product Code",
+                           "Quantity"}
             << QStringList() << QByteArray("I,C001,01/12/2026,P2,2\r\n")
             << QStringList{"items.1.UNIT_PRICE=4", "items.1.NET_AMOUNT=8", "items.1.TAX_CODE=2",
                            "items.1.TAX_AMOUNT=0.4"};
@@ -428,7 +452,8 @@ private Q_SLOTS:
         const QStringList rate = base + QStringList{"Discount Rate"};
         QTest::addRow("discount rate 12.5 on 200")
             << rate << QStringList() << QByteArray("I,C001,01/12/2026,P1,20,10,12.5\r\n")
-            << QStringList{"items.1.DISCOUNT_AMOUNT=25", "items.1.NET_AMOUNT=175", "items.1.ADD_DISC_RATE=12.5"};
+            << QStringList{"items.1.DISCOUNT_AMOUNT=25", "items.1.NET_AMOUNT=175",
+                           "items.1.ADD_DISC_RATE=12.5"};
         QTest::addRow("discount rate rounds the discount")
             << rate << QStringList() << QByteArray("I,C001,01/12/2026,P1,3,9.99,12.5\r\n")
             << QStringList{"items.1.DISCOUNT_AMOUNT=3.75", "items.1.NET_AMOUNT=26.22"};
@@ -465,7 +490,8 @@ private Q_SLOTS:
             << QStringList{"items.1.TAX_CODE=2", "items.1.TAX_RATE=5", "items.1.TAX_AMOUNT=5",
                            "GLOBAL_TAX_CODE=2"};
         QTest::addRow("settlement terms from the customer")
-            << base << QStringList{"CheckSettlementDiscount=1"} << QByteArray("I,C001,01/12/2026,P1,10,10\r\n")
+            << base << QStringList{"CheckSettlementDiscount=1"}
+            << QByteArray("I,C001,01/12/2026,P1,10,10\r\n")
             << QStringList{"SETTLEMENT_DISC_RATE=2.5", "SETTLEMENT_DUE_DAYS=14", "items.1.TAX_AMOUNT=19.5"};
         QTest::addRow("delivery address from the customer")
             << base << QStringList{"CheckDeliveryAddress=1"} << QByteArray("I,C001,01/12/2026,P1,1,10\r\n")
@@ -481,20 +507,22 @@ private Q_SLOTS:
         QTest::addRow("message line carries no amounts")
             << base + QStringList{"Product Description"} << QStringList()
             << QByteArray("I,C001,01/12/2026,P1,1,10,\r\nI,C001,01/12/2026,M,,,Note to customer\r\n")
-            << QStringList{"items.2.STOCK_CODE=M", "items.2.DESCRIPTION=Note to customer", "items.2.NET_AMOUNT=0",
-                           "items.2.QTY_ORDER=0", "ITEMS_NET=10", "ITEMS_TAX=2"};
+            << QStringList{"items.2.STOCK_CODE=M", "items.2.DESCRIPTION=Note to customer",
+                           "items.2.NET_AMOUNT=0", "items.2.QTY_ORDER=0",
+                           "ITEMS_NET=10",         "ITEMS_TAX=2"};
         QTest::addRow("service line text")
             << base + QStringList{"Details Line 1", "Details Line 2", "Details Line 3", "Product Description"}
             << QStringList()
-            << QByteArray("I,C001,01/12/2026,S3,1,50,First,,Third,Labour\r\nI,C001,01/12/2026,P1,1,10,,,,\r\n")
+            << QByteArray(
+                   "I,C001,01/12/2026,S3,1,50,First,,Third,Labour\r\nI,C001,01/12/2026,P1,1,10,,,,\r\n")
             << QStringList{"items.1.SERVICE_FLAG=2", "items.1.SERVICE_TEXT=First\r\n\r\nThird",
                            "items.1.TEXT=Service", "items.1.NOMINAL_CODE=4010", "items.2.SERVICE_FLAG=0"};
 
         const QStringList carriage = base + QStringList{"Carr Net", "Carr Tax Code", "Carr Tax Amount"};
         QTest::addRow("carriage tax computed from the code")
             << carriage << QStringList() << QByteArray("I,C001,01/12/2026,P1,1,10,10,9,\r\n")
-            << QStringList{"CARR_NET=10", "CARR_TAX_CODE=9", "CARR_TAX=1.75", "CARR_NOM_CODE=4905",
-                           "ITEMS_NET=20", "ITEMS_TAX=3.75"};
+            << QStringList{"CARR_NET=10",        "CARR_TAX_CODE=9", "CARR_TAX=1.75",
+                           "CARR_NOM_CODE=4905", "ITEMS_NET=20",    "ITEMS_TAX=3.75"};
         QTest::addRow("carriage tax amount given is kept")
             << carriage << QStringList() << QByteArray("I,C001,01/12/2026,P1,1,10,10,9,2\r\n")
             << QStringList{"CARR_TAX=2", "ITEMS_TAX=4"};
@@ -510,21 +538,21 @@ private Q_SLOTS:
             << base << QStringList{"CheckCarriageCharge=1", "seed.setup.INVOICE_CARR_NET=5"}
             << QByteArray("I,E001,01/12/2026,P1,1,10\r\n")
             << QStringList{"CARR_NET=7.5", "CARR_TAX=1.5", "CARR_TAX_CODE=1", "ITEMS_NET=17.5"};
-        const QStringList bands = {"CheckCustomerPricing=1", "seed.setup.SALES_AMOUNT_SOLD_10=0",
+        const QStringList bands = {"CheckCustomerPricing=1",          "seed.setup.SALES_AMOUNT_SOLD_10=0",
                                    "seed.setup.SALES_ADD_DISC_10=50", "seed.setup.SALES_AMOUNT_SOLD_9=1000",
-                                   "seed.setup.SALES_ADD_DISC_9=5", "seed.setup.SALES_AMOUNT_SOLD_5=500",
+                                   "seed.setup.SALES_ADD_DISC_9=5",   "seed.setup.SALES_AMOUNT_SOLD_5=500",
                                    "seed.setup.SALES_ADD_DISC_5=2"};
         QTest::addRow("invoice-value band 9 re-prices the lines")
             << base << bands << QByteArray("I,D001,01/12/2026,P1,150,8\r\n")
-            << QStringList{"items.1.DISCOUNT_RATE=5", "items.1.DISCOUNT_AMOUNT=180", "items.1.NET_AMOUNT=1020",
-                           "items.1.TAX_AMOUNT=204", "ITEMS_NET=1020", "ITEMS_TAX=204"};
+            << QStringList{"items.1.DISCOUNT_RATE=5", "items.1.DISCOUNT_AMOUNT=180",
+                           "items.1.NET_AMOUNT=1020", "items.1.TAX_AMOUNT=204",
+                           "ITEMS_NET=1020",          "ITEMS_TAX=204"};
         QTest::addRow("invoice-value band 5")
             << base << bands << QByteArray("I,D001,01/12/2026,P1,80,8\r\n")
             << QStringList{"items.1.DISCOUNT_RATE=2", "items.1.DISCOUNT_AMOUNT=76.8", "ITEMS_NET=563.2",
                            "ITEMS_TAX=112.64"};
-        QTest::addRow("below every band")
-            << base << bands << QByteArray("I,D001,01/12/2026,P1,50,8\r\n")
-            << QStringList{"items.1.DISCOUNT_RATE=0", "ITEMS_NET=360"};
+        QTest::addRow("below every band") << base << bands << QByteArray("I,D001,01/12/2026,P1,50,8\r\n")
+                                          << QStringList{"items.1.DISCOUNT_RATE=0", "ITEMS_NET=360"};
         QTest::addRow("cash with invoice pays the total")
             << base + QStringList{"Bank Account"} << QStringList{"CheckCashwithinvoice=1"}
             << QByteArray("I,C001,01/12/2026,P1,10,10,1200\r\n")
@@ -537,9 +565,10 @@ private Q_SLOTS:
             << QStringList{"PAYMENT_TYPE=0", "AMOUNT_PREPAID=null", "BANK_CODE="};
         QTest::addRow("cash with invoice pays after the net-value discount")
             << base + QStringList{"Net Value Discount Amount", "Net Value Discount Description"}
-            << QStringList{"CheckCashwithinvoice=1"} << QByteArray("I,C001,01/12/2026,P1,10,10,10,Loyalty\r\n")
-            << QStringList{"NETVALUE_DISCOUNT=10", "NETVALUE_DESCRIPTION=Loyalty", "NETVALUE_DISCOUNT_PERCENT=10",
-                           "AMOUNT_PREPAID=108"};
+            << QStringList{"CheckCashwithinvoice=1"}
+            << QByteArray("I,C001,01/12/2026,P1,10,10,10,Loyalty\r\n")
+            << QStringList{"NETVALUE_DISCOUNT=10", "NETVALUE_DESCRIPTION=Loyalty",
+                           "NETVALUE_DISCOUNT_PERCENT=10", "AMOUNT_PREPAID=108"};
         QTest::addRow("payment values of the lines add up")
             << base + QStringList{"Payment Value", "Bank Account"} << QStringList()
             << QByteArray("I,C001,01/12/2026,P1,10,10,50,1200\r\nI,C001,01/12/2026,P1,10,10,50,1200\r\n"
@@ -548,7 +577,8 @@ private Q_SLOTS:
         QTest::addRow("a payment total of 0 posts no payment")
             << base + QStringList{"Payment Value", "Bank Account"} << QStringList()
             << QByteArray("I,C001,01/12/2026,P1,10,10,0,1200\r\n")
-            << QStringList{"PAYMENT_TYPE=0", "AMOUNT_PREPAID=null"};    }
+            << QStringList{"PAYMENT_TYPE=0", "AMOUNT_PREPAID=null"};
+    }
 
     void postsDocument()
     {
@@ -652,7 +682,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QList<QStringList>, documents);
 
-        const Posting posting = postAnsweringYes(settings, layout, QStringLiteral("Customer Order Number"), file);
+        const Posting posting =
+            postAnsweringYes(settings, layout, QStringLiteral("Customer Order Number"), file);
 
         QVERIFY2(posting.importOK, qPrintable(posting.log.left(2000)));
         const QJsonArray& docs = posting.documents;
@@ -738,11 +769,12 @@ private Q_SLOTS:
         const QString failed = QStringLiteral(
             "Quillar Validation\tUnable to import the invoice file as the file has failed validation. Please "
             "correct these problems before retrying the import.");
-        const QString override = QStringLiteral("Override Lock Down Date\tLock down date is 30/11/2026 There are "
-                                                "transactions on or before this date - do you want to override");
-        const QString lockDownEntry = QStringLiteral(
-            "Lock down date is  30/11/2026 There are transactions on or before this date 29/11/2026. Row 0 column "
-            "0.");
+        const QString override =
+            QStringLiteral("Override Lock Down Date\tLock down date is 30/11/2026 There are "
+                           "transactions on or before this date - do you want to override");
+        const QString lockDownEntry = QStringLiteral("Lock down date is  30/11/2026 There are transactions "
+                                                     "on or before this date 29/11/2026. Row 0 column "
+                                                     "0.");
         const QStringList lockDown = {"seed.setup.CLOSED_LEDGER_DATE_CONTROL_ENABLED=true",
                                       "seed.setup.CLOSED_LEDGER_CHECK_DATE=2026-11-30"};
         const QByteArray lockedFile = "I,C001,01/12/2026,P1,1,10\r\nI,C002,29/11/2026,P1,1,10\r\n";
@@ -750,20 +782,23 @@ private Q_SLOTS:
 
         QTest::addRow("keys A, A, B, A make three documents")
             << QStringList() << ItemLayout
-            << QByteArray("I,C001,01/12/2026,P1,1,10\r\nI,C001,01/12/2026,P2,1,4\r\nI,E001,01/12/2026,P1,1,10\r\n"
-                          "I,C001,01/12/2026,P1,2,10\r\n")
+            << QByteArray(
+                   "I,C001,01/12/2026,P1,1,10\r\nI,C001,01/12/2026,P2,1,4\r\nI,E001,01/12/2026,P1,1,10\r\n"
+                   "I,C001,01/12/2026,P1,2,10\r\n")
             << QStringList{"Yes"} << false
             << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n"
                               "Invoice No 2 for EURO CUSTOMER (Unique No. E001) created.\r\n"
                               "Invoice No 3 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
             << QStringList{confirm} << 3 << true << QStringList();
         QTest::addRow("lower-case i is an invoice")
-            << QStringList() << ItemLayout << QByteArray("i,C001,01/12/2026,P1,1,10\r\n") << QStringList{"Yes"}
-            << false << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
+            << QStringList() << ItemLayout << QByteArray("i,C001,01/12/2026,P1,1,10\r\n")
+            << QStringList{"Yes"} << false
+            << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
             << QStringList{confirm} << 1 << true << QStringList();
         QTest::addRow("credit note result line")
-            << QStringList() << ItemLayout << QByteArray("C,C001,01/12/2026,P1,1,10\r\n") << QStringList{"Yes"}
-            << false << QStringLiteral("Credit No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
+            << QStringList() << ItemLayout << QByteArray("C,C001,01/12/2026,P1,1,10\r\n")
+            << QStringList{"Yes"} << false
+            << QStringLiteral("Credit No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
             << QStringList{confirm} << 1 << true << QStringList();
         QTest::addRow("sales orders")
             << QStringList{"iors=1"}
@@ -777,8 +812,7 @@ private Q_SLOTS:
             << QStringLiteral("Invoice No 5001 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
             << QStringList{confirm} << 1 << true << QStringList();
         QTest::addRow("numbers of an older version come before the commit")
-            << QStringList{"seed.version=17.0"} << ItemLayout
-            << QByteArray("I,C001,01/12/2026,P1,1,10\r\n")
+            << QStringList{"seed.version=17.0"} << ItemLayout << QByteArray("I,C001,01/12/2026,P1,1,10\r\n")
             << QStringList{"Yes"} << false
             << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
             << QStringList{confirm} << 1 << true << QStringList();
@@ -793,8 +827,9 @@ private Q_SLOTS:
             << false << QStringLiteral("Customer Currency exchange rate in Vorlen is zero   Row 1.\r\n")
             << QStringList{failed} << 0 << false << QStringList();
         QTest::addRow("payment above the document's total")
-            << QStringList() << pay << QByteArray("I,C001,01/12/2026,P1,1,100,150.5,1200\r\n") << QStringList()
-            << false << QStringLiteral("Payment value cannot be greater than invoice value 150.5 Row 1.\r\n")
+            << QStringList() << pay << QByteArray("I,C001,01/12/2026,P1,1,100,150.5,1200\r\n")
+            << QStringList() << false
+            << QStringLiteral("Payment value cannot be greater than invoice value 150.5 Row 1.\r\n")
             << QStringList{failed} << 0 << false << QStringList();
         const QString tooLarge = QStringLiteral("Amount too large: the Quantity 99999 makes an amount of "
                                                 "99998000.01, more than the largest that can be "
@@ -836,8 +871,8 @@ private Q_SLOTS:
             << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
             << QStringList{confirm} << 1 << true << QStringList();
         QTest::addRow("no bank account in the customer's currency")
-            << QStringList{"CheckCashwithinvoice=1"} << ItemLayout << QByteArray("I,U001,01/12/2026,P1,1,100\r\n")
-            << QStringList() << false
+            << QStringList{"CheckCashwithinvoice=1"} << ItemLayout
+            << QByteArray("I,U001,01/12/2026,P1,1,100\r\n") << QStringList() << false
             << QStringLiteral("Bank account to match currency of customer not found  Row 1.\r\n")
             << QStringList{failed} << 0 << false << QStringList();
         QTest::addRow("refused commit is a failed import")
@@ -849,16 +884,20 @@ private Q_SLOTS:
             << QStringList{confirm} << 0 << false << QStringList();
         QTest::addRow("type mismatch in the validate pass")
             << QStringList{"env.VORLEN_FAULTS=raise=Items:13"} << ItemLayout
-            << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << false << QStringLiteral("Error 13\r\n")
-            << QStringList{QStringLiteral("Quillar - Validate and Import\tNumeric field contains invalid characters, "
-                                          "Please check file structure in settings and try again."),
+            << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << false
+            << QStringLiteral("Error 13\r\n")
+            << QStringList{QStringLiteral(
+                               "Quillar - Validate and Import\tNumeric field contains invalid characters, "
+                               "Please check file structure in settings and try again."),
                            failed}
             << 0 << false << QStringList();
         QTest::addRow("package failure in the validate pass")
             << QStringList{"env.VORLEN_FAULTS=raise=Items:5"} << ItemLayout
-            << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << false << QStringLiteral("Error 5\r\n")
-            << QStringList{QStringLiteral("Quillar Error\tAn error has occurred, the error number is 5 CTelNo. Please "
-                                          "check file structure"),
+            << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << false
+            << QStringLiteral("Error 5\r\n")
+            << QStringList{QStringLiteral(
+                               "Quillar Error\tAn error has occurred, the error number is 5 CTelNo. Please "
+                               "check file structure"),
                            failed}
             << 0 << false << QStringList();
         QTest::addRow("out of memory in the validate pass is no fault of the file")
@@ -875,12 +914,13 @@ private Q_SLOTS:
             << QStringList{"env.VORLEN_FAULTS=raise=Update:5"} << ItemLayout
             << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList{"Yes"} << false
             << QStringLiteral("Error 5\r\n")
-            << QStringList{confirm, QStringLiteral("Quillar Error\tAn error has occurred, the error number is 5 "
-                                                   "netno,vatno,taxyes. Please check file structure")}
+            << QStringList{confirm,
+                           QStringLiteral("Quillar Error\tAn error has occurred, the error number is 5 "
+                                          "netno,vatno,taxyes. Please check file structure")}
             << 0 << false << QStringList();
         QTest::addRow("lock-down overridden")
-            << lockDown << ItemLayout << lockedFile << QStringList{"Yes", "Yes"} << false << QStringLiteral("*")
-            << QStringList{override, confirm} << 2 << true << QStringList();
+            << lockDown << ItemLayout << lockedFile << QStringList{"Yes", "Yes"} << false
+            << QStringLiteral("*") << QStringList{override, confirm} << 2 << true << QStringList();
         QTest::addRow("lock-down not overridden")
             << lockDown << ItemLayout << lockedFile << QStringList{"No"} << false << lockDownEntry + "\r\n"
             << QStringList{override, failed} << 0 << false << QStringList();
@@ -891,17 +931,17 @@ private Q_SLOTS:
             << lockDown << ItemLayout << lockedFile << QStringList() << true << lockDownEntry + "\r\n"
             << QStringList() << 0 << false << QStringList{lockDownEntry + "  row 0 Column 0"};
         QTest::addRow("batch: imports without asking")
-            << QStringList() << ItemLayout << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << true
-            << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n") << QStringList()
-            << 1 << true << QStringList();
+            << QStringList() << ItemLayout << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList()
+            << true << QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n")
+            << QStringList() << 1 << true << QStringList();
         QTest::addRow("batch: a refused document goes into the batch list")
             << QStringList{"env.VORLEN_FAULTS=refuse_commit"} << ItemLayout
             << QByteArray("I,C001,01/12/2026,P1,1,10\r\n") << QStringList() << true << QStringLiteral("*")
             << QStringList() << 0 << false
             << QStringList{"Invoice No 0 for FIRST CUSTOMER (Unique No. C001) failed on update."};
         QTest::addRow("batch: stage-one errors end with one driver entry")
-            << QStringList() << ItemLayout << QByteArray("I,ZZZZ,01/12/2026,P1,1,10\r\n") << QStringList() << true
-            << QStringLiteral("*") << QStringList() << 0 << false
+            << QStringList() << ItemLayout << QByteArray("I,ZZZZ,01/12/2026,P1,1,10\r\n") << QStringList()
+            << true << QStringLiteral("*") << QStringList() << 0 << false
             << QStringList{"*", "Unable to import the invoice file as the file has failed validation"};
     }
 
@@ -1545,27 +1585,30 @@ private Q_SLOTS:
         forms::ScopedScriptedMessages boxes;
         PostingFixture f;
         f.h.writeLayout(ItemLayout, {"Account Reference"});
-        f.h.writeImport("I,C001,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,1,10\r\n"
-                        "I,E001,01/12/2026,P1,1,10\r\n");
+        f.h.writeImport(
+            "I,C001,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,1,10\r\nI,C002,01/12/2026,P1,1,10\r\n"
+            "I,E001,01/12/2026,P1,1,10\r\n");
         f.h.context.state.pass.StageOneCompleted = true;
         importer::ValidateImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("validate"));
         QVERIFY(f.h.log.text.isEmpty());
         {
             sqlite3* db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(company::folder::ledgerFileOf(
-                                                        company::folder::accdataOf(f.folder)))
+            QCOMPARE(sqlite3_open(QFile::encodeName(
+                                      company::folder::ledgerFileOf(company::folder::accdataOf(f.folder)))
                                       .constData(),
                                   &db),
                      SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "DELETE FROM customers WHERE ACCOUNT_REF = 'C002'", nullptr, nullptr, nullptr),
+            QCOMPARE(sqlite3_exec(db, "DELETE FROM customers WHERE ACCOUNT_REF = 'C002'", nullptr, nullptr,
+                                  nullptr),
                      SQLITE_OK);
             sqlite3_close(db);
         }
         QTest::qWait(30); // past the engine's read snapshot
 
         importer::PostImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("validate"));
-        QCOMPARE(f.h.log.text,
-                 QStringLiteral("Account Reference C002 not found in Vorlen, document not imported. Row 2.\r\n"));
+        QCOMPARE(
+            f.h.log.text,
+            QStringLiteral("Account Reference C002 not found in Vorlen, document not imported. Row 2.\r\n"));
         QCOMPARE(f.h.errors.rows.size(), size_t(1));
         QCOMPARE(f.h.errors.rows[0].column, QStringLiteral("2"));
         QCOMPARE(f.h.errors.rows[0].value, QStringLiteral("C002"));
@@ -1574,10 +1617,11 @@ private Q_SLOTS:
 
         f.h.log.text.clear();
         importer::PostImportFile(f.h.context, importer::CallerMainWindow, QStringLiteral("import"));
-        QCOMPARE(f.h.log.text,
-                 QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n"
-                                "Account Reference C002 not found in Vorlen, document not imported. Row 2.\r\n"
-                                "Invoice No 2 for EURO CUSTOMER (Unique No. E001) created.\r\n"));
+        QCOMPARE(
+            f.h.log.text,
+            QStringLiteral("Invoice No 1 for FIRST CUSTOMER (Unique No. C001) created.\r\n"
+                           "Account Reference C002 not found in Vorlen, document not imported. Row 2.\r\n"
+                           "Invoice No 2 for EURO CUSTOMER (Unique No. E001) created.\r\n"));
         QCOMPARE(f.posted().size(), 2);
         QVERIFY(!f.h.context.state.pass.ImportOK);
     }

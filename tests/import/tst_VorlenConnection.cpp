@@ -114,8 +114,8 @@ private Q_SLOTS:
         QTest::addRow("lower case v") << "v23" << false << false << false;
         QTest::addRow("a sign is no digit") << "V+1" << false << false << false;
         QTest::addRow("the design caption") << " " << false << false << false;
-        QTest::addRow("not recognised") << "Vorlen Version not recognised - check Vorlen data path" << false
-                                        << false << false;
+        QTest::addRow("not recognised")
+            << "Vorlen Version not recognised - check Vorlen data path" << false << false << false;
     }
 
     void versionRanges()

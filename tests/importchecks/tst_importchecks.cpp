@@ -672,23 +672,22 @@ void tst_importchecks::lineChecks_data()
     // two UTF-16 units but one character, as a sheet shows it.
     QTest::addRow("order number of 7 characters, one beyond the BMP")
         << "4"
-        << ""
-        << QStringLiteral("I,C001,P1,PO-\U0001F6A2-12") << QStringList{};
+        << "" << QStringLiteral("I,C001,P1,PO-\U0001F6A2-12") << QStringList{};
     QTest::addRow("account of 8 characters, one beyond the BMP")
         << ""
-        << ""
-        << QStringLiteral("I,C\U0001F6A2") + "000001,P1"
+        << "" << QStringLiteral("I,C\U0001F6A2") + "000001,P1"
         << QStringList{QStringLiteral("Account No C\U0001F6A2") +
-                       "000001 does not exist on row 7 column2.|2|" + QStringLiteral("C\U0001F6A2") + "000001"};
+                       "000001 does not exist on row 7 column2.|2|" + QStringLiteral("C\U0001F6A2") +
+                       "000001"};
     QTest::addRow("notes 1 of 60 characters, accents and one beyond the BMP")
         << "5"
         << ""
         << "I,C001,P1," + QString(58, QChar(0xE9)) + QStringLiteral("\U0001F600x") << QStringList{};
     QTest::addRow("emoji quantity is one decimal, one bad character")
         << "11"
-        << ""
-        << QStringLiteral("I,C001,P1,1.2\U0001F600")
-        << QStringList{QStringLiteral("Characters in the quantity field 1.2\U0001F600. Row 7 column 4.|4|1.2\U0001F600")};
+        << "" << QStringLiteral("I,C001,P1,1.2\U0001F600")
+        << QStringList{QStringLiteral(
+               "Characters in the quantity field 1.2\U0001F600. Row 7 column 4.|4|1.2\U0001F600")};
     QTest::addRow("payment reference 9 characters")
         << "35"
         << ""

@@ -435,7 +435,8 @@ private Q_SLOTS:
                 : LayoutFiles::columnFilePath(how == QLatin1String("load") ? folder : f.folder(), prefix);
         const QString expected = line(Title, QString(message).replace(QStringLiteral("{path}"), named));
         {
-            testsupport::FifoWatchdog watchdog(content == QLatin1String("fifo") ? QFile::encodeName(planted) : QByteArray());
+            testsupport::FifoWatchdog watchdog(content == QLatin1String("fifo") ? QFile::encodeName(planted)
+                                                                                : QByteArray());
             if (how == QLatin1String("load")) {
                 EditorFixture::editor();
             } else {
@@ -774,7 +775,8 @@ private Q_SLOTS:
 
         QCOMPARE(f.shown().size(), 2);
         QCOMPARE(f.shown()[0], line("Quillar Structure File 1 Error", "75"));
-        QVERIFY2(f.shown()[1].contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(f.shown()[1]));
+        QVERIFY2(f.shown()[1].contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                 qPrintable(f.shown()[1]));
         QVERIFY(EditorFixture::editorLoaded());
         QCOMPARE(readLines(f.path("qfm.cfg")), before);
         QCOMPARE(filesIn(f.folder()), (QStringList{"qfm.cfg", "qfm2.cfg"}));
@@ -922,7 +924,8 @@ private Q_SLOTS:
         click("CmdStore");
         QCOMPARE(
             f.shown(),
-            QStringList{line(Title, "A structure name cannot be blank or contain \\ or / - please enter another name")});
+            QStringList{line(
+                Title, "A structure name cannot be blank or contain \\ or / - please enter another name")});
         QCOMPARE(filesIn(folder), (QStringList{"qfm.cfg", "qfm2.cfg", "sub"}));
         QCOMPARE(filesIn(folder + "/sub"), QStringList{});
         QCOMPARE(filesIn(outer.path()), QStringList{"config"});

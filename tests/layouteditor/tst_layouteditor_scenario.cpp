@@ -9,7 +9,6 @@
 
 #include "app/import/VorlenConnection.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QPushButton>

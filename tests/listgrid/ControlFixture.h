@@ -19,8 +19,7 @@
 
 // A control of either class on a container form, shown offscreen, with every event
 // it raises recorded (and answered through `onEvent` when a test sets it).
-template <class Control>
-struct ControlOnForm
+template <class Control> struct ControlOnForm
 {
     struct Raised
     {
@@ -70,11 +69,14 @@ struct ControlOnForm
         cols->clear();
         cols->add(basic::Variant::missing(), QStringLiteral("Code"), QStringLiteral("Code"), int16_t(8));
         cols->add(basic::Variant::missing(), QStringLiteral("Name"), QStringLiteral("Name"), int16_t(20));
-        const auto balance =
-            cols->add(basic::Variant::missing(), QStringLiteral("Balance"), QStringLiteral("Balance"), int16_t(10));
+        const auto balance = cols->add(basic::Variant::missing(), QStringLiteral("Balance"),
+                                       QStringLiteral("Balance"), int16_t(10));
         balance->setDataType(listgrid::lstDataDouble);
     }
-    QString cellText(int row, int column) const { return view().model()->index(row, column).data().toString(); }
+    QString cellText(int row, int column) const
+    {
+        return view().model()->index(row, column).data().toString();
+    }
 
     listgrid::ContainerForm form;
     std::shared_ptr<Control> control = std::make_shared<Control>();
@@ -86,8 +88,7 @@ struct ControlOnForm
 
 // Setting an object that is no data control as DataSource is refused with the
 // library's error, and leaves the control unbound.
-template <class Form>
-void expectDataSourceRefused(Form& f, const basic::ObjectRef& wrong)
+template <class Form> void expectDataSourceRefused(Form& f, const basic::ObjectRef& wrong)
 {
     try {
         f.object()->put(QStringLiteral("DataSource"), basic::Variant(wrong));
@@ -114,11 +115,13 @@ public:
     MemoryData()
     {
         m_layout = std::make_shared<vldata::FieldLayout>();
-        m_layout->m_fields = {field("ACCOUNT_REF", 8, 12, 0), field("NAME", 30, 12, 0), field("BALANCE", 8, 8, 2)};
+        m_layout->m_fields = {field("ACCOUNT_REF", 8, 12, 0), field("NAME", 30, 12, 0),
+                              field("BALANCE", 8, 8, 2)};
     }
     QString className() const override { return QStringLiteral("Data"); }
     automation::DispId idOfName(const QString& name) const override { automation::throwUnknownName(name); }
-    basic::Variant invoke(automation::DispId id, automation::Invoke, automation::Args&, const basic::Variant&) override
+    basic::Variant invoke(automation::DispId id, automation::Invoke, automation::Args&,
+                          const basic::Variant&) override
     {
         automation::throwMemberNotFound(id);
     }
@@ -156,8 +159,8 @@ public:
         ++m_position;
         return 0;
     }
-    int32_t FindRecord(const basic::Variant& text, const basic::Variant& fieldName, const basic::Variant& startRow,
-                       const basic::Variant&, int32_t& result) const override
+    int32_t FindRecord(const basic::Variant& text, const basic::Variant& fieldName,
+                       const basic::Variant& startRow, const basic::Variant&, int32_t& result) const override
     {
         finds.push_back({text, fieldName, startRow});
         result = -1;

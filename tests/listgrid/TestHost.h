@@ -52,9 +52,8 @@ public:
     // A real window of the host's class, offscreen.
     vllist::ListWindow& createRealWindow()
     {
-        real = std::make_unique<vllist::ListWindow>(wnd->isGrid() ? vllist::ListWindow::Kind::Grid
-                                                                  : vllist::ListWindow::Kind::List,
-                                                    nullptr);
+        real = std::make_unique<vllist::ListWindow>(
+            wnd->isGrid() ? vllist::ListWindow::Kind::Grid : vllist::ListWindow::Kind::List, nullptr);
         real->resize(400, 200);
         window = real.get();
         return *real;

@@ -31,8 +31,7 @@ using controlframework::PropertyBag;
 namespace {
 
 // Runs `test` on a control of the class the row names.
-template <class Test>
-void onEither(bool grid, Test&& test)
+template <class Test> void onEither(bool grid, Test&& test)
 {
     if (grid) {
         ControlOnForm<CGridCtrl> f(QStringLiteral("ctl"), false);
@@ -105,7 +104,8 @@ void TestBothControls::damagedColumnsLeaveAWholeControl()
         QCOMPARE(f.control->columns()->count(), 1);
         QCOMPARE(f.view().model()->columnCount(), 1);
         QCOMPARE(f.object()->get(QStringLiteral("OLEDragMode")), Variant(int16_t(1)));
-        const ObjectRef item = f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("row")}).objectValue();
+        const ObjectRef item =
+            f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("row")}).objectValue();
         QVERIFY(item);
         QCOMPARE(item->get(QStringLiteral("Text")), Variant(QStringLiteral("row")));
         // Saved again: the one column, and nothing refused the next time.
@@ -121,24 +121,32 @@ void TestBothControls::notifications_data()
     QTest::addColumn<bool>("grid");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("events");
-    QTest::newRow("list, row changes") << false << "row 1"
-                                       << "PreItemLostFocus PreSelChange StateChange StateChange PostStateChange SelChange";
-    QTest::newRow("list, a click selects") << false << "click row 1"
-                                           << "PreItemLostFocus PreSelChange SelChange StateChange StateChange "
-                                              "PostStateChange MouseClick";
-    QTest::newRow("list, drill-down button") << false << "drill down" << "MouseClick DrillDownButtonClick";
-    QTest::newRow("grid, row changes") << true << "row 1"
-                                       << "PreItemLostFocus PreItemSelChange PreSelChange ItemSelChange SelChange";
+    QTest::newRow("list, row changes")
+        << false << "row 1"
+        << "PreItemLostFocus PreSelChange StateChange StateChange PostStateChange SelChange";
+    QTest::newRow("list, a click selects")
+        << false << "click row 1"
+        << "PreItemLostFocus PreSelChange SelChange StateChange StateChange "
+           "PostStateChange MouseClick";
+    QTest::newRow("list, drill-down button") << false << "drill down"
+                                             << "MouseClick DrillDownButtonClick";
+    QTest::newRow("grid, row changes")
+        << true << "row 1"
+        << "PreItemLostFocus PreItemSelChange PreSelChange ItemSelChange SelChange";
     QTest::newRow("grid, column changes") << true << "column 2"
                                           << "PreColumnSelChange PreSelChange ColumnSelChange SelChange";
-    QTest::newRow("grid, drill-down button") << true << "drill down"
-                                             << "PreColumnSelChange PreSelChange ColumnSelChange SelChange MouseClick "
-                                                "DrillDownButtonClick";
-    QTest::newRow("grid, typing, the host refuses") << true << "type" << "ValidateOnChange ValidateOnChange";
-    QTest::newRow("grid, the blank last row") << true << "blank row"
-                                              << "PreItemLostFocus PreItemSelChange PreSelChange NewItem ItemSelChange "
-                                                 "SelChange";
-    QTest::newRow("grid, the popup button") << true << "popup button" << "Popup";
+    QTest::newRow("grid, drill-down button")
+        << true << "drill down"
+        << "PreColumnSelChange PreSelChange ColumnSelChange SelChange MouseClick "
+           "DrillDownButtonClick";
+    QTest::newRow("grid, typing, the host refuses") << true << "type"
+                                                    << "ValidateOnChange ValidateOnChange";
+    QTest::newRow("grid, the blank last row")
+        << true << "blank row"
+        << "PreItemLostFocus PreItemSelChange PreSelChange NewItem ItemSelChange "
+           "SelChange";
+    QTest::newRow("grid, the popup button") << true << "popup button"
+                                            << "Popup";
 }
 
 // What the user does, and the events it raises in their order (the selection and
@@ -177,10 +185,12 @@ void TestBothControls::notifications()
         } else if (action == QLatin1String("column 2")) {
             f.view().setCurrentIndex(model.index(0, 1));
         } else if (action == QLatin1String("click row 1")) {
-            QTest::mouseClick(f.view().viewport(), Qt::LeftButton, {}, f.view().visualRect(model.index(1, 0)).center());
+            QTest::mouseClick(f.view().viewport(), Qt::LeftButton, {},
+                              f.view().visualRect(model.index(1, 0)).center());
         } else if (action == QLatin1String("drill down")) {
             const QRect cell = f.view().visualRect(model.index(0, 1));
-            QTest::mouseClick(f.view().viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 2, cell.center().y()));
+            QTest::mouseClick(f.view().viewport(), Qt::LeftButton, {},
+                              QPoint(cell.right() - 2, cell.center().y()));
         } else if (action == QLatin1String("type")) {
             QLineEdit* editor = editorOf(model.index(0, 1));
             QVERIFY(editor);
@@ -207,9 +217,10 @@ void TestBothControls::notifications()
             QTRY_COMPARE(f.count(QStringLiteral("Popup")), 1);
         }
         static const QStringList shown{
-            "PreItemLostFocus", "PreSelChange", "PreItemSelChange", "PreColumnSelChange", "SelChange", "ItemSelChange",
-            "ColumnSelChange", "StateChange", "PostStateChange", "MouseClick", "DrillDownButtonClick",
-            "ValidateOnChange", "NewItem", "Popup"};
+            "PreItemLostFocus", "PreSelChange",  "PreItemSelChange",     "PreColumnSelChange",
+            "SelChange",        "ItemSelChange", "ColumnSelChange",      "StateChange",
+            "PostStateChange",  "MouseClick",    "DrillDownButtonClick", "ValidateOnChange",
+            "NewItem",          "Popup"};
         QStringList seen;
         for (const auto& r : f.raised)
             if (shown.contains(r.name))
@@ -237,7 +248,8 @@ void TestBothControls::mousePointer()
     onEither(grid, [](auto& f) {
         f.placeOnForm(QStringLiteral("ctl"));
         const auto busy = [&] {
-            return (f.window().testAttribute(Qt::WA_SetCursor) && f.window().cursor().shape() == Qt::WaitCursor) ||
+            return (f.window().testAttribute(Qt::WA_SetCursor) &&
+                    f.window().cursor().shape() == Qt::WaitCursor) ||
                    (f.control->widget()->testAttribute(Qt::WA_SetCursor) &&
                     f.control->widget()->cursor().shape() == Qt::WaitCursor);
         };
@@ -296,15 +308,17 @@ void TestBothControls::keyEvents_data()
         // the code of a character without a key.
         {"Cyrillic on the semicolon key", 0x0416, 0, "\u0436", "KeyDown 186 0|KeyUp 186 0", 39 + 8},
         {"Cyrillic, key unknown", 0x0416, 0, "\u0436", "KeyDown 231 0|KeyUp 231 0"},
-        {"French e acute on the 2 key", Qt::Key_Eacute, 0, "\u00e9", "KeyDown 50 0|KeyPress 233|KeyUp 50 0", 3 + 8},
+        {"French e acute on the 2 key", Qt::Key_Eacute, 0, "\u00e9", "KeyDown 50 0|KeyPress 233|KeyUp 50 0",
+         3 + 8},
         {"French a on the Q key", Qt::Key_A, 0, "a", "KeyDown 65 0|KeyPress 97|KeyUp 65 0", 16 + 8},
-        {"German sharp s on the minus key", Qt::Key_ssharp, 0, "\u00df", "KeyDown 189 0|KeyPress 223|KeyUp 189 0",
-         12 + 8},
+        {"German sharp s on the minus key", Qt::Key_ssharp, 0, "\u00df",
+         "KeyDown 189 0|KeyPress 223|KeyUp 189 0", 12 + 8},
     };
     for (const bool grid : {false, true})
         for (const Key& k : keys)
             QTest::addRow("%s %s", grid ? "grid" : "list", k.name)
-                << grid << k.key << k.modifiers << QString::fromUtf8(k.text) << k.scanCode << QString::fromLatin1(k.events);
+                << grid << k.key << k.modifiers << QString::fromUtf8(k.text) << k.scanCode
+                << QString::fromLatin1(k.events);
 }
 
 // One key, pressed and let go on the rows: each event once, with the key's code.
@@ -363,7 +377,8 @@ void TestBothControls::mouseClickReportsTheClickedRow()
                 return;
             const ObjectRef target = args.at(2).objectValue();
             clicked = basic::CStr(args.at(0)) + QLatin1Char(' ') +
-                      basic::CStr(grid ? target->get(QStringLiteral("Value")) : target->get(QStringLiteral("Text")));
+                      basic::CStr(grid ? target->get(QStringLiteral("Value"))
+                                       : target->get(QStringLiteral("Text")));
         };
         const QRect cell = f.view().visualRect(f.view().model()->index(2, 1));
         QTest::mouseClick(f.view().viewport(), Qt::MouseButton(button), {}, cell.center());
@@ -391,7 +406,8 @@ void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
     QFETCH(bool, stored);
     constexpr int32_t Rows = std::numeric_limits<int32_t>::max();
     constexpr long BoundKiB = 96 * 1024;
-    const testsupport::ChildLimits limits = testsupport::addressSpaceGrowthOf(rlim_t(4) << 30); // the host's 4 GB
+    const testsupport::ChildLimits limits =
+        testsupport::addressSpaceGrowthOf(rlim_t(4) << 30); // the host's 4 GB
     const testsupport::ChildOutcome run = testsupport::runInChild(
         [&] {
             int failed = 0;
@@ -404,8 +420,8 @@ void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
                         f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("R%1").arg(r)});
                 };
                 if (stored) {
-                    const auto bag = PropertyBag::fromText(
-                        QStringLiteral(R"({"_Version": 65536, "DataSource": "Paged Data", "PagedCount": 2147483647})"));
+                    const auto bag = PropertyBag::fromText(QStringLiteral(
+                        R"({"_Version": 65536, "DataSource": "Paged Data", "PagedCount": 2147483647})"));
                     f.placeOnForm(QStringLiteral("ctlPaged"), &*bag);
                 } else {
                     f.placeOnForm(QStringLiteral("ctlPaged"));
@@ -418,12 +434,15 @@ void TestBothControls::pagedCountHoldsNoRowPerVirtualRow()
                 const ObjectRef last = items->value({Rows}).objectValue();
                 f.object()->put(QStringLiteral("CurrentItem"), Variant(last));
                 f.view().viewport()->render(&picture);
-                const bool ok = items->get(QStringLiteral("Count")) == Variant(Rows) && last &&
-                                last->get(QStringLiteral("Text")) == Variant(QStringLiteral("R%1").arg(Rows)) &&
-                                f.object()->get(QStringLiteral("CurrentItem")).objectValue()->get(QStringLiteral("Index")) ==
-                                    Variant(Rows) &&
-                                f.view().currentIndex().data().toString() == QStringLiteral("R%1").arg(Rows) &&
-                                asked > 0 && asked < 1000;
+                const bool ok =
+                    items->get(QStringLiteral("Count")) == Variant(Rows) && last &&
+                    last->get(QStringLiteral("Text")) == Variant(QStringLiteral("R%1").arg(Rows)) &&
+                    f.object()
+                            ->get(QStringLiteral("CurrentItem"))
+                            .objectValue()
+                            ->get(QStringLiteral("Index")) == Variant(Rows) &&
+                    f.view().currentIndex().data().toString() == QStringLiteral("R%1").arg(Rows) &&
+                    asked > 0 && asked < 1000;
                 failed = ok ? 0 : 1;
             });
             return failed;
@@ -467,7 +486,8 @@ void TestBothControls::formUnloadedWhileTheControlLives()
     else
         control = std::make_shared<CListCtrl>();
     const std::weak_ptr<ListGridControl> alive = control;
-    FormControlSite& site = form->addControl(control, QStringLiteral("Vorlen.Ctrl"), QStringLiteral("ctlPick"), 0);
+    FormControlSite& site =
+        form->addControl(control, QStringLiteral("Vorlen.Ctrl"), QStringLiteral("ctlPick"), 0);
     site.initNew();
     site.move(150, 150, 7500, 4500);
     form->show();

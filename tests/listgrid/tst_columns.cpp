@@ -25,7 +25,10 @@ namespace {
 
 const Variant missing = Variant::missing();
 
-std::shared_ptr<CColumn> columnOf(const Variant& v) { return std::dynamic_pointer_cast<CColumn>(v.objectValue()); }
+std::shared_ptr<CColumn> columnOf(const Variant& v)
+{
+    return std::dynamic_pointer_cast<CColumn>(v.objectValue());
+}
 
 ColumnSettings sample(int i)
 {
@@ -71,13 +74,20 @@ QByteArray legacyBlock(const QList<ColumnSettings>& columns)
         qToLittleEndian<int16_t>(columns[i].maxLength, r + 100);
         qToLittleEndian<int16_t>(columns[i].decimalPlaces, r + 102);
         qToLittleEndian<int16_t>(columns[i].width, r + 104);
-        std::memcpy(r + 106, columns[i].dataField.toLatin1().constData(), size_t(columns[i].dataField.size()));
+        std::memcpy(r + 106, columns[i].dataField.toLatin1().constData(),
+                    size_t(columns[i].dataField.size()));
     }
     return b;
 }
 
-void put32(QByteArray& b, int offset, uint32_t v) { qToLittleEndian<uint32_t>(v, reinterpret_cast<uchar*>(b.data()) + offset); }
-void put16(QByteArray& b, int offset, int16_t v) { qToLittleEndian<int16_t>(v, reinterpret_cast<uchar*>(b.data()) + offset); }
+void put32(QByteArray& b, int offset, uint32_t v)
+{
+    qToLittleEndian<uint32_t>(v, reinterpret_cast<uchar*>(b.data()) + offset);
+}
+void put16(QByteArray& b, int offset, int16_t v)
+{
+    qToLittleEndian<int16_t>(v, reinterpret_cast<uchar*>(b.data()) + offset);
+}
 
 } // namespace
 
@@ -170,7 +180,8 @@ void TestColumns::lookupByKeyObjectAndNumber()
     }
     // By DISPID: Item is 5 and the default member.
     Args args{int32_t(2)};
-    QCOMPARE(columnOf(host.cols->invoke(5, Invoke::PropertyGet, args))->settings().caption, QStringLiteral("second"));
+    QCOMPARE(columnOf(host.cols->invoke(5, Invoke::PropertyGet, args))->settings().caption,
+             QStringLiteral("second"));
 }
 
 void TestColumns::popupColumnsLookup()
@@ -180,8 +191,10 @@ void TestColumns::popupColumnsLookup()
     const auto popups = c->get(QStringLiteral("PopupColumns")).objectValue();
     popups->call(QStringLiteral("Add"), {QStringLiteral("2")});
     popups->call(QStringLiteral("Add"), {QStringLiteral("Name")});
-    QCOMPARE(popups->value({QStringLiteral("2")}).objectValue()->get(QStringLiteral("DataField")), Variant(QStringLiteral("Name")));
-    QCOMPARE(popups->value({QStringLiteral("Name")}).objectValue()->get(QStringLiteral("DataField")), Variant(QStringLiteral("Name")));
+    QCOMPARE(popups->value({QStringLiteral("2")}).objectValue()->get(QStringLiteral("DataField")),
+             Variant(QStringLiteral("Name")));
+    QCOMPARE(popups->value({QStringLiteral("Name")}).objectValue()->get(QStringLiteral("DataField")),
+             Variant(QStringLiteral("Name")));
     QVERIFY(!popups->value({int32_t(3)}).objectValue());
     popups->call(QStringLiteral("Remove"), {int32_t(7)});
     QCOMPARE(popups->get(QStringLiteral("Count")), Variant(int32_t(2)));
@@ -232,7 +245,8 @@ void TestColumns::settersReachTheWindow()
 {
     TestHost host(false);
     auto& window = host.createRealWindow();
-    const auto c = columnOf(host.cols->call(QStringLiteral("Add"), {missing, QStringLiteral("k"), QStringLiteral("Name")}));
+    const auto c = columnOf(
+        host.cols->call(QStringLiteral("Add"), {missing, QStringLiteral("k"), QStringLiteral("Name")}));
     const QAbstractItemModel* model = window.view()->model();
     QCOMPARE(model->columnCount(), 1);
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Name"));
@@ -302,7 +316,8 @@ void TestColumns::lookupsAfterTheUserMovedColumns()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     std::vector<std::shared_ptr<CColumn>> c;
     for (const char* key : {"A", "B", "C"})
-        c.push_back(columnOf(host.cols->call(QStringLiteral("Add"), {missing, QString::fromLatin1(key), QString::fromLatin1(key)})));
+        c.push_back(columnOf(host.cols->call(QStringLiteral("Add"),
+                                             {missing, QString::fromLatin1(key), QString::fromLatin1(key)})));
     c[0]->put(QStringLiteral("AllowMove"), true);
     QVERIFY(host.wnd->columnMapping());
     // The user drags C to the front.
@@ -320,7 +335,8 @@ void TestColumns::lookupsAfterTheUserMovedColumns()
     QCOMPARE(c[0]->get(QStringLiteral("CurrentIndex")), Variant(int16_t(2)));
     const double left = c[2]->get(QStringLiteral("Left")).doubleValue();
     const double right = c[2]->get(QStringLiteral("Right")).doubleValue();
-    const int expectedLeft = window.view()->viewport()->mapTo(&window, QPoint(header->sectionViewportPosition(2), 0)).x();
+    const int expectedLeft =
+        window.view()->viewport()->mapTo(&window, QPoint(header->sectionViewportPosition(2), 0)).x();
     QCOMPARE(left, double(expectedLeft) * 15.0);
     QCOMPARE(right - left, double(header->sectionSize(2)) * 15.0);
     // Moving a column back through CurrentIndex.
@@ -336,13 +352,15 @@ void TestColumns::drillDownFollowsAMovedColumn()
     auto& window = host.createRealWindow();
     std::vector<std::shared_ptr<CColumn>> c;
     for (const char* key : {"A", "B", "C"})
-        c.push_back(columnOf(host.cols->call(QStringLiteral("Add"), {missing, QString::fromLatin1(key), QString::fromLatin1(key)})));
+        c.push_back(columnOf(host.cols->call(QStringLiteral("Add"),
+                                             {missing, QString::fromLatin1(key), QString::fromLatin1(key)})));
     c[0]->put(QStringLiteral("CurrentIndex"), int16_t(3));
     QVERIFY(!host.wnd->columnMapping());
     c[0]->put(QStringLiteral("AllowDrillDown"), true);
     const auto drillDownAt = [&](int windowColumn) {
         vllist::ColumnDefinition d;
-        window.sendMessage(vllist::grid::GetColumnDefinition, vllist::WParam(windowColumn), vllist::toLParam(&d));
+        window.sendMessage(vllist::grid::GetColumnDefinition, vllist::WParam(windowColumn),
+                           vllist::toLParam(&d));
         return QString::fromLatin1(d.caption) + ((d.flags & vllist::ColumnFlag::DrillDown) ? "+" : "-");
     };
     QCOMPARE(drillDownAt(0) + drillDownAt(1) + drillDownAt(2), QStringLiteral("B-C-A+"));
@@ -372,7 +390,8 @@ void TestColumns::enumerationVisitsTheLiveArray()
     QCOMPARE(all.size(), size_t(3));
     QCOMPARE(columnOf(all[2])->settings().key, QStringLiteral("k2"));
     Args none;
-    auto e = std::dynamic_pointer_cast<CEnum>(host.cols->invoke(automation::DispIdNewEnum, Invoke::Method, none).objectValue());
+    auto e = std::dynamic_pointer_cast<CEnum>(
+        host.cols->invoke(automation::DispIdNewEnum, Invoke::Method, none).objectValue());
     QVERIFY(e);
     std::vector<Variant> got;
     QCOMPARE(e->Skip(1), S_Ok);
@@ -491,7 +510,8 @@ void TestColumns::popupCountBeyondItsFieldIsNotSaved()
         QFAIL("saved");
     } catch (const basic::RuntimeError& e) {
         QCOMPARE(e.number(), CColumns::SaveFailed);
-        QVERIFY2(e.description().contains(QStringLiteral("column 1 has 65536 popup columns")), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(QStringLiteral("column 1 has 65536 popup columns")),
+                 qPrintable(e.description()));
     }
     QVERIFY(writeColumnsBlock({host.cols->at(0)->storedSettings()}).isEmpty());
 }
@@ -502,29 +522,40 @@ void TestColumns::damagedBlockIsRefusedWhole_data()
     QTest::addColumn<QString>("why");
     const QByteArray good = writeColumnsBlock({sample(1), sample(4)});
     QByteArray b;
-    b = good; put32(b, 12, 3);
+    b = good;
+    put32(b, 12, 3);
     QTest::addRow("more columns than the block holds") << b << QStringLiteral("columns do not fit");
-    b = good; put32(b, 12, 0x7FFFFFFF);
+    b = good;
+    put32(b, 12, 0x7FFFFFFF);
     QTest::addRow("a huge column count") << b << QStringLiteral("columns do not fit");
-    b = good; put32(b, 0, uint32_t(good.size() + 1000));
+    b = good;
+    put32(b, 0, uint32_t(good.size() + 1000));
     QTest::addRow("a total beyond the block") << b << QStringLiteral("claims");
-    b = good; put32(b, 8, 172);
+    b = good;
+    put32(b, 8, 172);
     QTest::addRow("another record size") << b << QStringLiteral("records are 172 bytes");
-    b = good; put16(b, 24 + 224 + 212, 30000);
+    b = good;
+    put16(b, 24 + 224 + 212, 30000);
     QTest::addRow("popup count past the end") << b << QStringLiteral("popup columns of column 2");
-    b = good; put16(b, 24 + 184, 0);
+    b = good;
+    put16(b, 24 + 184, 0);
     QTest::addRow("MaxLength 0") << b << QStringLiteral("maximum length 0");
-    b = good; put16(b, 24 + 184, -3);
+    b = good;
+    put16(b, 24 + 184, -3);
     QTest::addRow("MaxLength negative") << b << QStringLiteral("maximum length -3");
-    b = good; put16(b, 24 + 118, 9);
+    b = good;
+    put16(b, 24 + 118, 9);
     QTest::addRow("unknown data type") << b << QStringLiteral("unknown data type 9");
-    b = good; put16(b, 24 + 102, 17);
+    b = good;
+    put16(b, 24 + 102, 17);
     QTest::addRow("unknown control type") << b << QStringLiteral("unknown control type 17");
     QTest::addRow("cut short") << good.left(100) << QStringLiteral("claims");
     QTest::addRow("too short for a header") << good.left(10) << QStringLiteral("too few");
-    b = legacyBlock({ColumnSettings()}); put16(b, 12, 5);
+    b = legacyBlock({ColumnSettings()});
+    put16(b, 12, 5);
     QTest::addRow("older layout, count too high") << b << QStringLiteral("older layout do not fit");
-    b = legacyBlock({ColumnSettings()}); put16(b, 16 + 100, 0);
+    b = legacyBlock({ColumnSettings()});
+    put16(b, 16 + 100, 0);
     QTest::addRow("older layout, MaxLength 0") << b << QStringLiteral("maximum length 0");
 }
 

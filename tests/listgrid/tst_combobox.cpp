@@ -27,7 +27,8 @@ std::shared_ptr<CColumn> comboColumn(GridOnForm& f, int16_t dataType)
     auto cols = f.control->columns();
     cols->clear();
     cols->add(Variant::missing(), QStringLiteral("Code"), QStringLiteral("Code"), int16_t(8));
-    const auto combo = cols->add(Variant::missing(), QStringLiteral("Paid"), QStringLiteral("Paid"), int16_t(8));
+    const auto combo =
+        cols->add(Variant::missing(), QStringLiteral("Paid"), QStringLiteral("Paid"), int16_t(8));
     combo->setDataType(dataType);
     combo->setControlType(lstCtlComboBox);
     return combo;
@@ -70,10 +71,11 @@ void TestComboBox::bitColumnOffersNoAndYes()
     // The same object on each request.
     QCOMPARE(column->get(QStringLiteral("Control")).objectValue(), control);
     // A string column of the same kind starts empty.
-    const auto names = f.control->columns()->add(Variant::missing(), QStringLiteral("Kind"), QStringLiteral("Kind"),
-                                                 int16_t(8));
+    const auto names = f.control->columns()->add(Variant::missing(), QStringLiteral("Kind"),
+                                                 QStringLiteral("Kind"), int16_t(8));
     names->setControlType(lstCtlComboBox);
-    QCOMPARE(names->get(QStringLiteral("Control")).objectValue()->get(QStringLiteral("Count")), Variant(int32_t(0)));
+    QCOMPARE(names->get(QStringLiteral("Control")).objectValue()->get(QStringLiteral("Count")),
+             Variant(int32_t(0)));
 }
 
 void TestComboBox::membersChangeTheEditorsEntries()
@@ -176,8 +178,12 @@ void TestComboBox::hostRebuildsTheColumnFromItsPick()
     f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("A1\tNo")});
     f.onEvent = [&](const QString& event, Args&) {
         if (event == QLatin1String("ComboboxSelChange"))
-            f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue()->put(
-                QStringLiteral("MaxLength"), int16_t(5));
+            f.object()
+                ->get(QStringLiteral("Columns"))
+                .objectValue()
+                ->value({int32_t(2)})
+                .objectValue()
+                ->put(QStringLiteral("MaxLength"), int16_t(5));
     };
     const QModelIndex cell = f.view().model()->index(0, 1);
     f.view().setCurrentIndex(cell);
@@ -205,13 +211,14 @@ void TestComboBox::screenshot()
     const auto paid = comboColumn(f, lstDataBit);
     f.control->columns()->at(0)->setCaption(QStringLiteral("Invoice"));
     f.control->columns()->at(0)->setWidth(11);
-    const auto kind = f.control->columns()->add(Variant::missing(), QStringLiteral("Kind"), QStringLiteral("Kind"),
-                                                int16_t(17));
+    const auto kind = f.control->columns()->add(Variant::missing(), QStringLiteral("Kind"),
+                                                QStringLiteral("Kind"), int16_t(17));
     kind->setControlType(lstCtlComboBox);
     const ObjectRef kinds = kind->get(QStringLiteral("Control")).objectValue();
     for (const char* text : {"Invoice", "Credit note", "Sales order"})
         kinds->call(QStringLiteral("Add"), {QString::fromLatin1(text)});
-    for (const char* row : {"INV0101	Yes	Invoice", "INV0102	No	Credit note", "INV0103	No	Sales order"})
+    for (const char* row :
+         {"INV0101	Yes	Invoice", "INV0102	No	Credit note", "INV0103	No	Sales order"})
         f.control->items()->call(QStringLiteral("Add"), {QString::fromLatin1(row)});
     const QModelIndex cell = f.view().model()->index(1, 2);
     f.view().setCurrentIndex(cell);

@@ -31,7 +31,10 @@ namespace {
 using ListOnForm = ControlOnForm<CListCtrl>;
 using GridOnForm = ControlOnForm<CGridCtrl>;
 
-QWidget* rowsOf(QTableView& view) { return view.viewport(); }
+QWidget* rowsOf(QTableView& view)
+{
+    return view.viewport();
+}
 
 // A drag over a control's rows as the platform delivers it: enter and a move at
 // `at`, then the drop there. The effect the target answered (0 when refused).
@@ -82,13 +85,14 @@ const automation::Args* lastArgs(const std::vector<Raised>& raised, const QStrin
     return nullptr;
 }
 
-template <class Raised>
-QStringList eventNames(const std::vector<Raised>& raised, const QString& prefix)
+template <class Raised> QStringList eventNames(const std::vector<Raised>& raised, const QString& prefix)
 {
     QStringList names;
     for (const auto& r : raised)
         if (r.name.startsWith(prefix))
-            names << r.name + (r.name == QLatin1String("OLEDragOver") ? QString::number(r.args.at(6).intValue()) : QString());
+            names << r.name + (r.name == QLatin1String("OLEDragOver")
+                                   ? QString::number(r.args.at(6).intValue())
+                                   : QString());
     return names;
 }
 
@@ -103,8 +107,7 @@ struct Gesture
     QStringList rowsBefore, rowsAfter;
 };
 
-template <class Form>
-Gesture pressMoveRelease(Form& f, const QStringList& rows, int pressedRow, int moved)
+template <class Form> Gesture pressMoveRelease(Form& f, const QStringList& rows, int pressedRow, int moved)
 {
     for (const QString& row : rows)
         f.control->items()->call(QStringLiteral("Add"), {row});
@@ -139,7 +142,10 @@ QMimeData* fileManagerSelection(const QStringList& paths)
     return mime;
 }
 
-QByteArray dword(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+QByteArray dword(uint32_t v)
+{
+    return QByteArray(reinterpret_cast<const char*>(&v), 4);
+}
 
 // A file-list block with names in single bytes.
 QByteArray ansiBlock(uint32_t offset, const QByteArray& names)
@@ -181,7 +187,8 @@ void TestDragDrop::rowDraggedToAnotherList_data()
     QTest::newRow("move, automatic") << int(Qt::NoModifier) << 2 << 2 << QStringList{"Alpha", "Charlie"};
     QTest::newRow("copy with Ctrl") << int(Qt::ControlModifier) << 2 << 1
                                     << QStringList{"Alpha", "Bravo", "Charlie"};
-    QTest::newRow("move, manual") << int(Qt::NoModifier) << 1 << 2 << QStringList{"Alpha", "Bravo", "Charlie"};
+    QTest::newRow("move, manual") << int(Qt::NoModifier) << 1 << 2
+                                  << QStringList{"Alpha", "Bravo", "Charlie"};
 }
 
 void TestDragDrop::rowDraggedToAnotherList()
@@ -200,7 +207,8 @@ void TestDragDrop::rowDraggedToAnotherList()
     if (dragMode == 1)
         source.onEvent = [](const QString& event, Args& args) {
             if (event == QLatin1String("OLEStartDrag"))
-                args.at(0).objectValue()->call(QStringLiteral("SetData"), {QStringLiteral("Bravo"), int16_t(1)});
+                args.at(0).objectValue()->call(QStringLiteral("SetData"),
+                                               {QStringLiteral("Bravo"), int16_t(1)});
         };
     // The host of the target puts the text where it was dropped.
     bool text = false, files = true;
@@ -212,7 +220,8 @@ void TestDragDrop::rowDraggedToAnotherList()
         text = data->call(QStringLiteral("GetFormat"), {int16_t(1)}).boolValue();
         files = data->call(QStringLiteral("GetFormat"), {int16_t(15)}).boolValue();
         hit = target.object()->call(QStringLiteral("HitTest"), {args.at(4), args.at(5)});
-        const int32_t at = hit.objectValue() ? hit.objectValue()->get(QStringLiteral("Index")).intValue() : -1;
+        const int32_t at =
+            hit.objectValue() ? hit.objectValue()->get(QStringLiteral("Index")).intValue() : -1;
         target.control->items()->call(QStringLiteral("Add"),
                                       {data->call(QStringLiteral("GetData"), {int16_t(1)}), at});
     };
@@ -275,7 +284,10 @@ void TestDragDrop::pressingARowDragsThatRow()
     QTest::mouseMove(source.view().viewport(), away);
     QTest::mouseRelease(source.view().viewport(), Qt::LeftButton, {}, away);
     QCOMPARE(dragged, QStringLiteral("Charlie"));
-    QCOMPARE(lastArgs(source.raised, QStringLiteral("MouseClick"))->at(2).objectValue()->get(QStringLiteral("Index")),
+    QCOMPARE(lastArgs(source.raised, QStringLiteral("MouseClick"))
+                 ->at(2)
+                 .objectValue()
+                 ->get(QStringLiteral("Index")),
              Variant(int32_t(3)));
 }
 
@@ -379,7 +391,8 @@ void TestDragDrop::leavingTellsTheHost()
     };
     QMimeData mime;
     mime.setText(QStringLiteral("passing"));
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
     QCoreApplication::sendEvent(rowsOf(target.view()), &enter);
     QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(rowsOf(target.view()), &move);
@@ -460,7 +473,12 @@ void TestDragDrop::filesEmptiedWhenTheNextDragEnters()
     QStringList seen;
     target.onEvent = [&](const QString& event, Args& args) {
         if (event == QLatin1String("OLEDragDrop"))
-            seen << args.at(0).objectValue()->get(QStringLiteral("Files")).objectValue()->value({int32_t(1)}).stringValue();
+            seen << args.at(0)
+                        .objectValue()
+                        ->get(QStringLiteral("Files"))
+                        .objectValue()
+                        ->value({int32_t(1)})
+                        .stringValue();
     };
     std::unique_ptr<QMimeData> first(fileManagerSelection({QStringLiteral("/data/first.csv")}));
     std::unique_ptr<QMimeData> second(fileManagerSelection({QStringLiteral("/data/second.csv")}));
@@ -510,19 +528,25 @@ void TestDragDrop::damagedFileListBlock_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
     const QString refused = QStringLiteral("The dropped file list is refused: ");
-    QTest::newRow("single-byte names") << ansiBlock(20, QByteArray("a.csv\0b.csv\0\0", 13))
-                                       << QStringList{"a.csv", "b.csv"} << QString();
-    QTest::newRow("wide names") << fileListBlock({QStringLiteral("c.csv")}) << QStringList{"c.csv"} << QString();
+    QTest::newRow("single-byte names")
+        << ansiBlock(20, QByteArray("a.csv\0b.csv\0\0", 13)) << QStringList{"a.csv", "b.csv"} << QString();
+    QTest::newRow("wide names") << fileListBlock({QStringLiteral("c.csv")}) << QStringList{"c.csv"}
+                                << QString();
     QTest::newRow("short header") << QByteArray(12, '\0') << QStringList()
-                                  << refused + QStringLiteral("its header needs 20 bytes and the block has 12.");
-    QTest::newRow("names past the end") << ansiBlock(4000, QByteArray("a\0\0", 3)) << QStringList()
-                                        << refused + QStringLiteral("its names begin at byte 4000, outside the block of 23 bytes.");
-    QTest::newRow("names inside the header") << ansiBlock(8, QByteArray("a\0\0", 3)) << QStringList()
-                                             << refused + QStringLiteral("its names begin at byte 8, outside the block of 23 bytes.");
-    QTest::newRow("name without its end") << ansiBlock(20, QByteArray("a.csv\0b.c", 9)) << QStringList()
-                                          << refused + QStringLiteral("name 2 does not end within the block.");
-    QTest::newRow("list without its end") << ansiBlock(20, QByteArray("a.csv\0", 6)) << QStringList()
-                                          << refused + QStringLiteral("the list does not end within the block.");
+                                  << refused +
+                                         QStringLiteral("its header needs 20 bytes and the block has 12.");
+    QTest::newRow("names past the end")
+        << ansiBlock(4000, QByteArray("a\0\0", 3)) << QStringList()
+        << refused + QStringLiteral("its names begin at byte 4000, outside the block of 23 bytes.");
+    QTest::newRow("names inside the header")
+        << ansiBlock(8, QByteArray("a\0\0", 3)) << QStringList()
+        << refused + QStringLiteral("its names begin at byte 8, outside the block of 23 bytes.");
+    QTest::newRow("name without its end")
+        << ansiBlock(20, QByteArray("a.csv\0b.c", 9)) << QStringList()
+        << refused + QStringLiteral("name 2 does not end within the block.");
+    QTest::newRow("list without its end")
+        << ansiBlock(20, QByteArray("a.csv\0", 6)) << QStringList()
+        << refused + QStringLiteral("the list does not end within the block.");
     QTest::newRow("overlong single-byte name")
         << ansiBlock(20, QByteArray(300, 'z') + QByteArray("\0\0", 2)) << QStringList()
         << refused + QStringLiteral("file 1 has a name of 300 characters; a name may have at most 259.");

@@ -193,12 +193,15 @@ void TestGridCtrl::hostChangesColumnsWhileValidating_data()
     QTest::addColumn<QString>("left");
     for (const bool lostFocus : {true, false}) {
         const char* how = lostFocus ? "focus leaves" : "cell move";
-        QTest::addRow("%s, refused, Remove(3)", how) << lostFocus << true << "Remove" << "A1\tAlpha";
-        QTest::addRow("%s, refused, Clear", how) << lostFocus << true << "Clear" << "";
+        QTest::addRow("%s, refused, Remove(3)", how) << lostFocus << true << "Remove"
+                                                     << "A1\tAlpha";
+        QTest::addRow("%s, refused, Clear", how) << lostFocus << true << "Clear"
+                                                 << "";
         // New columns where the old ones stood: none of them is the cell edited.
-        QTest::addRow("%s, refused, Clear and three columns added", how)
-            << lostFocus << true << "Clear, Add" << "\t\t";
-        QTest::addRow("%s, accepted, Remove(3)", how) << lostFocus << false << "Remove" << "A1\tAlpha";
+        QTest::addRow("%s, refused, Clear and three columns added", how) << lostFocus << true << "Clear, Add"
+                                                                         << "\t\t";
+        QTest::addRow("%s, accepted, Remove(3)", how) << lostFocus << false << "Remove"
+                                                      << "A1\tAlpha";
         // Refused as the focus leaves, the value the cell had comes back; a refused
         // move keeps the cell, with what was typed.
         QTest::addRow("%s, refused, Remove(1)", how)
@@ -245,12 +248,13 @@ void TestGridCtrl::hostChangesColumnsWhileValidating()
     const int columns = f.control->columns()->count();
     QCOMPARE(f.view().model()->columnCount(), columns);
     QCOMPARE(f.control->items()->get(QStringLiteral("Count")), Variant(int32_t(3)));
-    QCOMPARE(f.control->items()->value({int32_t(1)}).objectValue()->get(QStringLiteral("Text")), Variant(left));
+    QCOMPARE(f.control->items()->value({int32_t(1)}).objectValue()->get(QStringLiteral("Text")),
+             Variant(left));
     QCOMPARE(f.control->items()->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")),
              Variant(change == QLatin1String("Clear")          ? QString()
                      : change == QLatin1String("Clear, Add")   ? QStringLiteral("\t\t")
                      : change == QLatin1String("Remove first") ? QStringLiteral("Bravo\t20")
-                                                                : QStringLiteral("B2\tBravo")));
+                                                               : QStringLiteral("B2\tBravo")));
     // The current cell, if any, is one of the cells the grid still has.
     const QModelIndex current = f.view().currentIndex();
     QVERIFY(!current.isValid() || current.column() < columns);
@@ -264,9 +268,12 @@ void TestGridCtrl::rebuildLeavesTheCurrentCell_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("handler");
     QTest::addColumn<QString>("property");
-    QTest::newRow("DecimalPlaces from ColumnSelChange, 5 rows") << 5 << "ColumnSelChange" << "DecimalPlaces";
-    QTest::newRow("MaxLength from SelChange, 2000 rows") << 2000 << "SelChange" << "MaxLength";
-    QTest::newRow("ControlType from PreColumnSelChange, 5 rows") << 5 << "PreColumnSelChange" << "ControlType";
+    QTest::newRow("DecimalPlaces from ColumnSelChange, 5 rows") << 5 << "ColumnSelChange"
+                                                                << "DecimalPlaces";
+    QTest::newRow("MaxLength from SelChange, 2000 rows") << 2000 << "SelChange"
+                                                         << "MaxLength";
+    QTest::newRow("ControlType from PreColumnSelChange, 5 rows") << 5 << "PreColumnSelChange"
+                                                                 << "ControlType";
 }
 
 // The host sets Columns(2).MaxLength with the current cell in that column; its
@@ -288,12 +295,14 @@ void TestGridCtrl::rebuildLeavesTheCurrentCell()
         if (event != handler || nested > 2)
             return;
         ++nested;
-        const ObjectRef second = f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
+        const ObjectRef second =
+            f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
         second->put(property, property == QLatin1String("DecimalPlaces") ? Variant(int16_t(3))
                               : property == QLatin1String("ControlType") ? Variant(int16_t(1))
-                                                                          : Variant(int16_t(40 + nested)));
+                                                                         : Variant(int16_t(40 + nested)));
     };
-    const ObjectRef name = f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
+    const ObjectRef name =
+        f.object()->get(QStringLiteral("Columns")).objectValue()->value({int32_t(2)}).objectValue();
     name->put(QStringLiteral("MaxLength"), int16_t(50));
     QStringList told;
     for (const auto& r : f.raised)
@@ -337,10 +346,18 @@ void TestGridCtrl::popupEditorSetsTheValue()
             return;
         x = args.at(0);
         y = args.at(1);
-        f.object()->get(QStringLiteral("CurrentCell")).objectValue()->put(QStringLiteral("Value"), QStringLiteral("Picked"));
+        f.object()
+            ->get(QStringLiteral("CurrentCell"))
+            .objectValue()
+            ->put(QStringLiteral("Value"), QStringLiteral("Picked"));
     };
-    const ObjectRef cell = f.control->items()->value({int32_t(2)}).objectValue()->get(QStringLiteral("Cells"))
-                               .objectValue()->value({int32_t(2)}).objectValue();
+    const ObjectRef cell = f.control->items()
+                               ->value({int32_t(2)})
+                               .objectValue()
+                               ->get(QStringLiteral("Cells"))
+                               .objectValue()
+                               ->value({int32_t(2)})
+                               .objectValue();
     cell->call(QStringLiteral("ShowPopup"));
     QCOMPARE(f.count(QStringLiteral("Popup")), 1);
     QCOMPARE(f.cellText(1, 1), QStringLiteral("Picked"));
@@ -370,8 +387,13 @@ void TestGridCtrl::dropDownGivesTheEditorsValue()
     QWidget* editor = f.view().indexWidget(cell);
     QVERIFY(editor);
     // ShowPopup on the cell being edited opens the editor's drop-down part.
-    const ObjectRef cellObject = f.control->items()->value({int32_t(1)}).objectValue()->get(QStringLiteral("Cells"))
-                                     .objectValue()->value({int32_t(3)}).objectValue();
+    const ObjectRef cellObject = f.control->items()
+                                     ->value({int32_t(1)})
+                                     .objectValue()
+                                     ->get(QStringLiteral("Cells"))
+                                     .objectValue()
+                                     ->value({int32_t(3)})
+                                     .objectValue();
     cellObject->call(QStringLiteral("ShowPopup"));
     QVERIFY(!f.window().editingSuspended());
     if (controlType == lstCtlCalculator) {
@@ -488,7 +510,8 @@ void TestGridCtrl::tabOutReachesTheNextControl()
 // Created with "Paged Data", the window has the paged bit from the start and keeps it.
 void TestGridCtrl::pagedStyleBitAtCreation()
 {
-    const auto bag = PropertyBag::fromText(QStringLiteral(R"({"_Version": 65536, "DataSource": "Paged Data"})"));
+    const auto bag =
+        PropertyBag::fromText(QStringLiteral(R"({"_Version": 65536, "DataSource": "Paged Data"})"));
     QVERIFY(bag);
     GridOnForm f(QStringLiteral("ctl"), false);
     f.placeOnForm(QStringLiteral("grdPaged"), &*bag);
@@ -560,12 +583,16 @@ void TestGridCtrl::hitTestOutsideColumnsIsNothing()
     fillRows(f);
     const QRect first = f.view().visualRect(f.view().model()->index(0, 1));
     const QPoint inWindow = f.view().viewport()->mapTo(&f.window(), first.center());
-    const ObjectRef cell = f.object()->call(QStringLiteral("HitTest"), {double(inWindow.x() * 15), double(inWindow.y() * 15)})
-                               .objectValue();
+    const ObjectRef cell =
+        f.object()
+            ->call(QStringLiteral("HitTest"), {double(inWindow.x() * 15), double(inWindow.y() * 15)})
+            .objectValue();
     QVERIFY(cell);
     QCOMPARE(cell->get(QStringLiteral("Index")), Variant(int16_t(2)));
     const int past = f.view().horizontalHeader()->length() + 40;
-    QVERIFY(!f.object()->call(QStringLiteral("HitTest"), {double(past * 15), double(inWindow.y() * 15)}).objectValue());
+    QVERIFY(!f.object()
+                 ->call(QStringLiteral("HitTest"), {double(past * 15), double(inWindow.y() * 15)})
+                 .objectValue());
 }
 
 QTEST_MAIN(TestGridCtrl)

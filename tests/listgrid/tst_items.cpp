@@ -25,7 +25,8 @@ const Variant missing = Variant::missing();
 
 struct Control
 {
-    explicit Control(bool grid, QStringList keys = {QStringLiteral("Code"), QStringLiteral("Qty")}) : host(grid)
+    explicit Control(bool grid, QStringList keys = {QStringLiteral("Code"), QStringLiteral("Qty")})
+        : host(grid)
     {
         host.createRealWindow();
         for (const QString& key : keys)
@@ -101,19 +102,24 @@ void TestItems::addPositionsAndImages()
     QCOMPARE(rowOf(c.items->call(QStringLiteral("Add"), {QStringLiteral("b"), int32_t(0)})), 1);
     QCOMPARE(rowOf(c.items->call(QStringLiteral("Add"), {QStringLiteral("c"), missing, int32_t(1)})), 2);
     // With three rows, Index 10 becomes position 2.
-    const ObjectRef tenth = c.items->call(QStringLiteral("Add"), {QStringLiteral("d"), int32_t(10)}).objectValue();
+    const ObjectRef tenth =
+        c.items->call(QStringLiteral("Add"), {QStringLiteral("d"), int32_t(10)}).objectValue();
     QCOMPARE(tenth->get(QStringLiteral("Index")), Variant(int32_t(3)));
-    QCOMPARE(c.items->value({int32_t(4)}).objectValue()->get(QStringLiteral("Text")), Variant(QStringLiteral("c\t")));
+    QCOMPARE(c.items->value({int32_t(4)}).objectValue()->get(QStringLiteral("Text")),
+             Variant(QStringLiteral("c\t")));
     // Bitmap 1 and no Bitmap both give the window's image 0, read back as 1.
     QCOMPARE(c.host.real->sendMessage(vllist::list::GetRowImage, 0, 0), 0);
     QCOMPARE(c.host.real->sendMessage(vllist::list::GetRowImage, 0, 3), 0);
     QCOMPARE(c.items->value({int32_t(1)}).objectValue()->get(QStringLiteral("Bitmap")), Variant(int16_t(1)));
     QCOMPARE(c.items->value({int32_t(4)}).objectValue()->get(QStringLiteral("Bitmap")), Variant(int16_t(1)));
     // AddEx carries the row's key.
-    const ObjectRef keyed = c.items->call(QStringLiteral("AddEx"), {QStringLiteral("e"), int32_t(4711)}).objectValue();
+    const ObjectRef keyed =
+        c.items->call(QStringLiteral("AddEx"), {QStringLiteral("e"), int32_t(4711)}).objectValue();
     QCOMPARE(keyed->get(QStringLiteral("Key")), Variant(int32_t(4711)));
     // An argument that does not convert counts as missing.
-    QCOMPARE(rowOf(c.items->call(QStringLiteral("Add"), {QStringLiteral("f"), QStringLiteral("not a number")})), 5);
+    QCOMPARE(
+        rowOf(c.items->call(QStringLiteral("Add"), {QStringLiteral("f"), QStringLiteral("not a number")})),
+        5);
     QCOMPARE(c.items->get(QStringLiteral("Count")), Variant(int32_t(6)));
     c.items->call(QStringLiteral("Remove"), {int32_t(1)});
     c.items->call(QStringLiteral("Remove"), {int32_t(99)}); // ignored
@@ -151,8 +157,10 @@ void TestItems::itemColours()
     item->put(QStringLiteral("ForeColor"), int32_t(0x80000008u)); // its default: back to the window's own
     QCOMPARE(item->get(QStringLiteral("BackColor")), Variant(int32_t(0x0000FF)));
     QCOMPARE(item->get(QStringLiteral("ForeColor")), Variant(int32_t(-1)));
-    QCOMPARE(c.host.real->view()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
-    const ObjectRef cell = item->get(QStringLiteral("Cells")).objectValue()->value({int32_t(2)}).objectValue();
+    QCOMPARE(c.host.real->view()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+             QColor(255, 0, 0));
+    const ObjectRef cell =
+        item->get(QStringLiteral("Cells")).objectValue()->value({int32_t(2)}).objectValue();
     cell->put(QStringLiteral("HighlightedBackColor"), int32_t(0x00FF00));
     QCOMPARE(cell->get(QStringLiteral("HighlightedBackColor")), Variant(int32_t(0x00FF00)));
     QCOMPARE(item->get(QStringLiteral("HighlightedBackColor")), Variant(int32_t(-1)));
@@ -164,7 +172,8 @@ void TestItems::cellsByKeyAndNumber()
     const ObjectRef cells = c.add(QStringLiteral("x\t7"))->get(QStringLiteral("Cells")).objectValue();
     const ObjectRef qty = cells->value({QStringLiteral("Qty")}).objectValue();
     QCOMPARE(qty->get(QStringLiteral("Index")), Variant(int16_t(2)));
-    QCOMPARE(qty->get(QStringLiteral("Item")).objectValue()->get(QStringLiteral("Index")), Variant(int32_t(1)));
+    QCOMPARE(qty->get(QStringLiteral("Item")).objectValue()->get(QStringLiteral("Index")),
+             Variant(int32_t(1)));
     try {
         cells->value({int32_t(99)});
         QFAIL("no error");
@@ -221,8 +230,10 @@ void TestItems::floatingValuesKeptWhole_data()
     QTest::newRow("list double") << false << int(lstDataDouble) << Variant(0.125) << QStringLiteral("0.13");
     QTest::newRow("double, tiny") << true << int(lstDataDouble) << Variant(1e-7) << QStringLiteral("0.00");
     QTest::newRow("double, 0.1") << true << int(lstDataDouble) << Variant(0.1) << QStringLiteral("0.10");
-    QTest::newRow("single") << true << int(lstDataSingle) << Variant(double(1.0625f)) << QStringLiteral("1.06");
-    QTest::newRow("single, 1.1") << false << int(lstDataSingle) << Variant(double(1.1f)) << QStringLiteral("1.10");
+    QTest::newRow("single") << true << int(lstDataSingle) << Variant(double(1.0625f))
+                            << QStringLiteral("1.06");
+    QTest::newRow("single, 1.1") << false << int(lstDataSingle) << Variant(double(1.1f))
+                                 << QStringLiteral("1.10");
 }
 
 // Numbers are kept in their own width; only what the cell shows is rounded.
@@ -253,14 +264,18 @@ void TestItems::rebuiltColumnKeepsItsCells_data()
     const QString kept = QStringLiteral("A\talpha\t1.5");
     for (const bool grid : {false, true}) {
         const char* kind = grid ? "grid" : "list";
-        QTest::addRow("%s MaxLength", kind) << grid << QStringLiteral("MaxLength") << Variant(int16_t(50)) << kept;
-        QTest::addRow("%s MaxLength shorter", kind) << grid << QStringLiteral("MaxLength") << Variant(int16_t(3))
-                                                   << QStringLiteral("A\talp\t1.5");
-        QTest::addRow("%s ControlType", kind) << grid << QStringLiteral("ControlType") << Variant(int16_t(4)) << kept;
-        QTest::addRow("%s DataType", kind) << grid << QStringLiteral("DataType") << Variant(int16_t(0)) << kept;
-        QTest::addRow("%s DecimalPlaces", kind) << grid << QStringLiteral("DecimalPlaces") << Variant(int16_t(4)) << kept;
-        QTest::addRow("%s DataField", kind) << grid << QStringLiteral("DataField") << Variant(QStringLiteral("NAME"))
-                                           << kept;
+        QTest::addRow("%s MaxLength", kind)
+            << grid << QStringLiteral("MaxLength") << Variant(int16_t(50)) << kept;
+        QTest::addRow("%s MaxLength shorter", kind)
+            << grid << QStringLiteral("MaxLength") << Variant(int16_t(3)) << QStringLiteral("A\talp\t1.5");
+        QTest::addRow("%s ControlType", kind)
+            << grid << QStringLiteral("ControlType") << Variant(int16_t(4)) << kept;
+        QTest::addRow("%s DataType", kind)
+            << grid << QStringLiteral("DataType") << Variant(int16_t(0)) << kept;
+        QTest::addRow("%s DecimalPlaces", kind)
+            << grid << QStringLiteral("DecimalPlaces") << Variant(int16_t(4)) << kept;
+        QTest::addRow("%s DataField", kind)
+            << grid << QStringLiteral("DataField") << Variant(QStringLiteral("NAME")) << kept;
     }
 }
 
@@ -293,12 +308,16 @@ void TestItems::rebuiltColumnKeepsItsPlace_data()
     QTest::addColumn<Variant>("value");
     for (const bool grid : {false, true}) {
         const char* kind = grid ? "grid" : "list";
-        QTest::addRow("%s, the moved column's MaxLength", kind) << grid << "Balance" << "MaxLength" << Variant(int16_t(50));
-        QTest::addRow("%s, the moved column's DataType", kind) << grid << "Balance" << "DataType" << Variant(int16_t(4));
-        QTest::addRow("%s, the moved column's DecimalPlaces", kind)
-            << grid << "Balance" << "DecimalPlaces" << Variant(int16_t(3));
-        QTest::addRow("%s, the moved column's ControlType", kind) << grid << "Balance" << "ControlType" << Variant(int16_t(1));
-        QTest::addRow("%s, another column's MaxLength", kind) << grid << "Name" << "MaxLength" << Variant(int16_t(50));
+        QTest::addRow("%s, the moved column's MaxLength", kind) << grid << "Balance"
+                                                                << "MaxLength" << Variant(int16_t(50));
+        QTest::addRow("%s, the moved column's DataType", kind) << grid << "Balance"
+                                                               << "DataType" << Variant(int16_t(4));
+        QTest::addRow("%s, the moved column's DecimalPlaces", kind) << grid << "Balance"
+                                                                    << "DecimalPlaces" << Variant(int16_t(3));
+        QTest::addRow("%s, the moved column's ControlType", kind) << grid << "Balance"
+                                                                  << "ControlType" << Variant(int16_t(1));
+        QTest::addRow("%s, another column's MaxLength", kind) << grid << "Name"
+                                                              << "MaxLength" << Variant(int16_t(50));
     }
 }
 
@@ -321,18 +340,27 @@ void TestItems::rebuiltColumnKeepsItsPlace()
     const auto shown = [&] {
         QStringList captions;
         for (int visual = 0; visual < header->count(); ++visual)
-            captions << c.host.real->view()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString() +
+            captions << c.host.real->view()
+                                ->model()
+                                ->headerData(header->logicalIndex(visual), Qt::Horizontal)
+                                .toString() +
                             QLatin1Char('=') +
-                            c.host.real->view()->model()->index(1, header->logicalIndex(visual)).data(Qt::EditRole).toString();
+                            c.host.real->view()
+                                ->model()
+                                ->index(1, header->logicalIndex(visual))
+                                .data(Qt::EditRole)
+                                .toString();
         return captions.join(QLatin1Char(' '));
     };
     QCOMPARE(shown(), QStringLiteral("Balance=2.5 Code=B Name=beta"));
     c.host.cols->value({column}).objectValue()->put(property, value);
     QCOMPARE(shown(), QStringLiteral("Balance=2.5 Code=B Name=beta"));
     for (const auto& [key, place] : {std::pair{"Balance", 1}, {"Code", 2}, {"Name", 3}})
-        QCOMPARE(c.host.cols->value({QString::fromLatin1(key)}).objectValue()->get(QStringLiteral("CurrentIndex")),
-                 Variant(int16_t(place)));
-    QCOMPARE(c.items->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")), Variant(QStringLiteral("B\tbeta\t2.5")));
+        QCOMPARE(
+            c.host.cols->value({QString::fromLatin1(key)}).objectValue()->get(QStringLiteral("CurrentIndex")),
+            Variant(int16_t(place)));
+    QCOMPARE(c.items->value({int32_t(2)}).objectValue()->get(QStringLiteral("Text")),
+             Variant(QStringLiteral("B\tbeta\t2.5")));
 }
 
 void TestItems::dataTypeChangeConvertsTheCells_data()
@@ -370,8 +398,8 @@ void TestItems::dataTypeChangeConvertsTheCells_data()
     for (const bool grid : {false, true})
         for (const Change& change : changes)
             QTest::addRow("%s, %s", grid ? "grid" : "list", change.name)
-                << grid << change.from << QString::fromLatin1(change.text) << change.to << QString::fromLatin1(change.shown)
-                << change.value;
+                << grid << change.from << QString::fromLatin1(change.text) << change.to
+                << QString::fromLatin1(change.shown) << change.value;
 }
 
 // A DataType change converts the cells the column keeps, or empties those that do
@@ -417,7 +445,8 @@ void TestItems::bitmapReadsBackWhatWasSet()
     QCOMPARE(item->get(QStringLiteral("Bitmap")), Variant(int16_t(bitmap)));
     // Added with a Bitmap, the same.
     const ObjectRef added =
-        c.items->call(QStringLiteral("Add"), {QStringLiteral("y"), missing, int16_t(bitmap == 0 ? 1 : bitmap)})
+        c.items
+            ->call(QStringLiteral("Add"), {QStringLiteral("y"), missing, int16_t(bitmap == 0 ? 1 : bitmap)})
             .objectValue();
     QCOMPARE(added->get(QStringLiteral("Bitmap")), Variant(int16_t(bitmap == 0 ? 1 : bitmap)));
 }
@@ -478,7 +507,8 @@ void TestItems::enumeration()
     Control c(false);
     QVERIFY(automation::enumerate(c.items).empty());
     Args none;
-    auto emptyEnum = std::dynamic_pointer_cast<CEnum>(c.items->invoke(automation::DispIdNewEnum, Invoke::Method, none).objectValue());
+    auto emptyEnum = std::dynamic_pointer_cast<CEnum>(
+        c.items->invoke(automation::DispIdNewEnum, Invoke::Method, none).objectValue());
     std::vector<Variant> got;
     QCOMPARE(emptyEnum->Next(1, got), S_False);
     QVERIFY(got.empty());
@@ -488,13 +518,15 @@ void TestItems::enumeration()
     const auto items = automation::enumerate(c.items);
     QCOMPARE(items.size(), size_t(3));
     QCOMPARE(items[2].objectValue()->get(QStringLiteral("Text")), Variant(QStringLiteral("r2\t2")));
-    const auto cells = automation::enumerate(items[1].objectValue()->get(QStringLiteral("Cells")).objectValue());
+    const auto cells =
+        automation::enumerate(items[1].objectValue()->get(QStringLiteral("Cells")).objectValue());
     QCOMPARE(cells.size(), size_t(2));
     QCOMPARE(cells[1].objectValue()->value(), Variant(QStringLiteral("1")));
 
     items[0].objectValue()->put(QStringLiteral("Selected"), true);
     items[2].objectValue()->put(QStringLiteral("Selected"), true);
-    auto e = std::dynamic_pointer_cast<CEnum>(c.selected->invoke(automation::DispIdNewEnum, Invoke::Method, none).objectValue());
+    auto e = std::dynamic_pointer_cast<CEnum>(
+        c.selected->invoke(automation::DispIdNewEnum, Invoke::Method, none).objectValue());
     QCOMPARE(e->Next(1, got), S_Ok);
     QCOMPARE(rowOf(got[0]), 0);
     const auto clone = e->Clone();

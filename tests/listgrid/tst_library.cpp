@@ -142,25 +142,32 @@ void TestLibrary::registersWithRegsvr()
     QCOMPARE(regsvr({QStringLiteral("/s"), QStringLiteral(VLOLIST_PATH)}), 0);
     const QString list = QStringLiteral("Software\\Classes\\CLSID\\") + List;
     QCOMPARE(readDefault(list + QStringLiteral("\\InprocServer32")), QStringLiteral(VLOLIST_PATH));
-    QCOMPARE(readDefault(list + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel")), QStringLiteral("Apartment"));
+    QCOMPARE(readDefault(list + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel")),
+             QStringLiteral("Apartment"));
     QCOMPARE(readDefault(list + QStringLiteral("\\ProgID")), QStringLiteral("Vorlen.ListCtrl.1"));
     QCOMPARE(readDefault(list + QStringLiteral("\\MiscStatus\\1")), QStringLiteral("131473"));
     QCOMPARE(readDefault(list + QStringLiteral("\\TypeLib")), QLatin1String(TypeLibraryId));
     QVERIFY(keyExists(list + QStringLiteral("\\Control")));
     // The user type names, as the served classes give them.
     QCOMPARE(readDefault(list), QStringLiteral("Vorlen List Control"));
-    QCOMPARE(readDefault(QStringLiteral("Software\\Classes\\CLSID\\") + Grid), QStringLiteral("Vorlen Grid Control"));
+    QCOMPARE(readDefault(QStringLiteral("Software\\Classes\\CLSID\\") + Grid),
+             QStringLiteral("Vorlen Grid Control"));
     for (const QString& control : {List, Grid})
         for (const char* category : {SafeForScriptingCategory, SafeForInitializingCategory})
-            QVERIFY(keyExists(QStringLiteral("Software\\Classes\\CLSID\\") + control + QStringLiteral("\\Implemented Categories\\") +
-                              QLatin1String(category)));
-    QCOMPARE(readDefault(QStringLiteral("Software\\Classes\\Component Categories\\") + QLatin1String(SafeForScriptingCategory),
+            QVERIFY(keyExists(QStringLiteral("Software\\Classes\\CLSID\\") + control +
+                              QStringLiteral("\\Implemented Categories\\") + QLatin1String(category)));
+    QCOMPARE(readDefault(QStringLiteral("Software\\Classes\\Component Categories\\") +
+                             QLatin1String(SafeForScriptingCategory),
                          QStringLiteral("409")),
              QStringLiteral("Controls that are safely scriptable"));
-    QCOMPARE(readDefault(QStringLiteral("Software\\Classes\\TypeLib\\") + QLatin1String(TypeLibraryId) + QStringLiteral("\\1.0")),
+    QCOMPARE(readDefault(QStringLiteral("Software\\Classes\\TypeLib\\") + QLatin1String(TypeLibraryId) +
+                         QStringLiteral("\\1.0")),
              QStringLiteral("Vorlen List Controls 1.0"));
-    for (const char* progId : {"Vorlen.GridCtrl.1", "Vorlen.ListPropPage.1", "Vorlen.GridPropPage.1", "VLOList.CColumnsPropPage"})
-        QVERIFY2(readDefault(QStringLiteral("Software\\Classes\\") + QLatin1String(progId) + QStringLiteral("\\CLSID")), progId);
+    for (const char* progId :
+         {"Vorlen.GridCtrl.1", "Vorlen.ListPropPage.1", "Vorlen.GridPropPage.1", "VLOList.CColumnsPropPage"})
+        QVERIFY2(readDefault(QStringLiteral("Software\\Classes\\") + QLatin1String(progId) +
+                             QStringLiteral("\\CLSID")),
+                 progId);
     // The list control is made by the library; a control of it is a control.
     const ObjectRef made = automation::createObject(QStringLiteral("Vorlen.ListCtrl.1"));
     QVERIFY(dynamic_cast<controlframework::Control*>(made.get()));
@@ -175,22 +182,26 @@ void TestLibrary::unregisterKeepsTheCategories()
     QVERIFY(!readDefault(list + QStringLiteral("\\InprocServer32")));
     QVERIFY(!readDefault(QStringLiteral("Software\\Classes\\Vorlen.ListCtrl.1\\CLSID")));
     QVERIFY(!keyExists(QStringLiteral("Software\\Classes\\TypeLib\\") + QLatin1String(TypeLibraryId)));
-    QVERIFY(keyExists(list + QStringLiteral("\\Implemented Categories\\") + QLatin1String(SafeForScriptingCategory)));
-    QVERIFY(keyExists(QStringLiteral("Software\\Classes\\Component Categories\\") + QLatin1String(SafeForInitializingCategory)));
+    QVERIFY(keyExists(list + QStringLiteral("\\Implemented Categories\\") +
+                      QLatin1String(SafeForScriptingCategory)));
+    QVERIFY(keyExists(QStringLiteral("Software\\Classes\\Component Categories\\") +
+                      QLatin1String(SafeForInitializingCategory)));
 }
 
 void TestLibrary::entryPoints()
 {
     void* library = dlopen(VLOLIST_PATH, RTLD_NOW | RTLD_LOCAL);
     QVERIFY2(library, dlerror());
-    for (const char* name : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"})
+    for (const char* name :
+         {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"})
         QVERIFY2(dlsym(library, name), name);
     auto canUnload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(library, "DllCanUnloadNow"));
     QCOMPARE(canUnload(), 0);
     auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(library, "DllGetClassObject"));
     automation::ClassFactory* factory = nullptr;
     // The property pages are registered but not served.
-    QCOMPARE(getClassObject(u"{06504DF8-BB3E-4FEF-996E-847F5F388E2C}", &factory), automation::ClassNotAvailable);
+    QCOMPARE(getClassObject(u"{06504DF8-BB3E-4FEF-996E-847F5F388E2C}", &factory),
+             automation::ClassNotAvailable);
     dlclose(library);
 }
 

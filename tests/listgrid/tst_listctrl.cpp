@@ -350,7 +350,8 @@ void TestListCtrl::findAndCurrentItem()
     QVERIFY(!list->get(QStringLiteral("CurrentItem")).objectValue());
     const ObjectRef second = f.control->items()->value({int32_t(2)}).objectValue();
     list->put(QStringLiteral("CurrentItem"), second);
-    QCOMPARE(list->get(QStringLiteral("CurrentItem")).objectValue()->get(QStringLiteral("Index")), Variant(int32_t(2)));
+    QCOMPARE(list->get(QStringLiteral("CurrentItem")).objectValue()->get(QStringLiteral("Index")),
+             Variant(int32_t(2)));
     // An object of another kind changes nothing; Nothing clears the current row.
     list->put(QStringLiteral("CurrentItem"), Variant(ObjectRef(f.control->columns())));
     QCOMPARE(f.control->wrapper()->GetCurrentRow(), 1);
@@ -390,10 +391,12 @@ void TestListCtrl::captionClickGivesTheColumn()
     f.addColumns();
     f.raised.clear();
     QHeaderView* header = f.view().horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, 5));
     QCOMPARE(f.count(QStringLiteral("CaptionMouseClick")), 1);
-    const auto clicked = std::find_if(f.raised.begin(), f.raised.end(),
-                                      [](const auto& r) { return r.name == QLatin1String("CaptionMouseClick"); });
+    const auto clicked = std::find_if(f.raised.begin(), f.raised.end(), [](const auto& r) {
+        return r.name == QLatin1String("CaptionMouseClick");
+    });
     QCOMPARE(clicked->args.at(0), Variant(int16_t(1)));
     const ObjectRef column = clicked->args.at(2).objectValue();
     QVERIFY(column);
@@ -425,7 +428,8 @@ void TestListCtrl::hostRowsAddedSortedRemoved()
     QCOMPARE(rowTexts(f), (QStringList{"A1", "B2", "C3"}));
     f.control->items()->call(QStringLiteral("Remove"), {int32_t(2)});
     QCOMPARE(rowTexts(f), (QStringList{"A1", "C3"}));
-    QCOMPARE(f.object()->get(QStringLiteral("Items")).objectValue()->get(QStringLiteral("Count")), Variant(int32_t(2)));
+    QCOMPARE(f.object()->get(QStringLiteral("Items")).objectValue()->get(QStringLiteral("Count")),
+             Variant(int32_t(2)));
     f.control->items()->call(QStringLiteral("Clear"));
     QCOMPARE(f.view().model()->rowCount(), 0);
 }
@@ -481,8 +485,8 @@ void TestListCtrl::boundRowsPackedPageByPage()
     ListOnForm f(QStringLiteral("ctl"), false);
     auto data = std::make_shared<MemoryData>();
     for (int i = 1; i <= 100; ++i)
-        data->records.push_back({QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Customer %1").arg(i),
-                                 i * 1.5, i == 3});
+        data->records.push_back({QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
+                                 QStringLiteral("Customer %1").arg(i), i * 1.5, i == 3});
     f.form.addObject(QStringLiteral("datCustomers"), data, QLatin1String(DataControlClassId));
     f.placeOnForm(QStringLiteral("lstCustomers"));
     f.addColumns();
@@ -628,7 +632,8 @@ void TestListCtrl::imagesFromTheImageListOnTheForm()
     f.placeOnForm(QStringLiteral("lstFiles"));
     f.object()->put(QStringLiteral("ImageList"), QStringLiteral("imlIcons"));
     const ObjectRef item =
-        f.control->items()->call(QStringLiteral("Add"), {QStringLiteral("second image"), Variant::missing(), int16_t(2)})
+        f.control->items()
+            ->call(QStringLiteral("Add"), {QStringLiteral("second image"), Variant::missing(), int16_t(2)})
             .objectValue();
     QCOMPARE(item->get(QStringLiteral("Bitmap")), Variant(int16_t(2))); // reads back what was set
     const QPixmap shown = f.view().model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>();

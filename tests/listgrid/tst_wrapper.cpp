@@ -46,69 +46,191 @@ void TestWrapper::oneOperationOneMessage_data()
     const auto row = [](const char* name, Operation op, Message l, Message g, WParam w, LParam lp) {
         QTest::addRow("%s", name) << op << l << g << qulonglong(w) << qlonglong(lp);
     };
-    row("DeleteColumn", [](CListViewWnd& w) { w.DeleteColumn(2); }, 0x1436, 0x142D, 0, 2);
-    row("FindColumnById", [](CListViewWnd& w) { w.FindColumnById(10005); }, 0x1435, 0x142C, 0, 10005);
-    row("FindColumnById 16 bits", [](CListViewWnd& w) { w.FindColumnById(0x12710); }, 0x1435, 0x142C, 0, 0x2710);
-    row("SetColumnSort", [](CListViewWnd& w) { w.SetColumnSort(1, 2); }, 0x141B, 0x1438, 1, 2);
-    row("ShowColumn", [](CListViewWnd& w) { w.ShowColumn(3, false); }, 0x142B, 0x1423, 3, 0);
-    row("GetRowCount", [](CListViewWnd& w) { w.GetRowCount(); }, 0x1443, 0x140E, 0, 0);
-    row("DeleteRow", [](CListViewWnd& w) { w.DeleteRow(4); }, 0x140B, 0x1408, 0, 4);
-    row("DeleteAllRows", [](CListViewWnd& w) { w.DeleteAllRows(); }, 0x140A, 0x1407, 0, 0);
-    row("GetCurrentRow", [](CListViewWnd& w) { w.GetCurrentRow(); }, 0x1408, 0x1405, 0, 0);
-    row("GetStateChangeRow", [](CListViewWnd& w) { w.GetStateChangeRow(); }, 0x1447, 0x1447, 0, 0);
-    row("GetCurrentColumn", [](CListViewWnd& w) { w.GetCurrentColumn(); }, 0x1409, 0x1406, 0, 0);
-    row("IsRowSelected", [](CListViewWnd& w) { w.IsRowSelected(5); }, 0x1418, None, 0, 5);
-    row("SelectRow", [](CListViewWnd& w) { w.SelectRow(5, true); }, 0x1412, None, 1, 5);
-    row("GetSelectedCount", [](CListViewWnd& w) { w.GetSelectedCount(); }, 0x1413, None, 0, 0);
+    row(
+        "DeleteColumn", [](CListViewWnd& w) { w.DeleteColumn(2); }, 0x1436, 0x142D, 0, 2);
+    row(
+        "FindColumnById", [](CListViewWnd& w) { w.FindColumnById(10005); }, 0x1435, 0x142C, 0, 10005);
+    row(
+        "FindColumnById 16 bits", [](CListViewWnd& w) { w.FindColumnById(0x12710); }, 0x1435, 0x142C, 0,
+        0x2710);
+    row(
+        "SetColumnSort", [](CListViewWnd& w) { w.SetColumnSort(1, 2); }, 0x141B, 0x1438, 1, 2);
+    row(
+        "ShowColumn", [](CListViewWnd& w) { w.ShowColumn(3, false); }, 0x142B, 0x1423, 3, 0);
+    row(
+        "GetRowCount", [](CListViewWnd& w) { w.GetRowCount(); }, 0x1443, 0x140E, 0, 0);
+    row(
+        "DeleteRow", [](CListViewWnd& w) { w.DeleteRow(4); }, 0x140B, 0x1408, 0, 4);
+    row(
+        "DeleteAllRows", [](CListViewWnd& w) { w.DeleteAllRows(); }, 0x140A, 0x1407, 0, 0);
+    row(
+        "GetCurrentRow", [](CListViewWnd& w) { w.GetCurrentRow(); }, 0x1408, 0x1405, 0, 0);
+    row(
+        "GetStateChangeRow", [](CListViewWnd& w) { w.GetStateChangeRow(); }, 0x1447, 0x1447, 0, 0);
+    row(
+        "GetCurrentColumn", [](CListViewWnd& w) { w.GetCurrentColumn(); }, 0x1409, 0x1406, 0, 0);
+    row(
+        "IsRowSelected", [](CListViewWnd& w) { w.IsRowSelected(5); }, 0x1418, None, 0, 5);
+    row(
+        "SelectRow", [](CListViewWnd& w) { w.SelectRow(5, true); }, 0x1412, None, 1, 5);
+    row(
+        "GetSelectedCount", [](CListViewWnd& w) { w.GetSelectedCount(); }, 0x1413, None, 0, 0);
     row(
         "ClearSelection", [](CListViewWnd& w) { w.ClearSelection(); }, 0x145C, None, 0, 0);
-    row("FirstSelected", [](CListViewWnd& w) { int32_t c = 0; w.FirstSelected(c); }, 0x1414, None, 0, AnyPointer);
-    row("LastSelected", [](CListViewWnd& w) { int32_t c = 0; w.LastSelected(c); }, 0x1415, None, 0, AnyPointer);
-    row("NextSelected", [](CListViewWnd& w) { int32_t c = 0; w.NextSelected(c); }, 0x1416, None, 0, AnyPointer);
-    row("PreviousSelected", [](CListViewWnd& w) { int32_t c = 0; w.PreviousSelected(c); }, 0x1417, None, 0, AnyPointer);
-    row("CurrentSelected", [](CListViewWnd& w) { int32_t c = 0; w.CurrentSelected(c); }, 0x1430, None, 0, AnyPointer);
-    row("ColumnToWindow", [](CListViewWnd& w) { w.ColumnToWindow(2); }, 0x1439, 0x142F, 0, 2);
-    row("ColumnFromWindow", [](CListViewWnd& w) { w.ColumnFromWindow(2); }, 0x143A, 0x1430, 0, 2);
-    row("RefreshStyle", [](CListViewWnd& w) { w.RefreshStyle(); }, 0x1433, 0x142A, 0, 0);
-    row("SetCurrentCell keeping the column", [](CListViewWnd& w) { w.SetCurrentCell(7, -2); }, 0x140C, 0x1409, 0xFFFE, 7);
-    row("SetCurrentCell none", [](CListViewWnd& w) { w.SetCurrentCell(-1, -2); }, 0x140C, 0x1409, 0xFFFE, -1);
-    row("GetClickedColumn", [](CListViewWnd& w) { w.GetClickedColumn(); }, 0x1419, 0x140F, 0, 0);
-    row("GetRowImage", [](CListViewWnd& w) { w.GetRowImage(3); }, 0x143B, None, 0, 3);
-    row("SetRowImage", [](CListViewWnd& w) { w.SetRowImage(3, 2); }, 0x143C, None, 2, 3);
-    row("GetRowKey", [](CListViewWnd& w) { w.GetRowKey(3); }, 0x1410, 0x140D, 0, 3);
-    row("SetVisibleRows 0 as -1", [](CListViewWnd& w) { w.SetVisibleRows(0); }, 0x1432, 0x1429, 0, -1);
-    row("SetVisibleRows", [](CListViewWnd& w) { w.SetVisibleRows(8); }, 0x1432, 0x1429, 0, 8);
-    row("SetVirtualRowCount 0 as -1", [](CListViewWnd& w) { w.SetVirtualRowCount(0); }, 0x1441, 0x1437, 0, -1);
-    row("SetFindResult", [](CListViewWnd& w) { w.SetFindResult(4); }, 0x1426, None, 0, 4);
-    row("GetFindRequest", [](CListViewWnd& w) { FindRequest r; w.GetFindRequest(r); }, 0x1425, None, 0, AnyPointer);
-    row("GetColumnEditor", [](CListViewWnd& w) { w.GetColumnEditor(10001); }, None, 0x1411, 0, 10001);
-    row("GetColumnEditorAt", [](CListViewWnd& w) { w.GetColumnEditorAt(1); }, None, 0x1410, 0, 1);
-    row("SetDragEnabled", [](CListViewWnd& w) { w.SetDragEnabled(true); }, 0x1444, 0x143A, 0, 1);
-    row("SetColumnWidthNow", [](CListViewWnd& w) { w.SetColumnWidthNow(1, 20); }, 0x1428, 0x1420, 1, 20);
-    row("GetColumnWidthNow", [](CListViewWnd& w) { w.GetColumnWidthNow(1); }, 0x1442, 0x144D, 0, 1);
-    row("MoveColumnTo", [](CListViewWnd& w) { w.MoveColumnTo(1, 3); }, 0x1452, 0x144E, 1, 3);
-    row("GetColumnPosition", [](CListViewWnd& w) { w.GetColumnPosition(2); }, 0x1439, 0x142F, 0, 2);
-    row("BeginColumnRebuild", [](CListViewWnd& w) { w.BeginColumnRebuild(); }, 0x145B, 0x145B, 0, 1);
-    row("EndColumnRebuild", [](CListViewWnd& w) { w.EndColumnRebuild(); }, 0x145B, 0x145B, 0, 0);
-    row("InsertColumn", [](CListViewWnd& w) { ColumnDefinition d; w.InsertColumn(2, d); }, 0x1437, 0x142E, 2, AnyPointer);
-    row("GetColumnDefinition", [](CListViewWnd& w) { ColumnDefinition d; w.GetColumnDefinition(1, d); }, 0x142E, 0x1426, 1, AnyPointer);
-    row("SetColumnDefinition", [](CListViewWnd& w) { ColumnDefinition d; w.SetColumnDefinition(1, d); }, 0x1431, 0x1428, 1, AnyPointer);
-    row("InsertTextRow", [](CListViewWnd& w) { w.InsertTextRow(-1, QStringLiteral("a"), 0, 0); }, 0x1402, 0x1402, 1, AnyPointer);
-    row("InsertDataRow", [](CListViewWnd& w) { w.InsertDataRow(nullptr); }, 0x1402, 0x1402, 1, AnyPointer);
-    row("SetRowText", [](CListViewWnd& w) { w.SetRowText(0, QStringLiteral("a")); }, 0x140E, 0x140B, 0, AnyPointer);
-    row("GetRowText", [](CListViewWnd& w) { w.GetRowText(0); }, 0x140D, 0x140A, 0, AnyPointer);
-    row("SetRowKey", [](CListViewWnd& w) { w.SetRowKey(0, 9); }, 0x140F, 0x140C, 0, AnyPointer);
-    row("SetCellColours", [](CListViewWnd& w) { w.SetCellColours(0, 0, {}); }, 0x1424, 0x141E, 0, AnyPointer);
-    row("GetCellColours", [](CListViewWnd& w) { w.GetCellColours(0, 0); }, 0x1440, 0x1434, 0, AnyPointer);
-    row("SetColumnColours", [](CListViewWnd& w) { w.SetColumnColours(0, {}); }, 0x1423, 0x141D, 0, AnyPointer);
-    row("SetRowColours", [](CListViewWnd& w) { w.SetRowColours(0, {}); }, 0x1422, 0x141C, 0, AnyPointer);
-    row("GetRowColours", [](CListViewWnd& w) { w.GetRowColours(0); }, 0x143E, 0x1432, 0, AnyPointer);
-    row("SetAlternateColours", [](CListViewWnd& w) { w.SetAlternateColours(1, {}); }, 0x1421, 0x141B, 0, AnyPointer);
-    row("SetCaptionColours", [](CListViewWnd& w) { w.SetCaptionColours(0, -1, -1); }, 0x144D, 0x144A, 0, AnyPointer);
-    row("SetCellText", [](CListViewWnd& w) { w.SetCellText(0, 0, QStringLiteral("Deleted")); }, 0x142C, 0x1424, 0, AnyPointer);
-    row("SetCellEnabled", [](CListViewWnd& w) { w.SetCellEnabled(0, 0, false); }, None, 0x141A, 0, AnyPointer);
-    row("FindRow", [](CListViewWnd& w) { w.FindRow(QStringLiteral("a"), 0, 1); }, 0x1427, None, 1, AnyPointer);
-    row("GetColumnRect", [](CListViewWnd& w) { Rect r; w.GetColumnRect(2, r); }, 0x1446, 0x143C, 2, AnyPointer);
+    row(
+        "FirstSelected",
+        [](CListViewWnd& w) {
+            int32_t c = 0;
+            w.FirstSelected(c);
+        },
+        0x1414, None, 0, AnyPointer);
+    row(
+        "LastSelected",
+        [](CListViewWnd& w) {
+            int32_t c = 0;
+            w.LastSelected(c);
+        },
+        0x1415, None, 0, AnyPointer);
+    row(
+        "NextSelected",
+        [](CListViewWnd& w) {
+            int32_t c = 0;
+            w.NextSelected(c);
+        },
+        0x1416, None, 0, AnyPointer);
+    row(
+        "PreviousSelected",
+        [](CListViewWnd& w) {
+            int32_t c = 0;
+            w.PreviousSelected(c);
+        },
+        0x1417, None, 0, AnyPointer);
+    row(
+        "CurrentSelected",
+        [](CListViewWnd& w) {
+            int32_t c = 0;
+            w.CurrentSelected(c);
+        },
+        0x1430, None, 0, AnyPointer);
+    row(
+        "ColumnToWindow", [](CListViewWnd& w) { w.ColumnToWindow(2); }, 0x1439, 0x142F, 0, 2);
+    row(
+        "ColumnFromWindow", [](CListViewWnd& w) { w.ColumnFromWindow(2); }, 0x143A, 0x1430, 0, 2);
+    row(
+        "RefreshStyle", [](CListViewWnd& w) { w.RefreshStyle(); }, 0x1433, 0x142A, 0, 0);
+    row(
+        "SetCurrentCell keeping the column", [](CListViewWnd& w) { w.SetCurrentCell(7, -2); }, 0x140C, 0x1409,
+        0xFFFE, 7);
+    row(
+        "SetCurrentCell none", [](CListViewWnd& w) { w.SetCurrentCell(-1, -2); }, 0x140C, 0x1409, 0xFFFE, -1);
+    row(
+        "GetClickedColumn", [](CListViewWnd& w) { w.GetClickedColumn(); }, 0x1419, 0x140F, 0, 0);
+    row(
+        "GetRowImage", [](CListViewWnd& w) { w.GetRowImage(3); }, 0x143B, None, 0, 3);
+    row(
+        "SetRowImage", [](CListViewWnd& w) { w.SetRowImage(3, 2); }, 0x143C, None, 2, 3);
+    row(
+        "GetRowKey", [](CListViewWnd& w) { w.GetRowKey(3); }, 0x1410, 0x140D, 0, 3);
+    row(
+        "SetVisibleRows 0 as -1", [](CListViewWnd& w) { w.SetVisibleRows(0); }, 0x1432, 0x1429, 0, -1);
+    row(
+        "SetVisibleRows", [](CListViewWnd& w) { w.SetVisibleRows(8); }, 0x1432, 0x1429, 0, 8);
+    row(
+        "SetVirtualRowCount 0 as -1", [](CListViewWnd& w) { w.SetVirtualRowCount(0); }, 0x1441, 0x1437, 0,
+        -1);
+    row(
+        "SetFindResult", [](CListViewWnd& w) { w.SetFindResult(4); }, 0x1426, None, 0, 4);
+    row(
+        "GetFindRequest",
+        [](CListViewWnd& w) {
+            FindRequest r;
+            w.GetFindRequest(r);
+        },
+        0x1425, None, 0, AnyPointer);
+    row(
+        "GetColumnEditor", [](CListViewWnd& w) { w.GetColumnEditor(10001); }, None, 0x1411, 0, 10001);
+    row(
+        "GetColumnEditorAt", [](CListViewWnd& w) { w.GetColumnEditorAt(1); }, None, 0x1410, 0, 1);
+    row(
+        "SetDragEnabled", [](CListViewWnd& w) { w.SetDragEnabled(true); }, 0x1444, 0x143A, 0, 1);
+    row(
+        "SetColumnWidthNow", [](CListViewWnd& w) { w.SetColumnWidthNow(1, 20); }, 0x1428, 0x1420, 1, 20);
+    row(
+        "GetColumnWidthNow", [](CListViewWnd& w) { w.GetColumnWidthNow(1); }, 0x1442, 0x144D, 0, 1);
+    row(
+        "MoveColumnTo", [](CListViewWnd& w) { w.MoveColumnTo(1, 3); }, 0x1452, 0x144E, 1, 3);
+    row(
+        "GetColumnPosition", [](CListViewWnd& w) { w.GetColumnPosition(2); }, 0x1439, 0x142F, 0, 2);
+    row(
+        "BeginColumnRebuild", [](CListViewWnd& w) { w.BeginColumnRebuild(); }, 0x145B, 0x145B, 0, 1);
+    row(
+        "EndColumnRebuild", [](CListViewWnd& w) { w.EndColumnRebuild(); }, 0x145B, 0x145B, 0, 0);
+    row(
+        "InsertColumn",
+        [](CListViewWnd& w) {
+            ColumnDefinition d;
+            w.InsertColumn(2, d);
+        },
+        0x1437, 0x142E, 2, AnyPointer);
+    row(
+        "GetColumnDefinition",
+        [](CListViewWnd& w) {
+            ColumnDefinition d;
+            w.GetColumnDefinition(1, d);
+        },
+        0x142E, 0x1426, 1, AnyPointer);
+    row(
+        "SetColumnDefinition",
+        [](CListViewWnd& w) {
+            ColumnDefinition d;
+            w.SetColumnDefinition(1, d);
+        },
+        0x1431, 0x1428, 1, AnyPointer);
+    row(
+        "InsertTextRow", [](CListViewWnd& w) { w.InsertTextRow(-1, QStringLiteral("a"), 0, 0); }, 0x1402,
+        0x1402, 1, AnyPointer);
+    row(
+        "InsertDataRow", [](CListViewWnd& w) { w.InsertDataRow(nullptr); }, 0x1402, 0x1402, 1, AnyPointer);
+    row(
+        "SetRowText", [](CListViewWnd& w) { w.SetRowText(0, QStringLiteral("a")); }, 0x140E, 0x140B, 0,
+        AnyPointer);
+    row(
+        "GetRowText", [](CListViewWnd& w) { w.GetRowText(0); }, 0x140D, 0x140A, 0, AnyPointer);
+    row(
+        "SetRowKey", [](CListViewWnd& w) { w.SetRowKey(0, 9); }, 0x140F, 0x140C, 0, AnyPointer);
+    row(
+        "SetCellColours", [](CListViewWnd& w) { w.SetCellColours(0, 0, {}); }, 0x1424, 0x141E, 0, AnyPointer);
+    row(
+        "GetCellColours", [](CListViewWnd& w) { w.GetCellColours(0, 0); }, 0x1440, 0x1434, 0, AnyPointer);
+    row(
+        "SetColumnColours", [](CListViewWnd& w) { w.SetColumnColours(0, {}); }, 0x1423, 0x141D, 0,
+        AnyPointer);
+    row(
+        "SetRowColours", [](CListViewWnd& w) { w.SetRowColours(0, {}); }, 0x1422, 0x141C, 0, AnyPointer);
+    row(
+        "GetRowColours", [](CListViewWnd& w) { w.GetRowColours(0); }, 0x143E, 0x1432, 0, AnyPointer);
+    row(
+        "SetAlternateColours", [](CListViewWnd& w) { w.SetAlternateColours(1, {}); }, 0x1421, 0x141B, 0,
+        AnyPointer);
+    row(
+        "SetCaptionColours", [](CListViewWnd& w) { w.SetCaptionColours(0, -1, -1); }, 0x144D, 0x144A, 0,
+        AnyPointer);
+    row(
+        "SetCellText", [](CListViewWnd& w) { w.SetCellText(0, 0, QStringLiteral("Deleted")); }, 0x142C,
+        0x1424, 0, AnyPointer);
+    row(
+        "SetCellEnabled", [](CListViewWnd& w) { w.SetCellEnabled(0, 0, false); }, None, 0x141A, 0,
+        AnyPointer);
+    row(
+        "FindRow", [](CListViewWnd& w) { w.FindRow(QStringLiteral("a"), 0, 1); }, 0x1427, None, 1,
+        AnyPointer);
+    row(
+        "GetColumnRect",
+        [](CListViewWnd& w) {
+            Rect r;
+            w.GetColumnRect(2, r);
+        },
+        0x1446, 0x143C, 2, AnyPointer);
 }
 
 void TestWrapper::oneOperationOneMessage()
@@ -288,9 +410,11 @@ void TestWrapper::typedCellValues()
     TestHost host(true);
     RecordingWindow window;
     host.window = &window;
-    auto text = host.cols->add(basic::Variant::missing(), QStringLiteral("T"), basic::Variant::missing(), basic::Variant::missing());
+    auto text = host.cols->add(basic::Variant::missing(), QStringLiteral("T"), basic::Variant::missing(),
+                               basic::Variant::missing());
     text->setMaxLength(4);
-    auto number = host.cols->add(basic::Variant::missing(), QStringLiteral("N"), basic::Variant::missing(), basic::Variant::missing());
+    auto number = host.cols->add(basic::Variant::missing(), QStringLiteral("N"), basic::Variant::missing(),
+                                 basic::Variant::missing());
     number->setDataType(lstDataLong);
     QByteArray sentText;
     int32_t sentNumber = 0;
@@ -321,7 +445,8 @@ void TestWrapper::typedCellValues()
     TestHost listHost(false);
     RecordingWindow listWindow;
     listHost.window = &listWindow;
-    auto listText = listHost.cols->add(basic::Variant::missing(), basic::Variant::missing(), basic::Variant::missing(), basic::Variant::missing());
+    auto listText = listHost.cols->add(basic::Variant::missing(), basic::Variant::missing(),
+                                       basic::Variant::missing(), basic::Variant::missing());
     listText->setMaxLength(4);
     listWindow.answer = [&](Message m, WParam, LParam l) -> LParam {
         if (m == list::SetRowText)
@@ -336,7 +461,8 @@ void TestWrapper::objectsOutliveTheirControl()
 {
     auto host = std::make_unique<TestHost>(false);
     host->createRealWindow();
-    auto column = host->cols->add(basic::Variant::missing(), basic::Variant::missing(), basic::Variant::missing(), basic::Variant::missing());
+    auto column = host->cols->add(basic::Variant::missing(), basic::Variant::missing(),
+                                  basic::Variant::missing(), basic::Variant::missing());
     std::weak_ptr<CListViewWnd> wrapper = host->wnd;
     auto columns = host->cols;
     QVERIFY(host->wnd->IsCreated());

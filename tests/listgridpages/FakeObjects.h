@@ -80,15 +80,24 @@ public:
 inline std::shared_ptr<PropertyObject> fakeColumn(const QString& caption)
 {
     auto c = std::make_shared<PropertyObject>();
-    c->set(QStringLiteral("Key"), QString()).set(QStringLiteral("Caption"), caption)
-        .set(QStringLiteral("CaptionAlignment"), int16_t(0)).set(QStringLiteral("ColumnAlignment"), int16_t(0))
-        .set(QStringLiteral("Visible"), true).set(QStringLiteral("ControlType"), int16_t(0))
-        .set(QStringLiteral("Enabled"), true).set(QStringLiteral("AllowMove"), false)
-        .set(QStringLiteral("AllowSelect"), false).set(QStringLiteral("AllowSize"), false)
-        .set(QStringLiteral("AutoSize"), false).set(QStringLiteral("Fixed"), false)
-        .set(QStringLiteral("DataType"), int16_t(0)).set(QStringLiteral("DataField"), QString())
-        .set(QStringLiteral("MaxLength"), int16_t(32)).set(QStringLiteral("DecimalPlaces"), int16_t(2))
-        .set(QStringLiteral("Width"), int16_t(16)).set(QStringLiteral("Sort"), int16_t(0))
+    c->set(QStringLiteral("Key"), QString())
+        .set(QStringLiteral("Caption"), caption)
+        .set(QStringLiteral("CaptionAlignment"), int16_t(0))
+        .set(QStringLiteral("ColumnAlignment"), int16_t(0))
+        .set(QStringLiteral("Visible"), true)
+        .set(QStringLiteral("ControlType"), int16_t(0))
+        .set(QStringLiteral("Enabled"), true)
+        .set(QStringLiteral("AllowMove"), false)
+        .set(QStringLiteral("AllowSelect"), false)
+        .set(QStringLiteral("AllowSize"), false)
+        .set(QStringLiteral("AutoSize"), false)
+        .set(QStringLiteral("Fixed"), false)
+        .set(QStringLiteral("DataType"), int16_t(0))
+        .set(QStringLiteral("DataField"), QString())
+        .set(QStringLiteral("MaxLength"), int16_t(32))
+        .set(QStringLiteral("DecimalPlaces"), int16_t(2))
+        .set(QStringLiteral("Width"), int16_t(16))
+        .set(QStringLiteral("Sort"), int16_t(0))
         .set(QStringLiteral("ControlStyle"), int32_t(0));
     return c;
 }
@@ -98,7 +107,9 @@ struct FakeControl
 {
     FakeControl()
     {
-        columns->member(QStringLiteral("Count")).member(QStringLiteral("Item")).member(QStringLiteral("Add"))
+        columns->member(QStringLiteral("Count"))
+            .member(QStringLiteral("Item"))
+            .member(QStringLiteral("Add"))
             .member(QStringLiteral("Remove"));
         columns->onCall = [this](const QString& name, automation::Args& args, basic::Variant& result) {
             calls.push_back({name, args});
@@ -109,7 +120,8 @@ struct FakeControl
             if (name == QLatin1String("Item")) {
                 const int32_t i = args.at(0).intValue();
                 if (i < 1 || i > int32_t(items.size()))
-                    throw basic::RuntimeError(int32_t(0x8002000Bu), QStringLiteral("Invalid index specified for item retrieval"));
+                    throw basic::RuntimeError(int32_t(0x8002000Bu),
+                                              QStringLiteral("Invalid index specified for item retrieval"));
                 result = basic::Variant(basic::ObjectRef(items[size_t(i - 1)]));
                 return true;
             }

@@ -26,7 +26,8 @@ class Placeholder : public automation::Object
 public:
     QString className() const override { return QStringLiteral("Placeholder"); }
     automation::DispId idOfName(const QString& name) const override { automation::throwUnknownName(name); }
-    basic::Variant invoke(automation::DispId id, automation::Invoke, automation::Args&, const basic::Variant&) override
+    basic::Variant invoke(automation::DispId id, automation::Invoke, automation::Args&,
+                          const basic::Variant&) override
     {
         automation::throwMemberNotFound(id);
     }
@@ -39,20 +40,23 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: listgrid_pageshost <list|grid> <general|columns|font|color> [tab [column]]\n");
+        std::fprintf(stderr,
+                     "usage: listgrid_pageshost <list|grid> <general|columns|font|color> [tab [column]]\n");
         return 2;
     }
     const bool grid = args.at(1) == QLatin1String("grid");
     listgrid::registerPropertyPages();
 
     listgrid::ContainerForm form;
-    form.addObject(QStringLiteral("imgIcons"), std::make_shared<Placeholder>(), QLatin1String(listgrid::ImageListClassIds[0]));
+    form.addObject(QStringLiteral("imgIcons"), std::make_shared<Placeholder>(),
+                   QLatin1String(listgrid::ImageListClassIds[0]));
     form.addObject(QStringLiteral("datCustomers"), std::make_shared<Placeholder>(),
                    QLatin1String(listgrid::DataControlClassId));
     automation::ObjectRef control = grid ? automation::ObjectRef(std::make_shared<listgrid::CGridCtrl>())
                                          : automation::ObjectRef(std::make_shared<listgrid::CListCtrl>());
-    auto& site = form.addControl(control, grid ? QStringLiteral("Vorlen.GridCtrl.1") : QStringLiteral("Vorlen.ListCtrl.1"),
-                                 QStringLiteral("lstCustomers"), 0);
+    auto& site = form.addControl(
+        control, grid ? QStringLiteral("Vorlen.GridCtrl.1") : QStringLiteral("Vorlen.ListCtrl.1"),
+        QStringLiteral("lstCustomers"), 0);
     site.setUserMode(false);
     site.initNew();
     auto columns = static_cast<listgrid::ListGridControl&>(*control).columns();
@@ -60,11 +64,13 @@ int main(int argc, char** argv)
     columns->add(basic::Variant::missing(), QStringLiteral("CODE"), QStringLiteral("Account"), int16_t(8));
     columns->add(basic::Variant::missing(), QStringLiteral("NAME"), QStringLiteral("Name"), int16_t(30));
     // The third column is edited through a popup, whose Control tab offers the most boxes.
-    const auto popup = columns->add(basic::Variant::missing(), QStringLiteral("REP"), QStringLiteral("Rep"), int16_t(10));
+    const auto popup =
+        columns->add(basic::Variant::missing(), QStringLiteral("REP"), QStringLiteral("Rep"), int16_t(10));
     popup->setControlType(listgrid::lstCtlPopup);
     popup->setControlStyle(0x100);
 
-    auto frame = controlframework::PropertyFrame::forControl(QStringLiteral("lstCustomers Properties"), control);
+    auto frame =
+        controlframework::PropertyFrame::forControl(QStringLiteral("lstCustomers Properties"), control);
     const QStringList pages{QStringLiteral("general"), QStringLiteral("columns"), QStringLiteral("font"),
                             QStringLiteral("color")};
     frame->tabs()->setCurrentIndex(std::max(0, int(pages.indexOf(args.at(2)))));

@@ -40,7 +40,12 @@ namespace controlframework {
 char* toString(const FontInfo& f)
 {
     return QTest::toString(QStringLiteral("%1 %2 b%3 i%4 u%5 s%6")
-                               .arg(f.name).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline).arg(f.strikethrough));
+                               .arg(f.name)
+                               .arg(f.size)
+                               .arg(f.bold)
+                               .arg(f.italic)
+                               .arg(f.underline)
+                               .arg(f.strikethrough));
 }
 } // namespace controlframework
 using controlframework::PropertyFrame;
@@ -53,7 +58,10 @@ namespace {
 const QString ImageListClass = QLatin1String(listgrid::ImageListClassIds[1]);
 
 // An object standing for an ImageList control on the form.
-std::shared_ptr<PropertyObject> imageList() { return std::make_shared<PropertyObject>(); }
+std::shared_ptr<PropertyObject> imageList()
+{
+    return std::make_shared<PropertyObject>();
+}
 
 // A data control whose field layout has a group and a field that is never offered.
 class GroupedData : public PropertyObject, public vldata::DataControlInterface
@@ -65,22 +73,41 @@ public:
         auto address = std::make_shared<vldata::FieldLayout>();
         auto geo = std::make_shared<vldata::FieldLayout>();
         geo->m_fields = {field("LAT", 8, 8, 4)};
-        address->m_fields = {field("LINE1", 40, 12, 0), field("GEO", 0, -2, 0, geo), field("LINE2", 40, 12, 0)};
-        layout->m_fields = {field("ACCOUNT_REF", 8, 12, 0), field("PICTURE", 0, -3, 0), field("ADDRESS", 0, -2, 0, address),
-                            field("BALANCE", 8, 8, 2), field("OPENED", 16, 11, 0)};
+        address->m_fields = {field("LINE1", 40, 12, 0), field("GEO", 0, -2, 0, geo),
+                             field("LINE2", 40, 12, 0)};
+        layout->m_fields = {field("ACCOUNT_REF", 8, 12, 0), field("PICTURE", 0, -3, 0),
+                            field("ADDRESS", 0, -2, 0, address), field("BALANCE", 8, 8, 2),
+                            field("OPENED", 16, 11, 0)};
     }
-    int32_t IsEOF(uint8_t& eof) const override { eof = 1; return 0; }
-    int32_t GetFieldLayout(std::shared_ptr<vldata::FieldLayout>& out) override { out = layout; return 0; }
-    int32_t GetRecordCount(int32_t& count) const override { count = 0; return 0; }
+    int32_t IsEOF(uint8_t& eof) const override
+    {
+        eof = 1;
+        return 0;
+    }
+    int32_t GetFieldLayout(std::shared_ptr<vldata::FieldLayout>& out) override
+    {
+        out = layout;
+        return 0;
+    }
+    int32_t GetRecordCount(int32_t& count) const override
+    {
+        count = 0;
+        return 0;
+    }
     int32_t MoveToRecord(int32_t) override { return 0; }
     int32_t MoveToFirstRecord() override { return 0; }
     int32_t MoveToNextRecord() override { return 0; }
-    int32_t FindRecord(const Variant&, const Variant&, const Variant&, const Variant&, int32_t& r) const override
+    int32_t FindRecord(const Variant&, const Variant&, const Variant&, const Variant&,
+                       int32_t& r) const override
     {
         r = -1;
         return 0;
     }
-    int32_t ReadRecord(int32_t& status) override { status = 0; return 0; }
+    int32_t ReadRecord(int32_t& status) override
+    {
+        status = 0;
+        return 0;
+    }
 
     std::shared_ptr<vldata::FieldLayout> layout;
 
@@ -101,11 +128,15 @@ private:
 // A site whose form holds one data control, a member of a control array (index 2).
 struct ArraySite : controlframework::ControlSite, listgrid::ClientSite
 {
-    explicit ArraySite(automation::ObjectRef control) : ControlSite(std::move(control), QStringLiteral("ctl"), nullptr) {}
+    explicit ArraySite(automation::ObjectRef control)
+        : ControlSite(std::move(control), QStringLiteral("ctl"), nullptr)
+    {
+    }
     std::vector<listgrid::ContainerObject> containerObjects() const override
     {
         auto extended = std::make_shared<PropertyObject>();
-        extended->set(QStringLiteral("Name"), QStringLiteral("datArr")).set(QStringLiteral("Index"), int16_t(2));
+        extended->set(QStringLiteral("Name"), QStringLiteral("datArr"))
+            .set(QStringLiteral("Index"), int16_t(2));
         return {{extended, std::make_shared<PropertyObject>(), QLatin1String(listgrid::DataControlClassId)}};
     }
     void setFocusToWindow(const Variant&) override {}
@@ -113,13 +144,13 @@ struct ArraySite : controlframework::ControlSite, listgrid::ClientSite
 
 // A control of either class on a form with an ImageList and a data control, and
 // its property frame.
-template <class C>
-struct PagesOnForm : ControlOnForm<C>
+template <class C> struct PagesOnForm : ControlOnForm<C>
 {
     PagesOnForm() : ControlOnForm<C>(QStringLiteral("ctl"), false)
     {
         this->form.addObject(QStringLiteral("imgIcons"), imageList(), ImageListClass);
-        this->form.addObject(QStringLiteral("datCustomers"), data, QLatin1String(listgrid::DataControlClassId));
+        this->form.addObject(QStringLiteral("datCustomers"), data,
+                             QLatin1String(listgrid::DataControlClassId));
         this->placeOnForm(QStringLiteral("ctl"));
     }
     PropertyFrame& open()
@@ -129,8 +160,7 @@ struct PagesOnForm : ControlOnForm<C>
         return *frame;
     }
     controlframework::PropertyPage& page(int index) { return frame->page(index); }
-    template <class W>
-    W* item(int page, const char* name)
+    template <class W> W* item(int page, const char* name)
     {
         W* w = frame->page(page).template findChild<W*>(QLatin1String(name));
         if (!w)
@@ -142,19 +172,27 @@ struct PagesOnForm : ControlOnForm<C>
     automation::ObjectRef reloadedControl()
     {
         reloadedForm = std::make_unique<listgrid::ContainerForm>();
-        reloadedForm->loadDesign(this->form.saveDesign(), [](const QString&) { return std::make_shared<C>(); });
+        reloadedForm->loadDesign(this->form.saveDesign(),
+                                 [](const QString&) { return std::make_shared<C>(); });
         return reloadedForm->site(QStringLiteral("ctl"))->object();
     }
     Variant reloaded(const char* property, bool column = false)
     {
         automation::ObjectRef object = reloadedControl();
         if (column)
-            object = object->get(QStringLiteral("Columns")).objectValue()->get(QStringLiteral("Item"), {Variant(int16_t(1))}).objectValue();
+            object = object->get(QStringLiteral("Columns"))
+                         .objectValue()
+                         ->get(QStringLiteral("Item"), {Variant(int16_t(1))})
+                         .objectValue();
         return object->get(QLatin1String(property));
     }
     automation::ObjectRef firstColumn() const
     {
-        return this->object()->get(QStringLiteral("Columns")).objectValue()->get(QStringLiteral("Item"), {Variant(int16_t(1))}).objectValue();
+        return this->object()
+            ->get(QStringLiteral("Columns"))
+            .objectValue()
+            ->get(QStringLiteral("Item"), {Variant(int16_t(1))})
+            .objectValue();
     }
 
     std::shared_ptr<GroupedData> data = std::make_shared<GroupedData>();
@@ -165,8 +203,8 @@ struct PagesOnForm : ControlOnForm<C>
 // The stock pages' place in the frame of both controls.
 constexpr int FontPage = 2;
 constexpr int ColourPage = 3;
-const QStringList colourProperties{"AlternateBackColor", "AlternateForeColor", "AlternateHighlightedBackColor",
-                                   "AlternateHighlightedForeColor"};
+const QStringList colourProperties{"AlternateBackColor", "AlternateForeColor",
+                                   "AlternateHighlightedBackColor", "AlternateHighlightedForeColor"};
 
 // A list or a grid on its form, for the pages both controls share.
 struct StockPages
@@ -189,13 +227,15 @@ struct StockPages
         frame = grids ? &grids->open() : &lists->open();
         return *frame;
     }
-    template <class W>
-    W* item(int page, const char* name)
+    template <class W> W* item(int page, const char* name)
     {
         return grids ? grids->template item<W>(page, name) : lists->template item<W>(page, name);
     }
     void apply() { QTest::mouseClick(frame->applyButton(), Qt::LeftButton); }
-    Variant reloaded(const char* property) { return grids ? grids->reloaded(property) : lists->reloaded(property); }
+    Variant reloaded(const char* property)
+    {
+        return grids ? grids->reloaded(property) : lists->reloaded(property);
+    }
 
     std::unique_ptr<PagesOnForm<CListCtrl>> lists;
     std::unique_ptr<PagesOnForm<CGridCtrl>> grids;
@@ -229,7 +269,8 @@ void change(QWidget* w, const QVariant& value)
         if (box->isChecked() != value.toBool())
             QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        const int at = value.typeId() == QMetaType::QString ? combo->findText(value.toString()) : value.toInt();
+        const int at =
+            value.typeId() == QMetaType::QString ? combo->findText(value.toString()) : value.toInt();
         QVERIFY2(at >= 0, qPrintable(value.toString()));
         combo->setCurrentIndex(at);
         Q_EMIT combo->activated(at);
@@ -246,9 +287,12 @@ void change(QWidget* w, const QVariant& value)
 QVariant toQt(const Variant& v)
 {
     switch (v.type()) {
-    case basic::VarType::Boolean: return v.boolValue();
-    case basic::VarType::String: return v.stringValue();
-    default: return basic::CLng(v);
+    case basic::VarType::Boolean:
+        return v.boolValue();
+    case basic::VarType::String:
+        return v.stringValue();
+    default:
+        return basic::CLng(v);
     }
 }
 
@@ -297,7 +341,8 @@ private Q_SLOTS:
         QCOMPARE(entries(f.item<QComboBox>(0, "ImageList")), (QStringList{"None", "imgIcons"}));
         QCOMPARE(f.item<QComboBox>(0, "ImageList")->currentText(), QStringLiteral("imgIcons"));
         QCOMPARE(f.item<QComboBox>(0, "SmallImageList")->currentText(), QStringLiteral("None"));
-        QCOMPARE(entries(f.item<QComboBox>(0, "DataSource")), (QStringList{"None", "Paged Data", "datCustomers"}));
+        QCOMPARE(entries(f.item<QComboBox>(0, "DataSource")),
+                 (QStringList{"None", "Paged Data", "datCustomers"}));
         QCOMPARE(f.item<QComboBox>(0, "DataSource")->currentText(), QStringLiteral("Paged Data"));
         QVERIFY(f.item<QCheckBox>(0, "Sort")->isChecked());
         QVERIFY(!f.item<QCheckBox>(0, "GuideVisible")->isChecked());
@@ -314,15 +359,22 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("Style") << "Style" << QVariant(3) << "Style" << QVariant(3);
         QTest::newRow("SelectStyle") << "SelectStyle" << QVariant(1) << "SelectStyle" << QVariant(1);
-        QTest::newRow("ImageList") << "ImageList" << QVariant("imgIcons") << "ImageList" << QVariant("imgIcons");
-        QTest::newRow("SmallImageList") << "SmallImageList" << QVariant("imgIcons") << "SmallImageList" << QVariant("imgIcons");
+        QTest::newRow("ImageList") << "ImageList" << QVariant("imgIcons") << "ImageList"
+                                   << QVariant("imgIcons");
+        QTest::newRow("SmallImageList")
+            << "SmallImageList" << QVariant("imgIcons") << "SmallImageList" << QVariant("imgIcons");
         QTest::newRow("Sort") << "Sort" << QVariant(true) << "Sort" << QVariant(true);
-        QTest::newRow("GuideVisible") << "GuideVisible" << QVariant(false) << "GuideVisible" << QVariant(false);
-        QTest::newRow("IntegralHeight") << "IntegralHeight" << QVariant(false) << "IntegralHeight" << QVariant(false);
+        QTest::newRow("GuideVisible")
+            << "GuideVisible" << QVariant(false) << "GuideVisible" << QVariant(false);
+        QTest::newRow("IntegralHeight")
+            << "IntegralHeight" << QVariant(false) << "IntegralHeight" << QVariant(false);
         QTest::newRow("AllowRowSize") << "AllowRowSize" << QVariant(true) << "AllowRowSize" << QVariant(true);
-        QTest::newRow("CaptionVisible") << "CaptionVisible" << QVariant(false) << "CaptionVisible" << QVariant(false);
-        QTest::newRow("RefreshOnScroll") << "RefreshOnScroll" << QVariant(true) << "RefreshOnScroll" << QVariant(true);
-        QTest::newRow("DataSource") << "DataSource" << QVariant("Paged Data") << "DataSource" << QVariant("Paged Data");
+        QTest::newRow("CaptionVisible")
+            << "CaptionVisible" << QVariant(false) << "CaptionVisible" << QVariant(false);
+        QTest::newRow("RefreshOnScroll")
+            << "RefreshOnScroll" << QVariant(true) << "RefreshOnScroll" << QVariant(true);
+        QTest::newRow("DataSource") << "DataSource" << QVariant("Paged Data") << "DataSource"
+                                    << QVariant("Paged Data");
         QTest::newRow("AlternateItems") << "AlternateItems" << QVariant(7) << "AlternateItems" << QVariant(7);
     }
     void listPageApplies()
@@ -449,10 +501,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("grid");
         QTest::addColumn<int>("dispId");
         QTest::addColumn<QStringList>("strings");
-        QTest::newRow("list Style") << false << 1 << QStringList{"0 - List", "1 - Report", "2 - Icon", "3 - Small Icon"};
+        QTest::newRow("list Style") << false << 1
+                                    << QStringList{"0 - List", "1 - Report", "2 - Icon", "3 - Small Icon"};
         QTest::newRow("list Appearance") << false << -520 << QStringList{"0 - Flat", "1 - 3D"};
         QTest::newRow("list BorderStyle") << false << -504 << QStringList{"0 - None", "1 - Fixed Single"};
-        QTest::newRow("list SelectStyle") << false << 2 << QStringList{"0 - Single", "1 - Multi Select", "2 - Multi Select Order"};
+        QTest::newRow("list SelectStyle")
+            << false << 2 << QStringList{"0 - Single", "1 - Multi Select", "2 - Multi Select Order"};
         QTest::newRow("list ImageList") << false << 8 << QStringList{"None", "imgIcons"};
         QTest::newRow("list DataSource") << false << 18 << QStringList{"None", "Paged Data", "datCustomers"};
         QTest::newRow("grid Appearance") << true << -520 << QStringList{"0 - Flat", "1 - 3D"};
@@ -551,13 +605,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<double>("expectedSize");
         QTest::newRow("list bold") << false << QString() << QString() << "Bold" << 8.25;
-        QTest::newRow("list face and size") << false << QString() << "14" << "" << 14.0;
-        QTest::newRow("list typed face") << false << "Typed Face" << "" << "Italic" << 8.25;
-        QTest::newRow("grid underline") << true << QString() << "" << "Underline" << 8.25;
-        QTest::newRow("grid strikethrough, size 10.5") << true << QString() << "10.5" << "Strikethrough" << 10.5;
+        QTest::newRow("list face and size") << false << QString() << "14"
+                                            << "" << 14.0;
+        QTest::newRow("list typed face") << false << "Typed Face"
+                                         << ""
+                                         << "Italic" << 8.25;
+        QTest::newRow("grid underline") << true << QString() << ""
+                                        << "Underline" << 8.25;
+        QTest::newRow("grid strikethrough, size 10.5") << true << QString() << "10.5"
+                                                       << "Strikethrough" << 10.5;
         // A size that is no size keeps the last one.
-        QTest::newRow("grid bad size") << true << QString() << "big" << "Bold" << 8.25;
-        QTest::newRow("grid zero size") << true << QString() << "0" << "Italic" << 8.25;
+        QTest::newRow("grid bad size") << true << QString() << "big"
+                                       << "Bold" << 8.25;
+        QTest::newRow("grid zero size") << true << QString() << "0"
+                                        << "Italic" << 8.25;
     }
     void fontPageApplies()
     {
@@ -622,13 +683,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("way"); // a system colour's name, "Palette<n>" or "Custom"
         QTest::addColumn<int>("expected");
-        QTest::newRow("list back, system") << false << "AlternateBackColor" << "Button Face" << int(0x8000000F);
-        QTest::newRow("list fore, palette") << false << "AlternateForeColor" << "Palette9" << 0x0000FF;
-        QTest::newRow("list highlighted back, custom") << false << "AlternateHighlightedBackColor" << "Custom" << 0x563412;
-        QTest::newRow("grid back, palette") << true << "AlternateBackColor" << "Palette4" << 0x800000;
-        QTest::newRow("grid highlighted fore, system") << true << "AlternateHighlightedForeColor" << "Tooltip Text"
-                                                       << int(0x80000017);
-        QTest::newRow("grid fore, custom") << true << "AlternateForeColor" << "Custom" << 0x563412;
+        QTest::newRow("list back, system") << false << "AlternateBackColor"
+                                           << "Button Face" << int(0x8000000F);
+        QTest::newRow("list fore, palette") << false << "AlternateForeColor"
+                                            << "Palette9" << 0x0000FF;
+        QTest::newRow("list highlighted back, custom") << false << "AlternateHighlightedBackColor"
+                                                       << "Custom" << 0x563412;
+        QTest::newRow("grid back, palette") << true << "AlternateBackColor"
+                                            << "Palette4" << 0x800000;
+        QTest::newRow("grid highlighted fore, system") << true << "AlternateHighlightedForeColor"
+                                                       << "Tooltip Text" << int(0x80000017);
+        QTest::newRow("grid fore, custom") << true << "AlternateForeColor"
+                                           << "Custom" << 0x563412;
     }
     void colourPageApplies()
     {
@@ -651,7 +717,8 @@ private Q_SLOTS:
             change(f.item<QComboBox>(ColourPage, "SystemColor"), way);
         if (way == QLatin1String("Custom"))
             QCOMPARE(offered, before);
-        QCOMPARE(f.item<QLabel>(ColourPage, "Value")->text(), controlframework::oleColourText(uint32_t(expected)));
+        QCOMPARE(f.item<QLabel>(ColourPage, "Value")->text(),
+                 controlframework::oleColourText(uint32_t(expected)));
         QCOMPARE(f.item<QFrame>(ColourPage, "Swatch")->palette().color(QPalette::Window),
                  forms::toQColor(uint32_t(expected)));
         QTest::mouseClick(f.frame->okButton(), Qt::LeftButton);
@@ -714,12 +781,15 @@ private Q_SLOTS:
         auto first = std::make_shared<ReportingObject>();
         auto second = std::make_shared<ReportingObject>();
         std::vector<std::unique_ptr<controlframework::PropertyPage>> pages;
-        pages.push_back(controlframework::createPropertyPage(QLatin1String(controlframework::StockFontPageClassId)));
-        pages.push_back(controlframework::createPropertyPage(QLatin1String(controlframework::StockColourPageClassId)));
+        pages.push_back(
+            controlframework::createPropertyPage(QLatin1String(controlframework::StockFontPageClassId)));
+        pages.push_back(
+            controlframework::createPropertyPage(QLatin1String(controlframework::StockColourPageClassId)));
         PropertyFrame frame(QStringLiteral("p"), {first, second}, std::move(pages));
         auto* fontList = frame.page(0).findChild<QComboBox*>(QStringLiteral("Property"));
         QCOMPARE(entries(fontList), QStringList{"TitleFont"});
-        QCOMPARE(entries(frame.page(1).findChild<QComboBox*>(QStringLiteral("Property"))), QStringList{"TitleColor"});
+        QCOMPARE(entries(frame.page(1).findChild<QComboBox*>(QStringLiteral("Property"))),
+                 QStringList{"TitleColor"});
         change(frame.page(0).findChild<QCheckBox*>(QStringLiteral("Bold")), true);
         frame.page(1).findChild<QPushButton*>(QStringLiteral("Palette15"))->click();
         frame.applyAll();
@@ -730,7 +800,8 @@ private Q_SLOTS:
         }
 
         std::vector<std::unique_ptr<controlframework::PropertyPage>> plain;
-        plain.push_back(controlframework::createPropertyPage(QLatin1String(controlframework::StockFontPageClassId)));
+        plain.push_back(
+            controlframework::createPropertyPage(QLatin1String(controlframework::StockFontPageClassId)));
         PropertyFrame empty(QStringLiteral("p"), {std::make_shared<PropertyObject>()}, std::move(plain));
         QCOMPARE(empty.page(0).findChild<QComboBox*>(QStringLiteral("Property"))->count(), 0);
         QVERIFY(!empty.page(0).findChild<QCheckBox*>(QStringLiteral("Bold"))->isEnabled());
@@ -786,8 +857,10 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("Key") << "Key" << QVariant("CODE") << "Key" << QVariant("CODE");
         QTest::newRow("Caption") << "Caption" << QVariant("Account") << "Caption" << QVariant("Account");
-        QTest::newRow("CaptionAlignment") << "CaptionAlignment" << QVariant("Center") << "CaptionAlignment" << QVariant(2);
-        QTest::newRow("ColumnAlignment") << "ColumnAlignment" << QVariant("Right") << "ColumnAlignment" << QVariant(1);
+        QTest::newRow("CaptionAlignment")
+            << "CaptionAlignment" << QVariant("Center") << "CaptionAlignment" << QVariant(2);
+        QTest::newRow("ColumnAlignment")
+            << "ColumnAlignment" << QVariant("Right") << "ColumnAlignment" << QVariant(1);
         QTest::newRow("Visible") << "Visible" << QVariant(false) << "Visible" << QVariant(false);
         QTest::newRow("Enabled") << "Enabled" << QVariant(false) << "Enabled" << QVariant(false);
         QTest::newRow("AllowMove") << "AllowMove" << QVariant(true) << "AllowMove" << QVariant(true);
@@ -800,7 +873,8 @@ private Q_SLOTS:
         QTest::newRow("DecimalPlaces") << "DecimalPlaces" << QVariant(4) << "DecimalPlaces" << QVariant(4);
         QTest::newRow("Width") << "Width" << QVariant(30) << "Width" << QVariant(30);
         QTest::newRow("Sort") << "Sort" << QVariant("Descending") << "Sort" << QVariant(2);
-        QTest::newRow("DataField") << "DataField" << QVariant("ADDRESS.LINE1") << "DataField" << QVariant("ADDRESS.LINE1");
+        QTest::newRow("DataField") << "DataField" << QVariant("ADDRESS.LINE1") << "DataField"
+                                   << QVariant("ADDRESS.LINE1");
         QTest::newRow("ControlType") << "ControlType" << QVariant("Popup") << "ControlType" << QVariant(4);
         QTest::newRow("Locked") << "Locked" << QVariant(true) << "ControlStyle" << QVariant(0x800);
         QTest::newRow("Uppercase") << "Uppercase" << QVariant(true) << "ControlStyle" << QVariant(0x8);
@@ -831,7 +905,11 @@ private Q_SLOTS:
     {
         PagesOnForm<CGridCtrl> f;
         f.addColumns();
-        auto second = f.object()->get(QStringLiteral("Columns")).objectValue()->get(QStringLiteral("Item"), {Variant(int16_t(2))}).objectValue();
+        auto second = f.object()
+                          ->get(QStringLiteral("Columns"))
+                          .objectValue()
+                          ->get(QStringLiteral("Item"), {Variant(int16_t(2))})
+                          .objectValue();
         second->put(QStringLiteral("ControlType"), Variant(int16_t(1)));
         second->put(QStringLiteral("ControlStyle"), Variant(int32_t(0x20 | 0x40)));
         PropertyFrame& frame = f.open();
@@ -841,11 +919,13 @@ private Q_SLOTS:
         QCOMPARE(spin->minimum(), 1);
         QCOMPARE(spin->maximum(), 3);
         QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Caption"))->text(), QStringLiteral("Code"));
-        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("DataField"))->currentText(), QStringLiteral("None"));
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("DataField"))->currentText(),
+                 QStringLiteral("None"));
         spin->setValue(2);
         QCOMPARE(page.currentColumn(), 2);
         QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Caption"))->text(), QStringLiteral("Name"));
-        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("ControlType"))->currentText(), QStringLiteral("Numeric"));
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("ControlType"))->currentText(),
+                 QStringLiteral("Numeric"));
         QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("Locked"))->isChecked());
         // Button Visible is checked while its bit is clear.
         QVERIFY(!page.findChild<QCheckBox*>(QStringLiteral("ButtonVisible"))->isChecked());
@@ -854,7 +934,8 @@ private Q_SLOTS:
         spin->setValue(3);
         QCOMPARE(second->get(QStringLiteral("Caption")).stringValue(), QStringLiteral("Customer"));
         QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Caption"))->text(), QStringLiteral("Balance"));
-        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("DataType"))->currentText(), QStringLiteral("Double"));
+        QCOMPARE(page.findChild<QComboBox*>(QStringLiteral("DataType"))->currentText(),
+                 QStringLiteral("Double"));
     }
 
     void addInsertRemove()
@@ -889,7 +970,9 @@ private Q_SLOTS:
         QCOMPARE(spin->value(), 4);
         QCOMPARE(page.findChild<QLineEdit*>(QStringLiteral("Caption"))->text(), QStringLiteral("Total"));
         QVERIFY(page.findChild<QPushButton*>(QStringLiteral("Remove"))->isEnabled());
-        QCOMPARE(f.reloadedControl()->get(QStringLiteral("Columns")).objectValue()->get(QStringLiteral("Count")), Variant(int32_t(4)));
+        QCOMPARE(
+            f.reloadedControl()->get(QStringLiteral("Columns")).objectValue()->get(QStringLiteral("Count")),
+            Variant(int32_t(4)));
         // Closing the frame lets go of the control's columns.
         QTest::mouseClick(f.frame->cancelButton(), Qt::LeftButton);
         QVERIFY(!page.holdsColumns());
@@ -907,7 +990,8 @@ private Q_SLOTS:
 
         f.object()->put(QStringLiteral("DataSource"), Variant(QStringLiteral("datCustomers")));
         page.refresh();
-        QCOMPARE(entries(field), (QStringList{"None", "ACCOUNT_REF", "ADDRESS.LINE1", "ADDRESS.LINE2", "BALANCE", "OPENED"}));
+        QCOMPARE(entries(field),
+                 (QStringList{"None", "ACCOUNT_REF", "ADDRESS.LINE1", "ADDRESS.LINE2", "BALANCE", "OPENED"}));
         auto* type = page.findChild<QComboBox*>(QStringLiteral("DataType"));
         auto* maxLength = page.findChild<QSpinBox*>(QStringLiteral("MaxLength"));
         auto* decimals = page.findChild<QSpinBox*>(QStringLiteral("DecimalPlaces"));
@@ -926,11 +1010,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("controlType");
         QTest::addColumn<QString>("dataType");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Numeric on Date") << "Numeric" << "Date" << "Edit";
-        QTest::newRow("Numeric on Long") << "Numeric" << "Long" << "Numeric";
-        QTest::newRow("ComboBox on Bit") << "ComboBox" << "Bit" << "ComboBox";
-        QTest::newRow("ComboBox on Double") << "ComboBox" << "Double" << "Edit";
-        QTest::newRow("Date on String") << "Date" << "String" << "Edit";
+        QTest::newRow("Numeric on Date") << "Numeric"
+                                         << "Date"
+                                         << "Edit";
+        QTest::newRow("Numeric on Long") << "Numeric"
+                                         << "Long"
+                                         << "Numeric";
+        QTest::newRow("ComboBox on Bit") << "ComboBox"
+                                         << "Bit"
+                                         << "ComboBox";
+        QTest::newRow("ComboBox on Double") << "ComboBox"
+                                            << "Double"
+                                            << "Edit";
+        QTest::newRow("Date on String") << "Date"
+                                        << "String"
+                                        << "Edit";
     }
     void controlTypeFollowsDataType()
     {
@@ -954,7 +1048,8 @@ private Q_SLOTS:
         QTest::newRow("Edit") << "Edit" << QStringList{"Locked", "Uppercase", "Numeric"};
         QTest::newRow("Numeric") << "Numeric" << QStringList{"Locked", "ButtonVisible", "Negatives"};
         QTest::newRow("Date") << "Date" << QStringList{"Locked", "ButtonVisible"};
-        QTest::newRow("Popup") << "Popup" << QStringList{"Locked", "ButtonVisible", "Uppercase", "Numeric", "Alpha", "FwdSlash"};
+        QTest::newRow("Popup") << "Popup" << QStringList{"Locked",  "ButtonVisible", "Uppercase",
+                                                         "Numeric", "Alpha",         "FwdSlash"};
         QTest::newRow("ComboBox") << "ComboBox" << QStringList{};
     }
     void optionBoxLayout()
@@ -973,7 +1068,8 @@ private Q_SLOTS:
         change(page.findChild<QComboBox*>(QStringLiteral("ControlType")), controlType);
         auto* grid = qobject_cast<QGridLayout*>(controlTab->layout());
         const QList<QPair<int, int>> cells{{0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}};
-        for (const char* name : {"Locked", "ButtonVisible", "Negatives", "Uppercase", "Numeric", "Alpha", "FwdSlash"}) {
+        for (const char* name :
+             {"Locked", "ButtonVisible", "Negatives", "Uppercase", "Numeric", "Alpha", "FwdSlash"}) {
             auto* b = page.findChild<QCheckBox*>(QLatin1String(name));
             const qsizetype at = shown.indexOf(QLatin1String(name));
             QCOMPARE(b->isVisible(), at >= 0);
@@ -1010,7 +1106,8 @@ private Q_SLOTS:
         change(numeric, true);
         change(slash, true);
         f.apply();
-        QCOMPARE(f.firstColumn()->get(QStringLiteral("ControlStyle")).intValue(), 0x100 | 0x1000); // Button Visible stays checked
+        QCOMPARE(f.firstColumn()->get(QStringLiteral("ControlStyle")).intValue(),
+                 0x100 | 0x1000); // Button Visible stays checked
     }
 
     // By name: changing only the caption writes only Caption, even for values the
@@ -1019,7 +1116,9 @@ private Q_SLOTS:
     {
         FakeControl fake;
         fake.items = {fakeColumn(QStringLiteral("One"))};
-        fake.items[0]->set(QStringLiteral("Width"), int16_t(-1)).set(QStringLiteral("MaxLength"), int16_t(500))
+        fake.items[0]
+            ->set(QStringLiteral("Width"), int16_t(-1))
+            .set(QStringLiteral("MaxLength"), int16_t(500))
             .set(QStringLiteral("DataField"), QStringLiteral("None"));
         std::vector<std::unique_ptr<controlframework::PropertyPage>> pages;
         pages.push_back(std::make_unique<CColumnsPropPage>());
@@ -1042,7 +1141,8 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<controlframework::PropertyPage>> pages;
         pages.push_back(std::make_unique<CColumnsPropPage>());
         PropertyFrame frame(QStringLiteral("p"), {fake.control}, std::move(pages));
-        QCOMPARE(frame.page(0).findChild<QComboBox*>(QStringLiteral("DataField"))->currentText(), QStringLiteral("None"));
+        QCOMPARE(frame.page(0).findChild<QComboBox*>(QStringLiteral("DataField"))->currentText(),
+                 QStringLiteral("None"));
         change(frame.page(0).findChild<QCheckBox*>(QStringLiteral("Fixed")), true);
         frame.applyAll();
         QCOMPARE(fake.items[0]->putNames(), (QStringList{"Fixed", "DataField"}));
@@ -1059,7 +1159,8 @@ private Q_SLOTS:
         PropertyFrame frame(QStringLiteral("p"), {fake.control}, std::move(pages));
         fake.calls.clear();
         QTest::mouseClick(frame.page(0).findChild<QPushButton*>(QStringLiteral("Add")), Qt::LeftButton);
-        const auto add = std::find_if(fake.calls.begin(), fake.calls.end(), [](const auto& c) { return c.first == QLatin1String("Add"); });
+        const auto add = std::find_if(fake.calls.begin(), fake.calls.end(),
+                                      [](const auto& c) { return c.first == QLatin1String("Add"); });
         QVERIFY(add != fake.calls.end());
         QCOMPARE(add->second.size(), size_t(4));
         QCOMPARE(add->second[0], Variant(int16_t(2)));
@@ -1081,7 +1182,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("chooseType");
         QTest::addColumn<int>("expected");
-        QTest::newRow("edit, caption only") << 0 << (0x800 | 0x4 | 0x10000) << QString() << (0x800 | 0x4 | 0x10000);
+        QTest::newRow("edit, caption only")
+            << 0 << (0x800 | 0x4 | 0x10000) << QString() << (0x800 | 0x4 | 0x10000);
         QTest::newRow("numeric, caption only") << 1 << (0x40 | 0x2) << QString() << (0x40 | 0x2);
         QTest::newRow("combo box, caption only") << 5 << 0x3 << QString() << 0x3;
         // Another type clears what the old type's boxes showed, and keeps the rest.

@@ -35,7 +35,8 @@ void TestDataControl::initTestCase()
     QFile seed(QStringLiteral(QUILLAR_TEST_DATA "/package/small.json"));
     QVERIFY(seed.open(QIODevice::ReadOnly));
     const QString folder = m_dir.filePath(QStringLiteral("company"));
-    company::createCompany(QJsonDocument::fromJson(seed.readAll()).object(), folder, QStringLiteral("small.json"));
+    company::createCompany(QJsonDocument::fromJson(seed.readAll()).object(), folder,
+                           QStringLiteral("small.json"));
     m_ledger = company::folder::ledgerFileOf(folder + QStringLiteral("/ACCDATA"));
     QVERIFY(QFile::exists(m_ledger));
 }
@@ -94,7 +95,8 @@ void TestDataControl::findRecord()
     QString error;
     QVERIFY(data.open(m_ledger, QStringLiteral("customers"), error));
     int32_t row = 0;
-    QCOMPARE(data.FindRecord(QStringLiteral("EURO"), QStringLiteral("ACCOUNT_REF"), int32_t(0), false, row), 0);
+    QCOMPARE(data.FindRecord(QStringLiteral("EURO"), QStringLiteral("ACCOUNT_REF"), int32_t(0), false, row),
+             0);
     QCOMPARE(row, 1);
     data.FindRecord(QStringLiteral("EURO"), QStringLiteral("ACCOUNT_REF"), int32_t(0), true, row);
     QCOMPARE(row, -1);

@@ -40,8 +40,8 @@ public:
     std::vector<uint16_t> codes;
 };
 
-ColumnDefinition column(const char* caption, uint16_t id, int16_t sqlType = sql::Varchar, uint16_t maxLength = 32,
-                        uint32_t flags = 0)
+ColumnDefinition column(const char* caption, uint16_t id, int16_t sqlType = sql::Varchar,
+                        uint16_t maxLength = 32, uint32_t flags = 0)
 {
     ColumnDefinition d;
     d.sqlType = sqlType;
@@ -188,7 +188,8 @@ void TestListWindow::typedCellValues()
 void TestListWindow::columnsByIdAndOrder()
 {
     ListWindow w(ListWindow::Kind::List, nullptr);
-    auto a = column("A", 10000, sql::Varchar, 32, ColumnFlag::AllowMove), b = column("B", 10001), c = column("C", 10002);
+    auto a = column("A", 10000, sql::Varchar, 32, ColumnFlag::AllowMove), b = column("B", 10001),
+         c = column("C", 10002);
     for (auto* d : {&a, &b, &c})
         w.sendMessage(list::InsertColumn, WParam(-1), toLParam(d));
     QCOMPARE(w.sendMessage(list::FindColumnById, 0, 10002), 2);
@@ -232,8 +233,8 @@ void TestListWindow::columnRebuilds()
     QFETCH(QString, steps);
     Owner owner;
     ListWindow w(ListWindow::Kind::Grid, &owner);
-    ColumnDefinition defs[] = {column("A", 10000, sql::Varchar, 32, ColumnFlag::AllowMove), column("B", 10001),
-                               column("C", 10002)};
+    ColumnDefinition defs[] = {column("A", 10000, sql::Varchar, 32, ColumnFlag::AllowMove),
+                               column("B", 10001), column("C", 10002)};
     for (auto& d : defs)
         w.sendMessage(grid::InsertColumn, WParam(-1), toLParam(&d));
     for (const char* t : {"a0\tb0\tc0", "a1\tb1\tc1", "a2\tb2\tc2"})
@@ -251,11 +252,13 @@ void TestListWindow::columnRebuilds()
             // The column's place in the window, as the wrapper finds it: by id to
             // delete, from its place in the control's order to insert.
             if (step.at(0) == QLatin1Char('-')) {
-                w.sendMessage(grid::DeleteColumn, 0, w.sendMessage(grid::FindColumnById, 0, defs[control].columnId));
+                w.sendMessage(grid::DeleteColumn, 0,
+                              w.sendMessage(grid::FindColumnById, 0, defs[control].columnId));
             } else {
                 ColumnDefinition d = defs[control];
                 d.bufferSize = 11; // MaxLength 10
-                w.sendMessage(grid::InsertColumn, WParam(w.sendMessage(grid::ColumnToWindow, 0, control)), toLParam(&d));
+                w.sendMessage(grid::InsertColumn, WParam(w.sendMessage(grid::ColumnToWindow, 0, control)),
+                              toLParam(&d));
             }
         }
     }
@@ -287,7 +290,8 @@ void TestListWindow::rowStoreKeepsOnlyRowsMade()
         QCOMPARE(store.size(), int(plain.size()));
         for (int r = 0; r < int(plain.size()); ++r) {
             const Row* row = store.find(r);
-            QVERIFY2(bool(row) == plain[size_t(r)].has_value(), qPrintable(QStringLiteral("%1 %2: row %3").arg(after).arg(step).arg(r)));
+            QVERIFY2(bool(row) == plain[size_t(r)].has_value(),
+                     qPrintable(QStringLiteral("%1 %2: row %3").arg(after).arg(step).arg(r)));
             if (row)
                 QCOMPARE(row->value, *plain[size_t(r)]);
         }
@@ -375,7 +379,8 @@ void TestListWindow::selectedRowsAsRuns()
     QRandomGenerator random(7);
     constexpr int Rows = 400;
     for (int step = 0; step < 3000; ++step) {
-        const int first = int(random.bounded(Rows)), last = std::min(Rows - 1, first + int(random.bounded(30)));
+        const int first = int(random.bounded(Rows)),
+                  last = std::min(Rows - 1, first + int(random.bounded(30)));
         std::set<int> told;
         const auto tell = [&](int from, int to) {
             QVERIFY(from <= to);
@@ -466,11 +471,12 @@ void TestListWindow::slicedRows()
     asked = 0;
     if (paged) {
         w.sendMessage(list::SetVirtualRowCount, 0, 1000);
-        w.sendMessage(list::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData* rows, LParam) {
-                          for (int32_t r = rows->first; r <= rows->last; ++r, ++asked)
-                              addRow(*filling, list::InsertRow, QStringLiteral("r%1").arg(r).toLatin1().constData());
-                          return int32_t(1);
-                      }));
+        w.sendMessage(
+            list::SetPagedProc, 0, reinterpret_cast<LParam>(+[](Window*, const PagedData* rows, LParam) {
+                for (int32_t r = rows->first; r <= rows->last; ++r, ++asked)
+                    addRow(*filling, list::InsertRow, QStringLiteral("r%1").arg(r).toLatin1().constData());
+                return int32_t(1);
+            }));
     } else {
         for (int r = 0; r < 1000; ++r)
             addRow(w, list::InsertRow, QStringLiteral("r%1").arg(r).toLatin1().constData());
@@ -996,8 +1002,11 @@ void TestListWindow::drillDownOnlyOnItsButton()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect button = drillDownButton(*w.view(), w.view()->visualRect(w.view()->model()->index(0, 0)));
-    const auto drilled = [&] { return std::count(owner.codes.begin(), owner.codes.end(), notify::DrillDown); };
-    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, QPoint(button.left() - 1, button.center().y()));
+    const auto drilled = [&] {
+        return std::count(owner.codes.begin(), owner.codes.end(), notify::DrillDown);
+    };
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {},
+                      QPoint(button.left() - 1, button.center().y()));
     QCOMPARE(drilled(), 0);
     QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, QPoint(button.left(), button.center().y()));
     QCOMPARE(drilled(), 1);
@@ -1019,7 +1028,8 @@ void TestListWindow::notificationsReachTheOwner()
     QVERIFY(std::find(owner.codes.begin(), owner.codes.end(), notify::LeftClick) != owner.codes.end());
     QVERIFY(std::find(owner.codes.begin(), owner.codes.end(), notify::SelChange) != owner.codes.end());
     QHeaderView* header = w.view()->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, 5));
     QCOMPARE(owner.codes.back(), notify::CaptionLeftClick);
     QCOMPARE(w.sendMessage(list::GetClickedColumn, 0, 0) & 0xFFFF, 1);
     owner.codes.clear();
@@ -1037,10 +1047,14 @@ void TestListWindow::gridEditorsByColumnKind_data()
     QTest::addColumn<QByteArray>("widget");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::addRow("edit") << QByteArray("EDIT") << QByteArray("QLineEdit") << QStringLiteral("abcdefghijkl") << QStringLiteral("abcdefghij");
-    QTest::addRow("numeric") << QByteArray("#VL32NUMBEREDIT") << QByteArray("QLineEdit") << QStringLiteral("12.5") << QStringLiteral("12.5");
-    QTest::addRow("date") << QByteArray("#VL32DATEEDIT") << QByteArray("QDateEdit") << QStringLiteral("05/04/2026") << QStringLiteral("05/04/2026");
-    QTest::addRow("combo box") << QByteArray("ComboBox") << QByteArray("QComboBox") << QStringLiteral("Yes") << QStringLiteral("Yes");
+    QTest::addRow("edit") << QByteArray("EDIT") << QByteArray("QLineEdit") << QStringLiteral("abcdefghijkl")
+                          << QStringLiteral("abcdefghij");
+    QTest::addRow("numeric") << QByteArray("#VL32NUMBEREDIT") << QByteArray("QLineEdit")
+                             << QStringLiteral("12.5") << QStringLiteral("12.5");
+    QTest::addRow("date") << QByteArray("#VL32DATEEDIT") << QByteArray("QDateEdit")
+                          << QStringLiteral("05/04/2026") << QStringLiteral("05/04/2026");
+    QTest::addRow("combo box") << QByteArray("ComboBox") << QByteArray("QComboBox") << QStringLiteral("Yes")
+                               << QStringLiteral("Yes");
 }
 
 void TestListWindow::gridEditorsByColumnKind()

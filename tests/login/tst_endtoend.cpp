@@ -69,7 +69,8 @@ public:
         m_poll.setInterval(5);
         QObject::connect(&m_poll, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() && !m_steps.empty() && modal->objectName() == m_steps.front().first) {
+            if (modal && modal->isVisible() && !m_steps.empty() &&
+                modal->objectName() == m_steps.front().first) {
                 std::function<void()> step = std::move(m_steps.front().second);
                 m_steps.pop_front();
                 m_waited.restart();
@@ -89,7 +90,10 @@ public:
         m_waited.start();
         m_poll.start();
     }
-    void when(const QString& window, std::function<void()> step) { m_steps.emplace_back(window, std::move(step)); }
+    void when(const QString& window, std::function<void()> step)
+    {
+        m_steps.emplace_back(window, std::move(step));
+    }
     bool done() const { return m_steps.empty(); }
     QStringList unexpected;
 
@@ -111,12 +115,14 @@ QWidget* child(QWidget* form, const QString& name)
 bool pick(FrmFileStructure& editor, const QString& box, const char* listName, const QString& title)
 {
     QTest::mouseDClick(child(&editor, box), Qt::LeftButton);
-    return testsupport::doubleClickEntry(qobject_cast<QListWidget*>(child(&editor, QLatin1String(listName))), title);
+    return testsupport::doubleClickEntry(qobject_cast<QListWidget*>(child(&editor, QLatin1String(listName))),
+                                         title);
 }
 
 // The columns of the demo's invoice files, and the fields that make one document.
-const QStringList Columns{"Transaction Type", "Account Reference", "Transaction Date", "Customer Order Number",
-                          "Product Code",     "Quantity",          "Unit Price"};
+const QStringList Columns{
+    "Transaction Type", "Account Reference", "Transaction Date", "Customer Order Number",
+    "Product Code",     "Quantity",          "Unit Price"};
 const QStringList Groups{"Account Reference", "Customer Order Number"};
 
 const QStringList ErrorRows{
@@ -138,7 +144,8 @@ private Q_SLOTS:
     {
         // A fresh settings store and registry of the test's own.
         QTemporaryDir dir;
-        qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("hives/machine.hive"))));
+        qputenv("QUILLAR_MACHINE_HIVE",
+                QFile::encodeName(dir.filePath(QStringLiteral("hives/machine.hive"))));
         qputenv("QUILLAR_USER_HIVE", QFile::encodeName(dir.filePath(QStringLiteral("hives/user.hive"))));
         QVERIFY2(MainWindowFixture::registerLibraries(), "the package stand-in is not built");
         for (const char* library : {DRIVEWALK_PATH, KEELBOX_PATH})
@@ -201,7 +208,8 @@ private Q_SLOTS:
             companies = list->count();
             if (companies > 0) {
                 const QRect row = list->visualItemRect(list->item(1));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  QPoint(row.left() + 10, row.center().y()));
             }
             control<QLineEdit>(form, "txtUserName")->setText(QStringLiteral("MANAGER"));
             control<QLineEdit>(form, "txtPassword")->setText(QStringLiteral("letmein"));
@@ -209,10 +217,12 @@ private Q_SLOTS:
                 FrmFileStructure& editor = DefaultInstance<FrmFileStructure>::get();
                 for (int i = 0; i < Columns.size(); ++i)
                     layoutPicked = pick(editor, QStringLiteral("TxtField_%1").arg(i + 1), "LstVorlenFields",
-                                        Columns[i]) && layoutPicked;
+                                        Columns[i]) &&
+                                   layoutPicked;
                 for (int i = 0; i < Groups.size(); ++i)
                     layoutPicked = pick(editor, QStringLiteral("TxtIndex_%1").arg(i + 1), "LstVorlenFields2",
-                                        Groups[i]) && layoutPicked;
+                                        Groups[i]) &&
+                                   layoutPicked;
                 QTest::mouseClick(qobject_cast<QPushButton*>(child(&editor, QStringLiteral("btnSave"))),
                                   Qt::LeftButton);
             });
@@ -220,7 +230,8 @@ private Q_SLOTS:
             QTest::mouseClick(control<QPushButton>(form, "btnSave"), Qt::LeftButton);
         });
         control<QAction>(w, "mnuSettingsSettings")->trigger();
-        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
+        QVERIFY2(script.unexpected.isEmpty(),
+                 qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
         QVERIFY(script.done());
         QCOMPARE(companies, 1);
         QVERIFY(layoutPicked);
@@ -241,13 +252,14 @@ private Q_SLOTS:
             widgets::ListView* list = errorList.listView1();
             for (int i = 1; i <= list->count(); ++i) {
                 const widgets::ListItem* item = list->item(i);
-                rows << QStringList{item->subItem(1), item->subItem(2), item->subItem(0), item->subItem(3)}.join(
-                            QStringLiteral(" | "));
+                rows << QStringList{item->subItem(1), item->subItem(2), item->subItem(0), item->subItem(3)}
+                            .join(QStringLiteral(" | "));
             }
             errorList.hide();
         });
         control<widgets::ToolBar>(w, "tbToolBar")->click(2);
-        QVERIFY2(script.unexpected.isEmpty(), qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
+        QVERIFY2(script.unexpected.isEmpty(),
+                 qPrintable(script.unexpected.join(", ") + " | " + shownTexts(boxes.service()).join(" | ")));
         QVERIFY(script.done());
         QCOMPARE(shownTexts(boxes.service()),
                  QStringList{"Quillar Validation: Unable to import the invoice file as the file has failed "
@@ -269,9 +281,10 @@ private Q_SLOTS:
         control<widgets::ToolBar>(w, "tbToolBar")->click(2);
         QCOMPARE(shownTexts(boxes.service()), QStringList{"Confirm: Proceed with invoice import?"});
         const QString log = DefaultInstance<frmErrors>::get().importTextDocument()->toPlainText();
-        for (const char* line : {"Invoice No 1002 for ABBEY GARDEN SUPPLIES (Unique No. ABB001PO-4471) created.",
-                                 "Invoice No 1003 for BROOKFIELD HARDWARE (Unique No. BRO002BH-208) created.",
-                                 "Credit No 1004 for CHARITY SHOP NETWORK (Unique No. CHA003RET-17) created."})
+        for (const char* line :
+             {"Invoice No 1002 for ABBEY GARDEN SUPPLIES (Unique No. ABB001PO-4471) created.",
+              "Invoice No 1003 for BROOKFIELD HARDWARE (Unique No. BRO002BH-208) created.",
+              "Credit No 1004 for CHARITY SHOP NETWORK (Unique No. CHA003RET-17) created."})
             QVERIFY2(log.contains(QLatin1String(line)), line);
         const QJsonArray posted = documents();
         QCOMPARE(posted.size(), seeded + 3);
@@ -279,8 +292,8 @@ private Q_SLOTS:
         for (qsizetype i = seeded; i < posted.size(); ++i) {
             const QJsonObject document = posted.at(i).toObject();
             added << document.value(QStringLiteral("DOCUMENT_KIND")).toString() + QLatin1Char(' ') +
-                         document.value(QStringLiteral("INVOICE_NUMBER")).toVariant().toString() + QLatin1Char(' ') +
-                         document.value(QStringLiteral("ACCOUNT_REF")).toString();
+                         document.value(QStringLiteral("INVOICE_NUMBER")).toVariant().toString() +
+                         QLatin1Char(' ') + document.value(QStringLiteral("ACCOUNT_REF")).toString();
         }
         QCOMPARE(added, (QStringList{"invoice 1002 ABB001", "invoice 1003 BRO002", "credit 1004 CHA003"}));
 

@@ -76,9 +76,8 @@ class UnloadLog
 public:
     UnloadLog()
     {
-        m_previousObserver = forms::Form::setUnloadObserver([this](const forms::Form& form) {
-            order << form.objectName();
-        });
+        m_previousObserver =
+            forms::Form::setUnloadObserver([this](const forms::Form& form) { order << form.objectName(); });
         m_previousEnd = forms::setEndFunction([this](int) { order << QStringLiteral("End"); });
     }
     ~UnloadLog()
@@ -124,9 +123,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
-        QTest::addRow("letters and digits") << "anna" << "Secret7";
-        QTest::addRow("empty password") << "anna" << "";
-        QTest::addRow("user name of blanks") << "  " << "abc";
+        QTest::addRow("letters and digits") << "anna"
+                                            << "Secret7";
+        QTest::addRow("empty password") << "anna"
+                                        << "";
+        QTest::addRow("user name of blanks") << "  "
+                                             << "abc";
         QTest::addRow("30 characters") << "anna" << QString(30, QLatin1Char('x'));
     }
 
@@ -180,7 +182,8 @@ private Q_SLOTS:
 
         typeAndPressOK(login, userName, password);
 
-        QCOMPARE(shownTexts(f.boxes.service()), QStringList{LoginTitle + QStringLiteral(": Setting Login and Password")});
+        QCOMPARE(shownTexts(f.boxes.service()),
+                 QStringList{LoginTitle + QStringLiteral(": Setting Login and Password")});
         QCOMPARE(stored("QuillarLogin"), userName);
         QCOMPARE(stored("QuillarPassword"), password::ScrambleLoginPassword(password));
         if (!password.isEmpty())
@@ -222,8 +225,8 @@ private Q_SLOTS:
 
         typeAndPressOK(login, QStringLiteral("anna"), password);
 
-        QCOMPARE(shownTexts(f.boxes.service()), QStringList{LoginTitle + QStringLiteral(": ") +
-                                                            password::passwordRuleMessage()});
+        QCOMPARE(shownTexts(f.boxes.service()),
+                 QStringList{LoginTitle + QStringLiteral(": ") + password::passwordRuleMessage()});
         QCOMPARE(stored("QuillarLogin"), QString());
         QCOMPARE(stored("QuillarPassword"), QString());
         QVERIFY(login.isVisible());
@@ -232,7 +235,8 @@ private Q_SLOTS:
         // Another password in the same window is taken.
         f.boxes.service().clear();
         typeAndPressOK(login, QStringLiteral("anna"), QStringLiteral("Passw0rd"));
-        QCOMPARE(shownTexts(f.boxes.service()), QStringList{LoginTitle + QStringLiteral(": Setting Login and Password")});
+        QCOMPARE(shownTexts(f.boxes.service()),
+                 QStringList{LoginTitle + QStringLiteral(": Setting Login and Password")});
         QCOMPARE(stored("QuillarLogin"), QStringLiteral("anna"));
         QVERIFY(DefaultInstance<frmmain>::get().isVisible());
     }
@@ -254,7 +258,8 @@ private Q_SLOTS:
 
         QCOMPARE(f.boxes.service().shown().size(), size_t(2));
         QCOMPARE(f.boxes.service().shown().at(0).text, QStringLiteral("Setting Login and Password"));
-        QVERIFY(f.boxes.service().shown().at(1).text.startsWith(QLatin1String("The login could not be stored")));
+        QVERIFY(
+            f.boxes.service().shown().at(1).text.startsWith(QLatin1String("The login could not be stored")));
         QCOMPARE(f.boxes.service().shown().at(1).title, LoginTitle);
         QVERIFY(login.isVisible());
         QVERIFY(!DefaultInstance<frmmain>::get().isVisible());
@@ -279,7 +284,8 @@ private Q_SLOTS:
 
         typeAndPressOK(login, QString(), QStringLiteral("Secret7"));
 
-        QCOMPARE(shownTexts(f.boxes.service()), QStringList{LoginTitle + QStringLiteral(": Please enter username")});
+        QCOMPARE(shownTexts(f.boxes.service()),
+                 QStringList{LoginTitle + QStringLiteral(": Please enter username")});
         QCOMPARE(stored("QuillarLogin"), firstStart ? QString() : QStringLiteral("anna"));
         QCOMPARE(stored("QuillarPassword"), firstStart ? QString() : scrambled);
         QVERIFY(login.isVisible());
@@ -290,13 +296,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::addRow("right pair") << "anna" << "Secret7" << "";
-        QTest::addRow("wrong password") << "anna" << "Secret8" << "Invalid Password";
-        QTest::addRow("password differing in case") << "anna" << "secret7" << "Invalid Password";
-        QTest::addRow("both wrong: password first") << "bob" << "nope" << "Invalid Password";
-        QTest::addRow("user name differing in case") << "Anna" << "Secret7" << "Invalid Username";
-        QTest::addRow("user name with a blank") << "anna " << "Secret7" << "Invalid Username";
-        QTest::addRow("user name of blanks") << "   " << "Secret7" << "Invalid Username";
+        QTest::addRow("right pair") << "anna"
+                                    << "Secret7"
+                                    << "";
+        QTest::addRow("wrong password") << "anna"
+                                        << "Secret8"
+                                        << "Invalid Password";
+        QTest::addRow("password differing in case") << "anna"
+                                                    << "secret7"
+                                                    << "Invalid Password";
+        QTest::addRow("both wrong: password first") << "bob"
+                                                    << "nope"
+                                                    << "Invalid Password";
+        QTest::addRow("user name differing in case") << "Anna"
+                                                     << "Secret7"
+                                                     << "Invalid Username";
+        QTest::addRow("user name with a blank") << "anna "
+                                                << "Secret7"
+                                                << "Invalid Username";
+        QTest::addRow("user name of blanks") << "   "
+                                             << "Secret7"
+                                             << "Invalid Username";
     }
 
     // A stored login: the pair typed must match it exactly, the password checked first.
@@ -342,9 +362,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("scrambled");
         QTest::addColumn<QString>("password");
-        QTest::addRow("only the user name: the password is empty") << "anna" << "" << "";
-        QTest::addRow("only the password") << "" << password::ScrambleLoginPassword(QStringLiteral("Secret7"))
-                                         << "Secret7";
+        QTest::addRow("only the user name: the password is empty") << "anna"
+                                                                   << ""
+                                                                   << "";
+        QTest::addRow("only the password")
+            << "" << password::ScrambleLoginPassword(QStringLiteral("Secret7")) << "Secret7";
     }
 
     // One stored value is not a first start: nothing is stored, the pair is checked.
@@ -363,7 +385,8 @@ private Q_SLOTS:
 
         // The password passes; the user name must match the stored one.
         QCOMPARE(shownTexts(f.boxes.service()),
-                 login.isEmpty() ? QStringList{LoginTitle + QStringLiteral(": Invalid Username")} : QStringList());
+                 login.isEmpty() ? QStringList{LoginTitle + QStringLiteral(": Invalid Username")}
+                                 : QStringList());
         QCOMPARE(stored("QuillarLogin"), login);
         QCOMPARE(stored("QuillarPassword"), scrambled);
     }
@@ -385,8 +408,9 @@ private Q_SLOTS:
         UnloadLog log;
         frmLogin& login = DefaultInstance<frmLogin>::get();
 
-        QCOMPARE(shownTexts(f.boxes.service()),
-                 QStringList{LoginTitle + QStringLiteral(": Unable to find configuration files ") + configured});
+        QCOMPARE(
+            shownTexts(f.boxes.service()),
+            QStringList{LoginTitle + QStringLiteral(": Unable to find configuration files ") + configured});
         QVERIFY(login.isUnloaded());
         QVERIFY(!DefaultInstance<frmmain>::isLoaded());
         QCOMPARE(log.order.first(), QString(formnames::frmLogin));

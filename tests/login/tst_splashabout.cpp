@@ -161,12 +161,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pathValue");   // "PATH" of the first key; "-" none
         QTest::addColumn<QString>("folderValue"); // "MSINFO" of the second key; "-" none
         QTest::addColumn<bool>("toolInFolder");
-        QTest::addColumn<QString>("started");     // "path", "folder" or "" (the message)
-        QTest::addRow("PATH named") << "/opt/sysinfo/show-system" << "-" << false << "path";
-        QTest::addRow("PATH wins over the folder") << "/opt/sysinfo/show-system" << "{folder}" << true << "path";
-        QTest::addRow("folder with the tool") << "-" << "{folder}" << true << "folder";
-        QTest::addRow("folder without the tool") << "-" << "{folder}" << false << "";
-        QTest::addRow("neither value") << "-" << "-" << false << "";
+        QTest::addColumn<QString>("started"); // "path", "folder" or "" (the message)
+        QTest::addRow("PATH named") << "/opt/sysinfo/show-system"
+                                    << "-" << false << "path";
+        QTest::addRow("PATH wins over the folder") << "/opt/sysinfo/show-system"
+                                                   << "{folder}" << true << "path";
+        QTest::addRow("folder with the tool") << "-"
+                                              << "{folder}" << true << "folder";
+        QTest::addRow("folder without the tool") << "-"
+                                                 << "{folder}" << false << "";
+        QTest::addRow("neither value") << "-"
+                                       << "-" << false << "";
     }
 
     // System Info: the program named by "PATH", else MSINFO32.EXE in the folder named
@@ -235,11 +240,13 @@ private Q_SLOTS:
         const QString value(length, QLatin1Char('a'));
         setMachineValue(ToolKey, QStringLiteral("PATH"), value);
         QString read = QStringLiteral("before");
-        QCOMPARE(frmAbout::GetKeyValue(frmAbout::HKEY_LOCAL_MACHINE, ToolKey, QStringLiteral("PATH"), read), found);
+        QCOMPARE(frmAbout::GetKeyValue(frmAbout::HKEY_LOCAL_MACHINE, ToolKey, QStringLiteral("PATH"), read),
+                 found);
         QCOMPARE(read, found ? value : QString());
 
         read = QStringLiteral("before");
-        QVERIFY(!frmAbout::GetKeyValue(frmAbout::HKEY_LOCAL_MACHINE, ToolKey, QStringLiteral("Missing"), read));
+        QVERIFY(
+            !frmAbout::GetKeyValue(frmAbout::HKEY_LOCAL_MACHINE, ToolKey, QStringLiteral("Missing"), read));
         QCOMPARE(read, QString());
         QVERIFY(!frmAbout::GetKeyValue(frmAbout::HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Nowhere"),
                                        QStringLiteral("PATH"), read));

@@ -45,8 +45,8 @@ const char* const Seed = R"({
   "banks": [{"ACCOUNT_REF": "1200", "NAME": "Current", "CURRENCY": 0}]
 })";
 
-const QStringList Layout = {"Transaction Type", "Account Reference", "Transaction Date", "Product Code",
-                            "Quantity", "Unit Price", "Product Description"};
+const QStringList Layout = {"Transaction Type", "Account Reference", "Transaction Date",   "Product Code",
+                            "Quantity",         "Unit Price",        "Product Description"};
 
 } // namespace
 
@@ -85,8 +85,8 @@ MainWindowFixture::MainWindowFixture(int programType, const QString& programFold
     QJsonObject seed = QJsonDocument::fromJson(Seed).object();
     seed.insert(QStringLiteral("program_type"), programType);
     company::createCompany(seed, company, QStringLiteral("window seed"));
-    testsupport::writeCompanySettings(company, QStringLiteral("Window Test Ltd"), dir.filePath(QStringLiteral("config")),
-                                      Layout);
+    testsupport::writeCompanySettings(company, QStringLiteral("Window Test Ltd"),
+                                      dir.filePath(QStringLiteral("config")), Layout);
 }
 
 MainWindowFixture::~MainWindowFixture()

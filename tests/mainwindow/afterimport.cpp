@@ -40,8 +40,8 @@ int demoImport(QApplication& app, const QString& folder, bool errors)
     frmmain& w = f.showAfterLogin(QStringLiteral("demo"));
     const qsizetype before = f.posted();
     QTimer::singleShot(200, &w, [&] {
-        const QString file = folder + (errors ? QStringLiteral("/invoices-with-errors.csv")
-                                              : QStringLiteral("/invoices.csv"));
+        const QString file =
+            folder + (errors ? QStringLiteral("/invoices-with-errors.csv") : QStringLiteral("/invoices.csv"));
         f.dialogs.service().queueFile(file);
         control<widgets::ToolBar>(w, "tbToolBar")->click(1);
         if (!errors) {
@@ -119,7 +119,10 @@ int main(int argc, char** argv)
         if (!sizeFile.isEmpty()) {
             QFile out(sizeFile);
             if (out.open(QIODevice::WriteOnly))
-                out.write(QStringLiteral("%1x%2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height()).toLatin1());
+                out.write(QStringLiteral("%1x%2")
+                              .arg(w.frameGeometry().width())
+                              .arg(w.frameGeometry().height())
+                              .toLatin1());
         }
     });
     return app.exec();

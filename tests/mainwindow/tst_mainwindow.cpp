@@ -135,13 +135,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("shortcuts");
         QTest::addRow("File") << "File"
-                              << QStringList{"mnuFilenew", "MnuFileViewErrors", "MnuFileStartImport", "mnuFileBar0",
-                                             "MnuFileExit"}
+                              << QStringList{"mnuFilenew", "MnuFileViewErrors", "MnuFileStartImport",
+                                             "mnuFileBar0", "MnuFileExit"}
                               << QStringList{"Select &File", "&View Import Log", "&Validate", "", "&Exit"}
                               << QStringList{"Ctrl+F", "Ctrl+V", "Ctrl+I", "", "F4"};
         QTest::addRow("Settings") << "Settings" << QStringList{"ChangePassword", "mnuSettingsSettings"}
-                                  << QStringList{"Change &Password", "&Settings"} << QStringList{"Ctrl+P", "Ctrl+S"};
-        QTest::addRow("Help") << "&Help" << QStringList{"MnuHelpAbout"} << QStringList{"&About"} << QStringList{""};
+                                  << QStringList{"Change &Password", "&Settings"}
+                                  << QStringList{"Ctrl+P", "Ctrl+S"};
+        QTest::addRow("Help") << "&Help" << QStringList{"MnuHelpAbout"} << QStringList{"&About"}
+                              << QStringList{""};
     }
 
     // The menus in their order, each entry with its caption and shortcut.
@@ -179,11 +181,16 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         frmmain& w = f.window();
-        const QStringList captions{"Select &File", "&Validate", "&Import Log", "&View File", "&Settings", "&Hide Me",
-                                   "&About"};
+        const QStringList captions{"Select &File", "&Validate", "&Import Log", "&View File",
+                                   "&Settings",    "&Hide Me",  "&About"};
         const QStringList keys{"SelectFile", "ImportFile", "ErrorLog", "ViewFile", "settings", "", "about"};
-        const QStringList tips{"Select the file to upload", "Start Uploading file", "View Import Log",
-                               "Open selected file in Notepad", "Quillar Settings", "", "About Quillar"};
+        const QStringList tips{"Select the file to upload",
+                               "Start Uploading file",
+                               "View Import Log",
+                               "Open selected file in Notepad",
+                               "Quillar Settings",
+                               "",
+                               "About Quillar"};
         QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->buttonCount(), 7);
         for (int i = 1; i <= 7; ++i) {
             QCOMPARE(control<widgets::ToolBar>(w, "tbToolBar")->caption(i), captions.at(i - 1));
@@ -215,9 +222,11 @@ private Q_SLOTS:
         QTest::addRow("a file chosen, data path set") << false << false << true << ready << QStringList{};
         QTest::addRow("a file chosen, no data path")
             << false << false << false << noDataPath << QStringList{dataPathMessage};
-        QTest::addRow("cancelled with a file already chosen") << true << true << true << ready << QStringList{};
+        QTest::addRow("cancelled with a file already chosen")
+            << true << true << true << ready << QStringList{};
         QTest::addRow("cancelled with none chosen")
-            << false << true << true << QStringList{"on", "on", "on", "on", "off", "on", "off"} << QStringList{};
+            << false << true << true << QStringList{"on", "on", "on", "on", "off", "on", "off"}
+            << QStringList{};
     }
 
     void selectFileStates()
@@ -242,13 +251,14 @@ private Q_SLOTS:
         w.setLblStatus(QStringLiteral("Stage One"));
         w.setValidationProgressBarValue(5);
 
-        f.dialogs.service().queueFile(cancel ? std::nullopt : std::optional<QString>(f.path("Orders Dec.CSV")));
+        f.dialogs.service().queueFile(cancel ? std::nullopt
+                                             : std::optional<QString>(f.path("Orders Dec.CSV")));
         control<widgets::ToolBar>(w, "tbToolBar")->click(1);
 
         QCOMPARE(entryStates(w), states);
         QCOMPARE(shownTexts(f.boxes.service()), messages);
-        const QString expectedFile =
-            cancel ? (fileChosenBefore ? earlier : QString()) : f.path(QStringLiteral("Orders Dec.CSV")).toLower();
+        const QString expectedFile = cancel ? (fileChosenBefore ? earlier : QString())
+                                            : f.path(QStringLiteral("Orders Dec.CSV")).toLower();
         QCOMPARE(control<QLineEdit>(w, "txtImportFile")->text(), expectedFile);
         QCOMPARE(control<QAction>(w, "MnuFileStartImport")->text(), QStringLiteral("&Validate"));
         QCOMPARE(control<QLineEdit>(w, "TxtLineNo")->text(), QString());
@@ -371,7 +381,8 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(f.boxes.service()), QStringList{});
         QCOMPARE(viewers().front()->filePath(), file);
         QCOMPARE(viewers().front()->parentWidget(), &w);
-        QVERIFY(viewers().front()->textView()->toPlainText().startsWith(QStringLiteral("I,C001,01/12/2026,P1")));
+        QVERIFY(
+            viewers().front()->textView()->toPlainText().startsWith(QStringLiteral("I,C001,01/12/2026,P1")));
         viewers().front()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -485,15 +496,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("timer2");
         QTest::addColumn<bool>("batchControls");
         QTest::addColumn<QStringList>("messages");
-        QTest::addRow("interval empty") << "" << "0" << 60 << 60 << false << QStringList{};
-        QTest::addRow("interval not a number") << "abc" << "0" << 60 << 60 << false << QStringList{};
-        QTest::addRow("interval 60000") << "60000" << "1" << 60000 << 60000 << true << QStringList{};
-        QTest::addRow("interval 90000 counted in 60-second ticks") << "90000" << "1" << 90000 << 60000 << true
-                                                                  << QStringList{};
-        QTest::addRow("interval rounded to whole milliseconds") << "1500.6" << "2" << 1501 << 1501 << true
-                                                               << QStringList{};
+        QTest::addRow("interval empty") << ""
+                                        << "0" << 60 << 60 << false << QStringList{};
+        QTest::addRow("interval not a number") << "abc"
+                                               << "0" << 60 << 60 << false << QStringList{};
+        QTest::addRow("interval 60000") << "60000"
+                                        << "1" << 60000 << 60000 << true << QStringList{};
+        QTest::addRow("interval 90000 counted in 60-second ticks")
+            << "90000"
+            << "1" << 90000 << 60000 << true << QStringList{};
+        QTest::addRow("interval rounded to whole milliseconds")
+            << "1500.6"
+            << "2" << 1501 << 1501 << true << QStringList{};
         QTest::addRow("batch enabled not a number")
-            << "60000" << "yes" << 60000 << 0 << true << QStringList{"mAIN LOAD: interval 60000:Type mismatch"};
+            << "60000"
+            << "yes" << 60000 << 0 << true << QStringList{"mAIN LOAD: interval 60000:Type mismatch"};
     }
 
     void formLoad()
@@ -579,10 +596,12 @@ private Q_SLOTS:
         frmmain& w = f.window();
         w.show();
         forms::Form* forms[] = {&DefaultInstance<frmSettings>::get(),
-                                &DefaultInstance<frmErrors>::get(), &DefaultInstance<FrmErrlog>::get(),
+                                &DefaultInstance<frmErrors>::get(),
+                                &DefaultInstance<FrmErrlog>::get(),
                                 &DefaultInstance<FrmFileStructure>::get(),
                                 &DefaultInstance<frmAbout>::get(),
-                                &DefaultInstance<frmDirPath>::get(), &w};
+                                &DefaultInstance<frmDirPath>::get(),
+                                &w};
         // Each form, shown, is hidden by its unload: the hides give the order, and
         // the first shows what was done before anything was unloaded.
         QStringList order;
@@ -634,13 +653,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<int>("compare");
         QTest::addColumn<QString>("result");
-        QTest::addRow("every occurrence") << "a,b,c" << "," << ";" << 0 << "a;b;c";
-        QTest::addRow("replacement holding the search text") << "aXa" << "a" << "aa" << 0 << "aaXaa";
-        QTest::addRow("binary compare keeps case") << "aAa" << "a" << "-" << 0 << "-A-";
-        QTest::addRow("text compare ignores case") << "aAa" << "a" << "-" << 1 << "---";
-        QTest::addRow("removed") << "a--b" << "-" << "" << 0 << "ab";
-        QTest::addRow("empty search ends at once") << "abc" << "" << "" << 0 << "abc";
-        QTest::addRow("not found") << "abc" << "x" << "y" << 0 << "abc";
+        QTest::addRow("every occurrence") << "a,b,c"
+                                          << ","
+                                          << ";" << 0 << "a;b;c";
+        QTest::addRow("replacement holding the search text") << "aXa"
+                                                             << "a"
+                                                             << "aa" << 0 << "aaXaa";
+        QTest::addRow("binary compare keeps case") << "aAa"
+                                                   << "a"
+                                                   << "-" << 0 << "-A-";
+        QTest::addRow("text compare ignores case") << "aAa"
+                                                   << "a"
+                                                   << "-" << 1 << "---";
+        QTest::addRow("removed") << "a--b"
+                                 << "-"
+                                 << "" << 0 << "ab";
+        QTest::addRow("empty search ends at once") << "abc"
+                                                   << ""
+                                                   << "" << 0 << "abc";
+        QTest::addRow("not found") << "abc"
+                                   << "x"
+                                   << "y" << 0 << "abc";
     }
 
     void replaceStr()
@@ -650,7 +683,8 @@ private Q_SLOTS:
         QFETCH(QString, replacement);
         QFETCH(int, compare);
         QFETCH(QString, result);
-        QCOMPARE(basic::CStr(frmmain::ReplaceStr(basic::Variant(text), search, replacement, compare)), result);
+        QCOMPARE(basic::CStr(frmmain::ReplaceStr(basic::Variant(text), search, replacement, compare)),
+                 result);
         QVERIFY(frmmain::ReplaceStr(basic::Variant::null(), search, replacement, compare).isNull());
     }
 
@@ -727,9 +761,11 @@ private Q_SLOTS:
         control<QAction>(w, "MnuFileStartImport")->trigger();
 
         QCOMPARE(closer.closed, QStringList{formnames::FrmErrlog});
-        QCOMPARE(shownTexts(f.boxes.service()),
-                 QStringList{"Quillar Validation: Unable to import the invoice file as the file has failed validation. "
-                             "Please correct these problems before retrying the import."});
+        QCOMPARE(
+            shownTexts(f.boxes.service()),
+            QStringList{
+                "Quillar Validation: Unable to import the invoice file as the file has failed validation. "
+                "Please correct these problems before retrying the import."});
         widgets::ListView* list = DefaultInstance<FrmErrlog>::get().listView1();
         QVERIFY(list->count() >= 1);
         QVERIFY(list->item(1)->text().startsWith(QLatin1String("Account No C999 does not exist")));
@@ -758,7 +794,8 @@ private Q_SLOTS:
         frmmain& w = f.window();
         const QByteArray good = invoiceLines(2);
         const QByteArray bad = "I,C999,01/12/2026,P1,2,10,Widget\r\n";
-        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("CaseTest")) && QDir(f.dir.path()).mkdir(QStringLiteral("casetest")));
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("CaseTest")) &&
+                QDir(f.dir.path()).mkdir(QStringLiteral("casetest")));
         f.writeFile(QStringLiteral("CaseTest/Orders.csv"), chosenIsGood ? good : bad);
         f.writeFile(QStringLiteral("casetest/orders.csv"), chosenIsGood ? bad : good);
         const QString chosen = f.path(QStringLiteral("CaseTest/Orders.csv"));
@@ -803,13 +840,15 @@ private Q_SLOTS:
             testsupport::WidgetInputBoxes boxes([&](QInputDialog* dialog) {
                 titles << dialog->windowTitle();
                 masked << (dialog->textEchoMode() == QLineEdit::Password);
-                titleFits << (dialog->width() >= dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100);
+                titleFits << (dialog->width() >=
+                              dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100);
                 QTest::keyClicks(dialog->findChild<QLineEdit*>(), typed.value(int(titles.size()) - 1));
                 dialog->accept();
             });
             control<QAction>(w, "ChangePassword")->trigger();
         }
-        QCOMPARE(titles, (QStringList{"Enter current password", "Enter new password", "Re-enter new password"}));
+        QCOMPARE(titles,
+                 (QStringList{"Enter current password", "Enter new password", "Re-enter new password"}));
         QCOMPARE(masked, (QList<bool>{true, true, true}));
         QCOMPARE(titleFits, (QList<bool>{true, true, true}));
         QCOMPARE(password::UnscrambleLoginPassword(settings::readSetting(QStringLiteral("QuillarPassword"))),
@@ -867,7 +906,8 @@ private Q_SLOTS:
                                      QStringLiteral("validate"));
         importer::DisconnectFromVorlen(f.programSession.context());
         QCOMPARE(w.lblVersion(), edition);
-        QCOMPARE(f.programSession.importLog().text().contains(QLatin1String("Special Code S3 not allowed")), s3Refused);
+        QCOMPARE(f.programSession.importLog().text().contains(QLatin1String("Special Code S3 not allowed")),
+                 s3Refused);
     }
 };
 

@@ -60,8 +60,8 @@ QStringList rowsOf(const widgets::ListView& list)
 {
     QStringList rows;
     for (int i = 1; i <= list.count(); ++i)
-        rows << list.item(i)->text() + QStringLiteral(" | ") + list.item(i)->subItem(1) + QStringLiteral(" | ") +
-                    list.item(i)->subItem(3);
+        rows << list.item(i)->text() + QStringLiteral(" | ") + list.item(i)->subItem(1) +
+                    QStringLiteral(" | ") + list.item(i)->subItem(3);
     return rows;
 }
 
@@ -171,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(filesOf(source), QStringList());
         QCOMPARE(filesOf(success), (QStringList{"a202612101.csv", "c202612103.csv"}));
         QCOMPARE(filesOf(error), (QStringList{"b202612102.csv", "b202612102_ERRORLOG.CSV"}));
-        QVERIFY(readFile(error + QStringLiteral("/b202612102_ERRORLOG.CSV")).contains("Account No C999 does not exist"));
+        QVERIFY(readFile(error + QStringLiteral("/b202612102_ERRORLOG.CSV"))
+                    .contains("Account No C999 does not exist"));
         QCOMPARE(f.posted(), 3);
         QCOMPARE(shownTexts(f.boxes.service()), QStringList());
         f.advanceClock(1);
@@ -226,9 +227,11 @@ private Q_SLOTS:
         frmmain& w = f.window();
         w.show();
         control<QPushButton>(w, "CommandStart")->click();
-        QCOMPARE(shownTexts(f.boxes.service()),
-                 (QStringList{"Quillar: " + f.batchFolder("error") + " Error file destination path not defined or invalid ",
-                              "Quillar: " + f.batchFolder("source") + " Source file path not defined or invalid "}));
+        QCOMPARE(
+            shownTexts(f.boxes.service()),
+            (QStringList{
+                "Quillar: " + f.batchFolder("error") + " Error file destination path not defined or invalid ",
+                "Quillar: " + f.batchFolder("source") + " Source file path not defined or invalid "}));
         QCOMPARE(control<QPushButton>(w, "CommandStart")->text(), QStringLiteral("&Start"));
         QVERIFY(!control<QLabel>(w, "LabelCountDown")->isVisible());
         QVERIFY(!w.Timer1.Enabled() && !w.Timer2.Enabled() && !w.Timer3.Enabled());

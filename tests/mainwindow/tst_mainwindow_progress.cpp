@@ -212,8 +212,10 @@ private Q_SLOTS:
         QCOMPARE(int(boxes), 1);
         // The paint the question brings (the whole window) is left out.
         const std::set<int> moving(painted.values.begin(),
-                                   painted.values.begin() + qsizetype(paintsBeforeQuestion ? paintsBeforeQuestion - 1 : 0));
-        QVERIFY2(moving.size() >= 2, qPrintable(QStringLiteral("%1 paints before the question").arg(paintsBeforeQuestion)));
+                                   painted.values.begin() +
+                                       qsizetype(paintsBeforeQuestion ? paintsBeforeQuestion - 1 : 0));
+        QVERIFY2(moving.size() >= 2,
+                 qPrintable(QStringLiteral("%1 paints before the question").arg(paintsBeforeQuestion)));
         QCOMPARE(f.posted(), 0);
     }
 
@@ -301,7 +303,8 @@ private Q_SLOTS:
         const QString& log = f.programSession.importLog().text();
 
         selectFile(f, QStringLiteral("bad.csv"),
-                   invoiceLines(2) + "I,C999,01/12/2026,P1,2,10,Widget\r\nI,C998,01/12/2026,P2,1,4,Gadget\r\n");
+                   invoiceLines(2) +
+                       "I,C999,01/12/2026,P1,2,10,Widget\r\nI,C998,01/12/2026,P2,1,4,Gadget\r\n");
         QString logAtList;
         QString shownAtList;
         validateWithListUp(w, [&](FrmErrlog& list) {

@@ -63,7 +63,8 @@ QString describe(const QRect& r)
 QWidget* shownWindow(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && (w->objectName() == name || QLatin1String(w->metaObject()->className()) == name))
+        if (w->isVisible() &&
+            (w->objectName() == name || QLatin1String(w->metaObject()->className()) == name))
             return w;
     }
     return nullptr;
@@ -85,8 +86,9 @@ std::optional<QRect> frameOf(QWidget* w)
 QPoint centredWithin(const QRect& over, const QSize& size, const QRect& screen)
 {
     const QPoint centred = over.center() - QPoint(size.width() / 2, size.height() / 2);
-    return {std::clamp(centred.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())),
-            std::clamp(centred.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
+    return {
+        std::clamp(centred.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())),
+        std::clamp(centred.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()))};
 }
 
 // What was seen of a window once it stood still.
@@ -267,7 +269,8 @@ private Q_SLOTS:
                 // Off the screen's centre, where a user has moved it.
                 QTest::qWait(200);
                 QVERIFY(WmScreen::moveFrame(w.winId(), QPoint(40, 50)));
-                QTRY_COMPARE_WITH_TIMEOUT(frameOf(&w).value_or(QRect()).topLeft(), QPoint(40, 50), SlowMachineMs);
+                QTRY_COMPARE_WITH_TIMEOUT(frameOf(&w).value_or(QRect()).topLeft(), QPoint(40, 50),
+                                          SlowMachineMs);
                 // The toolkit has heard of it too, as after a drag.
                 const QWindow* handle = w.windowHandle();
                 QTRY_COMPARE_WITH_TIMEOUT(handle->geometry().marginsAdded(handle->frameMargins()).topLeft(),
@@ -306,7 +309,8 @@ private Q_SLOTS:
             w.Command2_Click();
             widgets::ListView* list = control<widgets::ListView>(w, "ListViewBatchStatus");
             list->setEnabled(true);
-            widgets::ListItem* item = list->addItem(QStringLiteral("orders.csv"), f.path(QStringLiteral("orders.csv")));
+            widgets::ListItem* item =
+                list->addItem(QStringLiteral("orders.csv"), f.path(QStringLiteral("orders.csv")));
             item->setSubItem(1, QStringLiteral("Loaded"));
             item->setSubItem(3, f.path(QStringLiteral("orders.csv")));
             QTest::qWait(100);
@@ -322,8 +326,9 @@ private Q_SLOTS:
             f.programSession.importLog().setTxtImportText(QStringLiteral("Invoice 1 posted\r\n"));
             mainwindow::otherforms::showImportLog(&w);
         } else if (row == QLatin1String("viewer of the error list")) {
-            f.programSession.errorList().addListView1Row(1, QStringLiteral("Bad quantity"), QStringLiteral("2"),
-                                                         QStringLiteral("5"), QStringLiteral("x"));
+            f.programSession.errorList().addListView1Row(1, QStringLiteral("Bad quantity"),
+                                                         QStringLiteral("2"), QStringLiteral("5"),
+                                                         QStringLiteral("x"));
             whenShown(QString(formnames::FrmErrlog), [&watch] {
                 auto* list = shownWindow(QString(formnames::FrmErrlog))
                                  ->findChild<widgets::ListView*>(QStringLiteral("ListView1"));
@@ -362,8 +367,8 @@ private Q_SLOTS:
 
         const Seen seen = *watch.seen;
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QString where = window + QStringLiteral(" at ") + describe(seen.frame) + QStringLiteral(" over ") +
-                              describe(seen.ownerFrame);
+        const QString where = window + QStringLiteral(" at ") + describe(seen.frame) +
+                              QStringLiteral(" over ") + describe(seen.ownerFrame);
         QVERIFY2(screen.contains(seen.frame), qPrintable(where + QStringLiteral(": off the screen")));
         const QPoint expected = centredWithin(seen.ownerFrame, seen.frame.size(), screen);
         const QPoint off = seen.frame.topLeft() - expected;

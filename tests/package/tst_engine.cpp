@@ -416,7 +416,9 @@ private Q_SLOTS:
         ObjectRef post = invoice(ws);
         const QJsonArray before = listed();
         sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open((m_company + QStringLiteral("/ACCDATA/ledger.sqlite")).toUtf8().constData(), &other), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_open((m_company + QStringLiteral("/ACCDATA/ledger.sqlite")).toUtf8().constData(), &other),
+            SQLITE_OK);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         QString description;
         const int error = errorOf([&] { post->call(QStringLiteral("Update")); }, &description);

@@ -472,10 +472,12 @@ void TestRegistry::hostileHiveIsRefusedWithoutBlocking_data()
     QTest::addColumn<QString>("reason");
     QTest::addRow("named pipe") << QStringLiteral("pipe") << QStringLiteral("not a regular file");
     QTest::addRow("symbolic link") << QStringLiteral("link") << QStringLiteral("symbolic link");
-    QTest::addRow("larger than the bound") << QStringLiteral("large") << QStringLiteral("larger than 16777216 bytes");
+    QTest::addRow("larger than the bound")
+        << QStringLiteral("large") << QStringLiteral("larger than 16777216 bytes");
     QTest::addRow("value longer than the bound")
         << QStringLiteral("value") << QStringLiteral("longer than 1048576 characters");
-    QTest::addRow("keys deeper than the bound") << QStringLiteral("deep") << QStringLiteral("more than 256 deep");
+    QTest::addRow("keys deeper than the bound")
+        << QStringLiteral("deep") << QStringLiteral("more than 256 deep");
 }
 
 void TestRegistry::hostileHiveIsRefusedWithoutBlocking()
@@ -496,9 +498,10 @@ void TestRegistry::hostileHiveIsRefusedWithoutBlocking()
         QVERIFY(writeAll(m_user, valid + QByteArray(1024, ' ')));
         QVERIFY(QFile::resize(m_user, 256 * 1024 * 1024));
     } else if (kind == QLatin1String("value")) {
-        QVERIFY(writeAll(m_user, "{\"format\": \"quillar-registry-hive\", \"version\": 1, \"values\": {\"v\": "
-                                 "{\"type\": \"string\", \"data\": \"" +
-                                     QByteArray(HiveFormat::MaxValueLength + 1, 'x') + "\"}}}"));
+        QVERIFY(
+            writeAll(m_user, "{\"format\": \"quillar-registry-hive\", \"version\": 1, \"values\": {\"v\": "
+                             "{\"type\": \"string\", \"data\": \"" +
+                                 QByteArray(HiveFormat::MaxValueLength + 1, 'x') + "\"}}}"));
     } else {
         QVERIFY(writeAll(m_user, nestedHive(HiveFormat::MaxKeyDepth + 1)));
         QString error;
@@ -536,12 +539,15 @@ void TestRegistry::writesStayWithinWhatTheReaderTakes()
     QVERIFY2(HiveFormat::parse(readAll(m_user), error), qPrintable(error));
 
     // Values: one above the bound is refused, one at it is written and read back.
-    QCOMPARE(key->setValue(QStringLiteral("long"), Value::fromString(QString(HiveFormat::MaxValueLength + 1, u'x'))),
+    QCOMPARE(key->setValue(QStringLiteral("long"),
+                           Value::fromString(QString(HiveFormat::MaxValueLength + 1, u'x'))),
              InvalidParameter);
-    QCOMPARE(key->setValue(QStringLiteral("long"), Value::fromBinary(QByteArray(HiveFormat::MaxValueLength + 1, 'x'))),
+    QCOMPARE(key->setValue(QStringLiteral("long"),
+                           Value::fromBinary(QByteArray(HiveFormat::MaxValueLength + 1, 'x'))),
              InvalidParameter);
-    QCOMPARE(key->setValue(QStringLiteral("long"), Value::fromString(QString(HiveFormat::MaxValueLength, u'x'))),
-             Success);
+    QCOMPARE(
+        key->setValue(QStringLiteral("long"), Value::fromString(QString(HiveFormat::MaxValueLength, u'x'))),
+        Success);
 
     // The whole hive: the write that would pass the bound is refused and names the
     // file; what is on disk still reads.

@@ -52,7 +52,7 @@ inline constexpr const char* ErrorFiles = "errorfiles";
 // The [batch] section: the scenario runs batch mode instead of one import.
 struct BatchRun
 {
-    QDateTime now;  // where the clock starts, local time
+    QDateTime now; // where the clock starts, local time
     int passes = 1;
     QString source = QStringLiteral("source");
     QString success = QStringLiteral("success");
@@ -73,7 +73,7 @@ struct Scenario
     std::optional<QJsonArray> posted;
 
     std::optional<BatchRun> batch;
-    std::optional<QStringList> batchFiles;     // expected/batch.txt
+    std::optional<QStringList> batchFiles;    // expected/batch.txt
     std::map<QString, QByteArray> errorFiles; // expected/errorfiles/<name>
 };
 

@@ -272,9 +272,10 @@ void runBatch(const Scenario& scenario, const QString& work, const QString& file
               const QString& companyFolder, Outcome& outcome)
 {
     const BatchRun& batchRun = *scenario.batch;
-    const QList<QPair<QString, QString>> folders = {{batchRun.source, QDir(files).filePath(batchRun.source)},
-                                                    {batchRun.success, QDir(files).filePath(batchRun.success)},
-                                                    {batchRun.error, QDir(files).filePath(batchRun.error)}};
+    const QList<QPair<QString, QString>> folders = {
+        {batchRun.source, QDir(files).filePath(batchRun.source)},
+        {batchRun.success, QDir(files).filePath(batchRun.success)},
+        {batchRun.error, QDir(files).filePath(batchRun.error)}};
     for (const auto& folder : folders)
         QDir().mkpath(folder.second);
     batchtest::ScopedClock clock(batchRun.now);
@@ -328,9 +329,11 @@ QString registerEngine(const QString& versionCode)
     QProcess regsvr;
     regsvr.start(bin + QLatin1Char('/') + QLatin1String(automation::RegistrationToolName),
                  {bin + QStringLiteral("/vdo/") + library, QStringLiteral("/s")});
-    if (regsvr.waitForFinished(60000) && regsvr.exitStatus() == QProcess::NormalExit && regsvr.exitCode() == 0)
+    if (regsvr.waitForFinished(60000) && regsvr.exitStatus() == QProcess::NormalExit &&
+        regsvr.exitCode() == 0)
         return {};
-    return QStringLiteral("regsvr %1 failed: %2").arg(library, QString::fromLocal8Bit(regsvr.readAllStandardError()));
+    return QStringLiteral("regsvr %1 failed: %2")
+        .arg(library, QString::fromLocal8Bit(regsvr.readAllStandardError()));
 }
 
 Outcome runScenario(const Scenario& scenario, const QString& work)

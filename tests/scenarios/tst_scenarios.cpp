@@ -149,7 +149,8 @@ private Q_SLOTS:
         if (scenario.posted)
             differences += comparePosted(*scenario.posted, outcome.posted);
         if (scenario.batchFiles)
-            differences += compareLines(QLatin1String(file::BatchFiles), *scenario.batchFiles, outcome.batchFiles);
+            differences +=
+                compareLines(QLatin1String(file::BatchFiles), *scenario.batchFiles, outcome.batchFiles);
         differences += compareErrorFiles(scenario.errorFiles, outcome.errorFolder);
         if (!differences.isEmpty())
             QFAIL(qPrintable(QStringLiteral("Scenario %1: %2 difference(s)\n  %3")

@@ -142,12 +142,13 @@ private Q_SLOTS:
             if (refused.contains(QStringLiteral("errors")))
                 differences += compareLines(QStringLiteral("error list"),
                                             texts(refused.value(QStringLiteral("errors"))), entries(outcome));
-            differences += missingInOrder(texts(refused.value(QStringLiteral("errorsInclude"))), entries(outcome));
+            differences +=
+                missingInOrder(texts(refused.value(QStringLiteral("errorsInclude"))), entries(outcome));
             QStringList shown;
             for (const auto& box : outcome.messages)
                 shown << box.title + QLatin1Char('\t') + box.text;
-            differences +=
-                compareLines(QStringLiteral("message boxes"), texts(refused.value(QStringLiteral("messages"))), shown);
+            differences += compareLines(QStringLiteral("message boxes"),
+                                        texts(refused.value(QStringLiteral("messages"))), shown);
             differences += comparePosted(QJsonArray(), outcome.posted);
         }
         if (!differences.isEmpty())

@@ -54,19 +54,58 @@ void TestMainWindow::formLoad()
     LblCorvelVersion->setText(QStringLiteral("V") + version.left(2));
 }
 
-QString TestMainWindow::txtImportFile() const { return txtImportFileBox->text(); }
-void TestMainWindow::setTxtImportFile(const QString& text) { txtImportFileBox->setText(text); }
-void TestMainWindow::setTxtLineNo(const QString& text) { TxtLineNo->setText(text); }
-void TestMainWindow::setTxtCurrentLine(const QString& text) { TxtCurrentLine->setText(text); }
-void TestMainWindow::setLblStatus(const QString& caption) { lblStatus->setText(caption); }
-void TestMainWindow::setValidationProgressBarValue(int value) { ValidationProgressBar->setValue(value); }
-void TestMainWindow::setValidationProgressBarMax(int maximum) { ValidationProgressBar->setMaximum(maximum); }
-void TestMainWindow::setValidationProgressBarVisible(bool visible) { ValidationProgressBar->setVisible(visible); }
-QString TestMainWindow::lblCorvelVersion() const { return LblCorvelVersion->text(); }
-void TestMainWindow::setLblCorvelVersion(const QString& caption) { LblCorvelVersion->setText(caption); }
-void TestMainWindow::setLblconame(const QString& caption) { lblconame->setText(caption); }
-QString TestMainWindow::lblVersion() const { return lblVersionBox->text(); }
-void TestMainWindow::setLblVersion(const QString& caption) { lblVersionBox->setText(caption); }
+QString TestMainWindow::txtImportFile() const
+{
+    return txtImportFileBox->text();
+}
+void TestMainWindow::setTxtImportFile(const QString& text)
+{
+    txtImportFileBox->setText(text);
+}
+void TestMainWindow::setTxtLineNo(const QString& text)
+{
+    TxtLineNo->setText(text);
+}
+void TestMainWindow::setTxtCurrentLine(const QString& text)
+{
+    TxtCurrentLine->setText(text);
+}
+void TestMainWindow::setLblStatus(const QString& caption)
+{
+    lblStatus->setText(caption);
+}
+void TestMainWindow::setValidationProgressBarValue(int value)
+{
+    ValidationProgressBar->setValue(value);
+}
+void TestMainWindow::setValidationProgressBarMax(int maximum)
+{
+    ValidationProgressBar->setMaximum(maximum);
+}
+void TestMainWindow::setValidationProgressBarVisible(bool visible)
+{
+    ValidationProgressBar->setVisible(visible);
+}
+QString TestMainWindow::lblCorvelVersion() const
+{
+    return LblCorvelVersion->text();
+}
+void TestMainWindow::setLblCorvelVersion(const QString& caption)
+{
+    LblCorvelVersion->setText(caption);
+}
+void TestMainWindow::setLblconame(const QString& caption)
+{
+    lblconame->setText(caption);
+}
+QString TestMainWindow::lblVersion() const
+{
+    return lblVersionBox->text();
+}
+void TestMainWindow::setLblVersion(const QString& caption)
+{
+    lblVersionBox->setText(caption);
+}
 
 TestImportLog::TestImportLog()
 {
@@ -82,8 +121,14 @@ void TestImportLog::formLoad()
     txtImportTextBox->setPlainText(session::ProgramSession::current()->importLog().text());
 }
 
-QString TestImportLog::txtImportText() const { return txtImportTextBox->toPlainText(); }
-void TestImportLog::setTxtImportText(const QString& text) { txtImportTextBox->setPlainText(text); }
+QString TestImportLog::txtImportText() const
+{
+    return txtImportTextBox->toPlainText();
+}
+void TestImportLog::setTxtImportText(const QString& text)
+{
+    txtImportTextBox->setPlainText(text);
+}
 
 void TestImportLog::appendTxtImportText(const QString& text)
 {
@@ -100,8 +145,14 @@ TestErrorList::TestErrorList()
                                 QStringLiteral("Error Column"), QStringLiteral("Error Value")});
 }
 
-void TestErrorList::clearListView1() { ListView1->clear(); }
-int32_t TestErrorList::listView1Count() const { return ListView1->topLevelItemCount(); }
+void TestErrorList::clearListView1()
+{
+    ListView1->clear();
+}
+int32_t TestErrorList::listView1Count() const
+{
+    return ListView1->topLevelItemCount();
+}
 
 void TestErrorList::addListView1Row(int32_t position, const QString& description, const QString& lineNo,
                                     const QString& column, const QString& value)
@@ -143,21 +194,46 @@ void TestSettingsForm::formLoad()
     txthiddencompanynameBox->setText(settings::readSetting(QStringLiteral("VorlenCompanyName")));
     txtUserNameBox->setText(settings::readSetting(QStringLiteral("VorlenUsername")));
     txtPasswordBox->setText(settings::readSetting(QStringLiteral("VorlenPassword")));
-    CbxCustomerPricing->setChecked(settings::readSetting(QStringLiteral("CheckCustomerPricing")) == QLatin1String("1"));
+    CbxCustomerPricing->setChecked(settings::readSetting(QStringLiteral("CheckCustomerPricing")) ==
+                                   QLatin1String("1"));
 }
 
-QString TestSettingsForm::txtDatapath() const { return TxtDatapath->text(); }
-void TestSettingsForm::setTxtDatapath(const QString& text) { TxtDatapath->setText(text); }
-QString TestSettingsForm::txtHiddenVersion() const { return TxtHiddenVersion->text(); }
-QString TestSettingsForm::txthiddencompanyname() const { return txthiddencompanynameBox->text(); }
-QString TestSettingsForm::txtUserName() const { return txtUserNameBox->text(); }
-QString TestSettingsForm::txtPassword() const { return txtPasswordBox->text(); }
-int TestSettingsForm::cbxCustomerPricing() const { return forms::checkBoxValue(*CbxCustomerPricing); }
+QString TestSettingsForm::txtDatapath() const
+{
+    return TxtDatapath->text();
+}
+void TestSettingsForm::setTxtDatapath(const QString& text)
+{
+    TxtDatapath->setText(text);
+}
+QString TestSettingsForm::txtHiddenVersion() const
+{
+    return TxtHiddenVersion->text();
+}
+QString TestSettingsForm::txthiddencompanyname() const
+{
+    return txthiddencompanynameBox->text();
+}
+QString TestSettingsForm::txtUserName() const
+{
+    return txtUserNameBox->text();
+}
+QString TestSettingsForm::txtPassword() const
+{
+    return txtPasswordBox->text();
+}
+int TestSettingsForm::cbxCustomerPricing() const
+{
+    return forms::checkBoxValue(*CbxCustomerPricing);
+}
 int TestSettingsForm::cbxoverridevorlenproductdescription() const
 {
     return forms::checkBoxValue(*Cbxoverridevorlenproductdescription);
 }
-int TestSettingsForm::cbxtakevorlenpriceifpricezero() const { return forms::checkBoxValue(*Cbxtakevorlenpriceifpricezero); }
+int TestSettingsForm::cbxtakevorlenpriceifpricezero() const
+{
+    return forms::checkBoxValue(*Cbxtakevorlenpriceifpricezero);
+}
 
 void registerTestForms(session::ProgramSession& s)
 {

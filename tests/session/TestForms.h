@@ -51,7 +51,10 @@ public:
     QString mnuFileStartImportCaption, clipPlayed;
 
     void setToolbarButtonEnabled(int index, bool enabled) override { toolbarEnabled[index] = enabled; }
-    void setToolbarButtonCaption(int index, const QString& caption) override { toolbarCaption[index] = caption; }
+    void setToolbarButtonCaption(int index, const QString& caption) override
+    {
+        toolbarCaption[index] = caption;
+    }
     QString txtImportFile() const override;
     void setTxtImportFile(const QString& text) override;
     void setTxtLineNo(const QString& text) override;
@@ -69,7 +72,10 @@ public:
     void setMnuFilenewEnabled(bool enabled) override { mnuFilenew = enabled; }
     void setMnuFileViewErrorsEnabled(bool enabled) override { mnuFileViewErrors = enabled; }
     void setMnuFileStartImportEnabled(bool enabled) override { mnuFileStartImport = enabled; }
-    void setMnuFileStartImportCaption(const QString& caption) override { mnuFileStartImportCaption = caption; }
+    void setMnuFileStartImportCaption(const QString& caption) override
+    {
+        mnuFileStartImportCaption = caption;
+    }
     QString lblCorvelVersion() const override;
     void setLblCorvelVersion(const QString& caption) override;
     void setLblconame(const QString& caption) override;
@@ -122,7 +128,9 @@ protected:
     void formUnload() override { ++unloads; }
 };
 
-class TestSettingsForm : public forms::Form, public importer::SettingsFormView, public FormCounts<TestSettingsForm>
+class TestSettingsForm : public forms::Form,
+                         public importer::SettingsFormView,
+                         public FormCounts<TestSettingsForm>
 {
 public:
     TestSettingsForm();

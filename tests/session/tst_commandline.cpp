@@ -39,7 +39,8 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), exitCode);
-        const QString said = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+        const QString said =
+            QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
         QVERIFY2(said.contains(output), qPrintable(said));
         QVERIFY2(!QFileInfo::exists(dir.filePath(QStringLiteral("user.hive"))), "a form was loaded");
     }

@@ -54,8 +54,8 @@ const char* const Seed = R"({
   "banks": [{"ACCOUNT_REF": "1200", "NAME": "Current", "CURRENCY": 0}]
 })";
 
-const QStringList Layout = {"Transaction Type", "Account Reference", "Transaction Date", "Product Code",
-                            "Quantity", "Unit Price"};
+const QStringList Layout = {"Transaction Type", "Account Reference", "Transaction Date",
+                            "Product Code",     "Quantity",          "Unit Price"};
 
 const QByteArray GoodLine = "I,C001,01/12/2026,P1,2,10\r\n";
 const QByteArray UnknownCustomerLine = "I,C999,01/12/2026,P1,2,10\r\n";
@@ -72,7 +72,8 @@ struct SessionFixture
         programSession.context().startCommand = [](const QString&, const QStringList&) {};
 
         company = dir.filePath(QStringLiteral("company"));
-        company::createCompany(QJsonDocument::fromJson(Seed).object(), company, QStringLiteral("session seed"));
+        company::createCompany(QJsonDocument::fromJson(Seed).object(), company,
+                               QStringLiteral("session seed"));
         testsupport::writeCompanySettings(company, QStringLiteral("Session Test Ltd"),
                                           dir.filePath(QStringLiteral("config")), Layout);
     }
@@ -95,7 +96,8 @@ struct SessionFixture
 
     qsizetype posted()
     {
-        auto ledger = company::Ledger::open(company::folder::ledgerFileOf(company::folder::accdataOf(company)));
+        auto ledger =
+            company::Ledger::open(company::folder::ledgerFileOf(company::folder::accdataOf(company)));
         return ledger->listDocuments().size();
     }
 
@@ -110,7 +112,8 @@ class MadeObject : public automation::Object
 public:
     QString className() const override { return QStringLiteral("Made"); }
     automation::DispId idOfName(const QString&) const override { return 0; }
-    basic::Variant invoke(automation::DispId, automation::Invoke, automation::Args&, const basic::Variant&) override
+    basic::Variant invoke(automation::DispId, automation::Invoke, automation::Args&,
+                          const basic::Variant&) override
     {
         return {};
     }
@@ -137,9 +140,10 @@ private Q_SLOTS:
     {
         if (!QFile::exists(BinDir + QStringLiteral("/vdo/vlvdoengine230.dll")))
             QFAIL("the package stand-in is not built");
-        QCOMPARE(QProcess::execute(BinDir + QStringLiteral("/regsvr"),
-                                   {BinDir + QStringLiteral("/vdo/vlvdoengine230.dll"), QStringLiteral("/s")}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(BinDir + QStringLiteral("/regsvr"),
+                              {BinDir + QStringLiteral("/vdo/vlvdoengine230.dll"), QStringLiteral("/s")}),
+            0);
     }
 
     // Each form unloaded between two imports is loaded again, hidden, by the second
@@ -199,7 +203,8 @@ private Q_SLOTS:
         QVERIFY(list->topLevelItemCount() >= 1);
         QVERIFY2(list->topLevelItem(0)->text(0).startsWith(QLatin1String("Account No C999 does not exist")),
                  qPrintable(list->topLevelItem(0)->text(0)));
-        QCOMPARE(DefaultInstance<TestMainWindow>::get().txtImportFile(), f.dir.filePath(QStringLiteral("second.csv")));
+        QCOMPARE(DefaultInstance<TestMainWindow>::get().txtImportFile(),
+                 f.dir.filePath(QStringLiteral("second.csv")));
         QVERIFY(DefaultInstance<TestMainWindow>::get().errorsFound);
         QCOMPARE(DefaultInstance<TestSettingsForm>::get().TxtDatapath->text(), f.company);
         QVERIFY(context.importLog.txtImportText().contains(QLatin1String("Account No C999 does not exist")));
@@ -290,7 +295,9 @@ private Q_SLOTS:
     void keptObjectsAreTheUtilityClasses()
     {
         for (const char* library : {KEELBOX_PATH, DRIVEWALK_PATH})
-            QCOMPARE(QProcess::execute(BinDir + QStringLiteral("/regsvr"), {QStringLiteral("/s"), QLatin1String(library)}), 0);
+            QCOMPARE(QProcess::execute(BinDir + QStringLiteral("/regsvr"),
+                                       {QStringLiteral("/s"), QLatin1String(library)}),
+                     0);
         SessionFixture f;
         QCOMPARE(f.programSession.doSecurity()->className(), QStringLiteral("DoSecurity"));
         QCOMPARE(f.programSession.fileSearchObj()->className(), QStringLiteral("filesech"));
@@ -314,7 +321,8 @@ private Q_SLOTS:
             forms.unload(formnames::frmAbout);
         }
         QVERIFY(!ProgramSession::current());
-        QCOMPARE(ProgramSession::versionText(), QStringLiteral("Version ") + QStringLiteral(QUILLAR_EXPECTED_VERSION));
+        QCOMPARE(ProgramSession::versionText(),
+                 QStringLiteral("Version ") + QStringLiteral(QUILLAR_EXPECTED_VERSION));
     }
 };
 

@@ -55,7 +55,8 @@ int main(int argc, char* argv[])
         wireSession(session, registeredFileSearch());
         forms::DefaultInstance<TestMainWindow>::get().LblCorvelVersion = QStringLiteral("V23");
         // The picker as the Source Path's browse button opens it, on that box's folder.
-        return showForm(app, QString::fromLocal8Bit(argv[3]), settings::readSetting(QStringLiteral("BatchSourcePath")));
+        return showForm(app, QString::fromLocal8Bit(argv[3]),
+                        settings::readSetting(QStringLiteral("BatchSourcePath")));
     }
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("0");
     QTemporaryDir dir;

@@ -891,9 +891,10 @@ void tst_settingsform::missingFolderChecksNoOtherLayout()
     control<QCheckBox>(form(), "cbximporttransno")->setCheckState(Qt::Unchecked);
     control<QLineEdit>(form(), "TxtConfigPath")->setText(config("nowhere"));
     control<QPushButton>(form(), "btnSave")->click();
-    QCOMPARE(messageTexts(), QStringList{QStringLiteral("Templates File Path '%1' does not exist - please select "
-                                                        "the folder of the file structure")
-                                             .arg(config("nowhere"))});
+    QCOMPARE(messageTexts(),
+             QStringList{QStringLiteral("Templates File Path '%1' does not exist - please select "
+                                        "the folder of the file structure")
+                             .arg(config("nowhere"))});
     QCOMPARE(readSetting("pellmoorconfigdir"), config("transno"));
 }
 
@@ -1438,8 +1439,8 @@ void tst_settingsform::layoutFolderChosenWithThePicker()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     const QString picked = m_driveD + "/Layouts/Picked";
-    writeLayout(picked, {"Transaction Type", "Account Reference", "Transaction Date", "Product Code", "Quantity",
-                         "Unit Price"});
+    writeLayout(picked, {"Transaction Type", "Account Reference", "Transaction Date", "Product Code",
+                         "Quantity", "Unit Price"});
     writeFile(picked + "/qfm2.cfg", "Account Reference\r\n\r\n\r\n\r\n");
     showForm();
     QTimer::singleShot(0, this, [] {
@@ -1519,8 +1520,10 @@ void tst_settingsform::editorTakesTheFormsUnsavedOptions_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("offered");
-    QTest::addRow("Import Transaction No. ticked, not saved") << "cbximporttransno" << "Transaction No" << true;
-    QTest::addRow("Cash With Invoice ticked, not saved") << "cbxCashWithInvoice" << "Payment Value" << false;
+    QTest::addRow("Import Transaction No. ticked, not saved") << "cbximporttransno"
+                                                              << "Transaction No" << true;
+    QTest::addRow("Cash With Invoice ticked, not saved") << "cbxCashWithInvoice"
+                                                         << "Payment Value" << false;
 }
 
 // The editor opened from the form follows the options as they stand on it, saved or
@@ -1535,8 +1538,8 @@ void tst_settingsform::editorTakesTheFormsUnsavedOptions()
     storeBaseline("First");
     mainWindow().LblCorvelVersion = "V23";
     const QString folder = config("unsaved-" + box);
-    writeLayout(folder, {"Transaction Type", "Account Reference", "Transaction Date", "Product Code", "Quantity",
-                         "Unit Price"});
+    writeLayout(folder, {"Transaction Type", "Account Reference", "Transaction Date", "Product Code",
+                         "Quantity", "Unit Price"});
     writeFile(folder + "/qfm2.cfg", "Account Reference\r\n\r\n\r\n\r\n");
     showForm();
     control<QLineEdit>(form(), "TxtConfigPath")->setText(folder);

@@ -303,8 +303,8 @@ void tst_setupcompanies::hugeSetupFileReadOnlyUpToTheName()
     writeFile(file, QByteArray("\x17\x00 Huge Co", 10), HostileSize);
     const testsupport::ChildOutcome run = testsupport::runInChild([&] {
         const SetupFileContent content = readCompanySetup(file);
-        return content.version == QLatin1String("23.0") && content.name.startsWith(QLatin1String("Huge Co")) &&
-                       content.name.size() == 60
+        return content.version == QLatin1String("23.0") &&
+                       content.name.startsWith(QLatin1String("Huge Co")) && content.name.size() == 60
                    ? 0
                    : 1;
     });
@@ -329,8 +329,9 @@ void tst_setupcompanies::overlongCompanyLineSkippedAndNamed()
         forms::ScopedScriptedMessages scripted;
         const std::vector<CompanyEntry> found = GetCompanyName(companyFile);
         const auto& shown = scripted.service().shown();
-        const QString skipped = QStringLiteral("Line %2 of the Company File located at path %1 is longer than "
-                                               "4096 characters, so it is not a Vorlen Data Path; it was skipped.");
+        const QString skipped =
+            QStringLiteral("Line %2 of the Company File located at path %1 is longer than "
+                           "4096 characters, so it is not a Vorlen Data Path; it was skipped.");
         const QString told = QStringLiteral("2 lines of the Company File located at path %1 were skipped:\n")
                                  .arg(companyFile) +
                              skipped.arg(companyFile).arg(2) + u'\n' + skipped.arg(companyFile).arg(4);

@@ -59,13 +59,16 @@ void tst_shellservices::editorArguments_data()
     const QString f = QStringLiteral("/data/in box/a.csv");
     QTest::addRow("default opener ignores the line")
         << QString::fromLatin1(shell::DefaultEditorCommand) << f << 7 << QStringList{"xdg-open", f};
-    QTest::addRow("line as an option word") << "gedit +{line} {file}" << f << 12 << QStringList{"gedit", "+12", f};
+    QTest::addRow("line as an option word")
+        << "gedit +{line} {file}" << f << 12 << QStringList{"gedit", "+12", f};
     QTest::addRow("line option as two words")
         << "kate --line {line} {file}" << f << 3 << QStringList{"kate", "--line", "3", f};
-    QTest::addRow("no line gives line 1") << "gedit +{line} {file}" << f << 0 << QStringList{"gedit", "+1", f};
+    QTest::addRow("no line gives line 1")
+        << "gedit +{line} {file}" << f << 0 << QStringList{"gedit", "+1", f};
     QTest::addRow("file and line in one word")
         << "code --goto {file}:{line}" << f << 5 << QStringList{"code", "--goto", f + ":5"};
-    QTest::addRow("command without {file} gets it last") << "mousepad" << f << 0 << QStringList{"mousepad", f};
+    QTest::addRow("command without {file} gets it last")
+        << "mousepad" << f << 0 << QStringList{"mousepad", f};
     QTest::addRow("quoted program path")
         << "\"/opt/my editor/ed\" {file}" << f << 0 << QStringList{"/opt/my editor/ed", f};
     // The file's own name is never read as the template's placeholders.
@@ -74,8 +77,8 @@ void tst_shellservices::editorArguments_data()
         << "gedit +{line} {file}" << tagged << 7 << QStringList{"gedit", "+7", tagged};
     QTest::addRow("path holding {line} in a word with the line")
         << "code --goto {file}:{line}" << tagged << 7 << QStringList{"code", "--goto", tagged + ":7"};
-    QTest::addRow("path holding {line}, added last") << "mousepad +{line}" << tagged << 2
-                                                     << QStringList{"mousepad", "+2", tagged};
+    QTest::addRow("path holding {line}, added last")
+        << "mousepad +{line}" << tagged << 2 << QStringList{"mousepad", "+2", tagged};
 }
 
 void tst_shellservices::editorArguments()
@@ -130,7 +133,8 @@ void tst_shellservices::openTextInEditorWritesTheText()
     QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("ImportLog-")));
     QVERIFY(file.endsWith(QStringLiteral(".txt")));
     // Never readable by another user of the machine.
-    QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), text); // the bytes as given, CR LF kept

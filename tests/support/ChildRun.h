@@ -16,8 +16,8 @@ namespace testsupport {
 
 struct ChildOutcome
 {
-    bool exited = false;   // ended by _exit, not by a signal
-    int code = -1;         // the work's result
+    bool exited = false;    // ended by _exit, not by a signal
+    int code = -1;          // the work's result
     long peakGrowthKiB = 0; // peak resident memory above what the child started with
 };
 
@@ -117,7 +117,8 @@ inline ChildOutcome runInChild(const std::function<int()>& work, ChildLimits lim
     }
     ::close(report[1]);
     ChildOutcome outcome;
-    if (::read(report[0], &outcome.peakGrowthKiB, sizeof outcome.peakGrowthKiB) != sizeof outcome.peakGrowthKiB)
+    if (::read(report[0], &outcome.peakGrowthKiB, sizeof outcome.peakGrowthKiB) !=
+        sizeof outcome.peakGrowthKiB)
         outcome.peakGrowthKiB = -1;
     ::close(report[0]);
     int status = 0;

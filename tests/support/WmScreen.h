@@ -72,10 +72,11 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return fail(QStringLiteral("no pipe"));
-        const QByteArray screen = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + "x24";
-        m_server = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen.constData(), "-nolisten", "tcp",
-                          "-noreset"},
-                         fds[1]);
+        const QByteArray screen =
+            QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + "x24";
+        m_server = spawn(
+            {"Xvfb", "-displayfd", "3", "-screen", "0", screen.constData(), "-nolisten", "tcp", "-noreset"},
+            fds[1]);
         ::close(fds[1]);
         QByteArray number;
         for (int waited = 0; waited < 100 && !number.endsWith('\n'); ++waited) {
@@ -130,7 +131,8 @@ public:
         Connection c;
         if (!c.ok())
             return std::nullopt;
-        const std::optional<std::vector<uint32_t>> extents = c.cardinals(xcb_window_t(window), "_NET_FRAME_EXTENTS");
+        const std::optional<std::vector<uint32_t>> extents =
+            c.cardinals(xcb_window_t(window), "_NET_FRAME_EXTENTS");
         if (!extents || extents->size() != 4)
             return std::nullopt;
         const std::optional<QRect> client = c.clientRect(xcb_window_t(window));
@@ -162,8 +164,8 @@ private:
 
         xcb_atom_t atom(const char* name) const
         {
-            xcb_intern_atom_reply_t* reply =
-                xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
             const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(reply);
             return a;
@@ -190,8 +192,8 @@ private:
 
         std::optional<std::vector<uint32_t>> cardinals(xcb_window_t window, const char* name) const
         {
-            xcb_intern_atom_reply_t* atom =
-                xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 1, uint16_t(std::strlen(name)), name), nullptr);
+            xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+                m_c, xcb_intern_atom(m_c, 1, uint16_t(std::strlen(name)), name), nullptr);
             if (!atom)
                 return std::nullopt;
             const xcb_atom_t a = atom->atom;
@@ -213,7 +215,8 @@ private:
 
         std::optional<QRect> clientRect(xcb_window_t window) const
         {
-            xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
             if (!geometry)
                 return std::nullopt;
             const QSize size(geometry->width, geometry->height);

@@ -25,8 +25,7 @@ struct RaisedEvent
     automation::Args args;
 };
 
-template <class T>
-struct Placed
+template <class T> struct Placed
 {
     explicit Placed(const QString& name = QStringLiteral("Control1"), QWidget* parent = nullptr)
         : control(std::make_shared<T>()), site(control, name, parent)
@@ -39,8 +38,7 @@ struct Placed
         };
     }
 
-    template <class E = controlframework::Element>
-    E& element(const QString& name) const
+    template <class E = controlframework::Element> E& element(const QString& name) const
     {
         auto* e = dynamic_cast<E*>(control->element(name));
         if (!e)
@@ -65,8 +63,7 @@ struct Placed
 
 // A control placed on a host window of its own, for tests that look at what it
 // draws: show() the host, then drawn() the control's widget.
-template <class T>
-struct OnHost
+template <class T> struct OnHost
 {
     explicit OnHost(const QString& name) : placed(name, &host) { host.resize(300, 300); }
     void show() { host.show(); }
@@ -83,7 +80,10 @@ public:
     explicit Pointer(QWidget* widget) : m_widget(widget) {}
 
     void moveTo(int twipsX, int twipsY) { send(QEvent::MouseMove, at(twipsX, twipsY), Qt::NoButton); }
-    void moveOnto(const controlframework::Element& e) { send(QEvent::MouseMove, e.pixelRect().center(), Qt::NoButton); }
+    void moveOnto(const controlframework::Element& e)
+    {
+        send(QEvent::MouseMove, e.pixelRect().center(), Qt::NoButton);
+    }
     void moveOff() { send(QEvent::MouseMove, QPoint(-5, -5), Qt::NoButton); }
     void leave()
     {
@@ -104,8 +104,10 @@ private:
     void send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button)
     {
         m_pos = pos;
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
-        QMouseEvent event(type, QPointF(pos), QPointF(m_widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons();
+        QMouseEvent event(type, QPointF(pos), QPointF(m_widget->mapToGlobal(pos)), button, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(m_widget, &event);
     }
 
@@ -128,8 +130,7 @@ inline controlframework::PropertyBag bagOf(const QString& text)
 }
 
 // The error number a call raises, 0 for none.
-template <class Fn>
-int errorOf(Fn&& fn)
+template <class Fn> int errorOf(Fn&& fn)
 {
     try {
         fn();

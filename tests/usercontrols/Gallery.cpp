@@ -20,15 +20,31 @@ const std::vector<Gallery::Placement>& newPlacements()
     static const std::vector<Gallery::Placement> list = {
         {QStringLiteral("VLHMComCtl.vlHmBanner"), QStringLiteral("vlbHeading"), {}, 150, 150, 12900, 495},
         {QStringLiteral("VLHMComCtl.vlHmFrame"), QStringLiteral("vlfLinks"), {}, 150, 900, 4200, 2700},
-        {QStringLiteral("VLHMComCtl.vlHmLinkLabel"), QStringLiteral("vllHelp"), QStringLiteral("vlfLinks"), 300, 700, 0, 0},
-        {QStringLiteral("VLHMComCtl.vlHmLinkLabelMultiLine"), QStringLiteral("vllMail"), QStringLiteral("vlfLinks"), 300, 1200, 0, 0},
+        {QStringLiteral("VLHMComCtl.vlHmLinkLabel"), QStringLiteral("vllHelp"), QStringLiteral("vlfLinks"),
+         300, 700, 0, 0},
+        {QStringLiteral("VLHMComCtl.vlHmLinkLabelMultiLine"), QStringLiteral("vllMail"),
+         QStringLiteral("vlfLinks"), 300, 1200, 0, 0},
         {QStringLiteral("VLHMComCtl.vlHmContainer"), QStringLiteral("vlcPanel"), {}, 4650, 900, 3900, 1500},
-        {QStringLiteral("VLHMComCtl.vlHmButton"), QStringLiteral("cmdPost"), QStringLiteral("vlcPanel"), 300, 300, 1500, 375},
-        {QStringLiteral("VLHMComCtl.vlHmButton"), QStringLiteral("cmdCancel"), QStringLiteral("vlcPanel"), 2100, 300, 1500, 375},
+        {QStringLiteral("VLHMComCtl.vlHmButton"), QStringLiteral("cmdPost"), QStringLiteral("vlcPanel"), 300,
+         300, 1500, 375},
+        {QStringLiteral("VLHMComCtl.vlHmButton"), QStringLiteral("cmdCancel"), QStringLiteral("vlcPanel"),
+         2100, 300, 1500, 375},
         {QStringLiteral("VLHMComCtl.vlHmWarnMsg"), QStringLiteral("vlwStatus"), {}, 4650, 2700, 8400, 600},
-        {QStringLiteral("VLHMComCtl.vlHmOptionList"), QStringLiteral("vloDocuments"), {}, 8850, 900, 2700, 1500},
+        {QStringLiteral("VLHMComCtl.vlHmOptionList"),
+         QStringLiteral("vloDocuments"),
+         {},
+         8850,
+         900,
+         2700,
+         1500},
         {QStringLiteral("VLHMComCtl.vlHmMenuList"), QStringLiteral("vlmLedgers"), {}, 150, 3900, 3300, 1800},
-        {QStringLiteral("VLHMComCtl.vlHmMenuListSub"), QStringLiteral("vlmMessages"), {}, 3750, 3900, 3300, 1770},
+        {QStringLiteral("VLHMComCtl.vlHmMenuListSub"),
+         QStringLiteral("vlmMessages"),
+         {},
+         3750,
+         3900,
+         3300,
+         1770},
     };
     return list;
 }
@@ -97,16 +113,22 @@ void Gallery::placeNew()
         } else if (n == QLatin1String("vloDocuments")) {
             o->put(QStringLiteral("Caption"), QStringLiteral("Documents"));
             o->put(QStringLiteral("Options"), Variant(int32_t(3)));
-            o->call(QStringLiteral("SetOption"), {Variant(int32_t(1)), Variant(QStringLiteral("Invoices")), Variant(int32_t(10))});
-            o->call(QStringLiteral("SetOption"), {Variant(int32_t(2)), Variant(QStringLiteral("Credit notes")), Variant(int32_t(20))});
-            o->call(QStringLiteral("SetOption"), {Variant(int32_t(3)), Variant(QStringLiteral("Sales orders")), Variant(int32_t(30))});
+            o->call(QStringLiteral("SetOption"),
+                    {Variant(int32_t(1)), Variant(QStringLiteral("Invoices")), Variant(int32_t(10))});
+            o->call(QStringLiteral("SetOption"),
+                    {Variant(int32_t(2)), Variant(QStringLiteral("Credit notes")), Variant(int32_t(20))});
+            o->call(QStringLiteral("SetOption"),
+                    {Variant(int32_t(3)), Variant(QStringLiteral("Sales orders")), Variant(int32_t(30))});
         } else if (n == QLatin1String("vlmLedgers")) {
             o->put(QStringLiteral("Caption"), QStringLiteral("Ledgers"));
             o->put(QStringLiteral("TitleColor"), Variant(int32_t(0x404040)));
             o->put(QStringLiteral("AutoSize"), true);
-            o->call(QStringLiteral("SetOption"), {Variant(int32_t(2)), Variant(QStringLiteral("Customers")), Variant(int32_t(2))});
-            o->call(QStringLiteral("SetOption"), {Variant(int32_t(3)), Variant(QStringLiteral("Products")), Variant(int32_t(3))});
-            o->call(QStringLiteral("SetOption"), {Variant(int32_t(1)), Variant(QStringLiteral("Nominal accounts")), Variant(int32_t(1))});
+            o->call(QStringLiteral("SetOption"),
+                    {Variant(int32_t(2)), Variant(QStringLiteral("Customers")), Variant(int32_t(2))});
+            o->call(QStringLiteral("SetOption"),
+                    {Variant(int32_t(3)), Variant(QStringLiteral("Products")), Variant(int32_t(3))});
+            o->call(QStringLiteral("SetOption"),
+                    {Variant(int32_t(1)), Variant(QStringLiteral("Nominal accounts")), Variant(int32_t(1))});
             o->put(QStringLiteral("Options"), Variant(int32_t(3)));
         } else if (n == QLatin1String("vlmMessages")) {
             o->put(QStringLiteral("Caption"), QStringLiteral("Messages"));
@@ -118,7 +140,9 @@ void Gallery::placeNew()
 void Gallery::showRunTimeState()
 {
     if (ControlSite* s = site(QStringLiteral("vlwStatus")))
-        s->object()->call(QStringLiteral("Show"), {Variant(int32_t(2)), Variant(QStringLiteral("INV0003.CSV: 2 lines refused, see the error list"))});
+        s->object()->call(QStringLiteral("Show"),
+                          {Variant(int32_t(2)),
+                           Variant(QStringLiteral("INV0003.CSV: 2 lines refused, see the error list"))});
     if (ControlSite* s = site(QStringLiteral("vlmLedgers")))
         s->object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(2))});
     if (ControlSite* s = site(QStringLiteral("vlmMessages")))
@@ -184,10 +208,11 @@ bool Gallery::loadDesign(const QString& path, QString* error)
         const auto bag = PropertyBag::fromText(c.value(QStringLiteral("properties")).toString(), error);
         if (!bag)
             return false;
-        Placement p{c.value(QStringLiteral("class")).toString(), c.value(QStringLiteral("name")).toString(),
-                    c.value(QStringLiteral("container")).toString(), c.value(QStringLiteral("left")).toInt(),
-                    c.value(QStringLiteral("top")).toInt(), c.value(QStringLiteral("width")).toInt(),
-                    c.value(QStringLiteral("height")).toInt()};
+        Placement p{
+            c.value(QStringLiteral("class")).toString(),     c.value(QStringLiteral("name")).toString(),
+            c.value(QStringLiteral("container")).toString(), c.value(QStringLiteral("left")).toInt(),
+            c.value(QStringLiteral("top")).toInt(),          c.value(QStringLiteral("width")).toInt(),
+            c.value(QStringLiteral("height")).toInt()};
         place(p, &*bag);
     }
     return true;
@@ -195,11 +220,13 @@ bool Gallery::loadDesign(const QString& path, QString* error)
 
 RegisteredLibrary::RegisteredLibrary()
 {
-    m_ok = QProcess::execute(QStringLiteral(REGSVR_PATH), {QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)}) == 0;
+    m_ok = QProcess::execute(QStringLiteral(REGSVR_PATH),
+                             {QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)}) == 0;
 }
 
 RegisteredLibrary::~RegisteredLibrary()
 {
     if (m_ok)
-        QProcess::execute(QStringLiteral(REGSVR_PATH), {QStringLiteral("/u"), QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)});
+        QProcess::execute(QStringLiteral(REGSVR_PATH),
+                          {QStringLiteral("/u"), QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)});
 }

@@ -22,7 +22,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     auto list = testmain::classes();
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return QByteArray(a.first) < QByteArray(b.first); });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return QByteArray(a.first) < QByteArray(b.first); });
     QStringList args = app.arguments();
     QString only;
     if (args.size() > 1 && args[1].startsWith(QLatin1String("tst_"))) {

@@ -16,5 +16,5 @@ struct Add
 };
 } // namespace testmain
 
-#define QUILLAR_TEST_CLASS(cls) \
+#define QUILLAR_TEST_CLASS(cls)                                                                              \
     static const testmain::Add cls##_added(#cls, [] { return static_cast<QObject*>(new cls); });

@@ -24,15 +24,17 @@ int main(int argc, char** argv)
     QTemporaryDir hives;
     qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("machine.hive"))));
     qputenv("QUILLAR_USER_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("user.hive"))));
-    if (QProcess::execute(QStringLiteral(REGSVR_PATH), {QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)}) != 0)
+    if (QProcess::execute(QStringLiteral(REGSVR_PATH),
+                          {QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)}) != 0)
         return 2;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Frame host"));
     window.resize(420, 320);
-    controlframework::ControlSite site(QStringLiteral("VLHMComCtl.vlHmFrame"), QStringLiteral("FrameHistroy"), &window);
-    const auto bag = controlframework::PropertyBag::fromText(
-        QStringLiteral(R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));
+    controlframework::ControlSite site(QStringLiteral("VLHMComCtl.vlHmFrame"), QStringLiteral("FrameHistroy"),
+                                       &window);
+    const auto bag = controlframework::PropertyBag::fromText(QStringLiteral(
+        R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));
     site.load(*bag);
     site.move(150, 150, 6000, 4500);
     if (argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("large"))

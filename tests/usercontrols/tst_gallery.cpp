@@ -56,15 +56,23 @@ void tst_gallery::savedAndLoadedBack()
         if (!classes.contains(s->control().className()))
             classes << s->control().className();
     QCOMPARE(classes.size(), 10);
-    QCOMPARE(loaded.site(QStringLiteral("cmdPost"))->widget()->parentWidget(), loaded.site(QStringLiteral("vlcPanel"))->widget());
-    QCOMPARE(loaded.site(QStringLiteral("vllHelp"))->widget()->parentWidget(), loaded.site(QStringLiteral("vlfLinks"))->widget());
+    QCOMPARE(loaded.site(QStringLiteral("cmdPost"))->widget()->parentWidget(),
+             loaded.site(QStringLiteral("vlcPanel"))->widget());
+    QCOMPARE(loaded.site(QStringLiteral("vllHelp"))->widget()->parentWidget(),
+             loaded.site(QStringLiteral("vlfLinks"))->widget());
     // What the loaded controls show.
-    QCOMPARE(loaded.site(QStringLiteral("vlbHeading"))->object()->get(QStringLiteral("Caption")), Variant(QStringLiteral("Batch Upload")));
-    QCOMPARE(loaded.site(QStringLiteral("cmdCancel"))->object()->get(QStringLiteral("Enabled")), Variant(false));
-    QCOMPARE(loaded.site(QStringLiteral("vlcPanel"))->object()->get(QStringLiteral("BorderWidth")), Variant(int16_t(2)));
-    QCOMPARE(loaded.site(QStringLiteral("vloDocuments"))->object()->get(QStringLiteral("Options")), Variant(int32_t(3)));
-    QCOMPARE(loaded.site(QStringLiteral("vlmLedgers"))->object()->get(QStringLiteral("Options")), Variant(int32_t(3)));
-    QCOMPARE(loaded.site(QStringLiteral("vllMail"))->object()->get(QStringLiteral("URL")), Variant(QStringLiteral("mailto:support@example.com")));
+    QCOMPARE(loaded.site(QStringLiteral("vlbHeading"))->object()->get(QStringLiteral("Caption")),
+             Variant(QStringLiteral("Batch Upload")));
+    QCOMPARE(loaded.site(QStringLiteral("cmdCancel"))->object()->get(QStringLiteral("Enabled")),
+             Variant(false));
+    QCOMPARE(loaded.site(QStringLiteral("vlcPanel"))->object()->get(QStringLiteral("BorderWidth")),
+             Variant(int16_t(2)));
+    QCOMPARE(loaded.site(QStringLiteral("vloDocuments"))->object()->get(QStringLiteral("Options")),
+             Variant(int32_t(3)));
+    QCOMPARE(loaded.site(QStringLiteral("vlmLedgers"))->object()->get(QStringLiteral("Options")),
+             Variant(int32_t(3)));
+    QCOMPARE(loaded.site(QStringLiteral("vllMail"))->object()->get(QStringLiteral("URL")),
+             Variant(QStringLiteral("mailto:support@example.com")));
     QCOMPARE(loaded.site(QStringLiteral("vllMail"))->object()->get(QStringLiteral("Hover")), Variant(false));
 }
 
@@ -73,7 +81,8 @@ void tst_gallery::brokenDesignRefused()
     const QString path = m_dir.filePath(QStringLiteral("broken.json"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"controls": [{"class": "VLHMComCtl.vlHmBanner", "name": "b", "properties": "{\"Caption\": "}]})");
+    file.write(
+        R"({"controls": [{"class": "VLHMComCtl.vlHmBanner", "name": "b", "properties": "{\"Caption\": "}]})");
     file.close();
     QWidget window;
     Gallery loaded(&window);

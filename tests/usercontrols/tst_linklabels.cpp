@@ -96,10 +96,13 @@ void tst_linklabels::persistence_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("backStyle");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("empty bag") << false << "{}" << "vllHelp" << true << "" << 1 << true;
-    QTest::newRow("empty bag, multi-line") << true << "{}" << "vllHelpMulti Line" << true << "" << 1 << true;
+    QTest::newRow("empty bag") << false << "{}"
+                               << "vllHelp" << true << "" << 1 << true;
+    QTest::newRow("empty bag, multi-line") << true << "{}"
+                                           << "vllHelpMulti Line" << true << "" << 1 << true;
     QTest::newRow("names in another case")
-        << false << R"({"CAPTION": "Help", "hover": false, "url": "https://example.com/help", "backstyle": 0, "ENABLED": false})"
+        << false
+        << R"({"CAPTION": "Help", "hover": false, "url": "https://example.com/help", "backstyle": 0, "ENABLED": false})"
         << "Help" << false << "https://example.com/help" << 0 << false;
 }
 
@@ -181,7 +184,8 @@ void tst_linklabels::fontObjectWritesThrough()
     font->put(QStringLiteral("Bold"), true);
     QVERIFY(l->caption().font().bold);
     QVERIFY(changed().contains(QStringLiteral("Font")));
-    automation::toObject(l->object()->get(QStringLiteral("Font")))->put(QStringLiteral("Size"), Variant(14.0));
+    automation::toObject(l->object()->get(QStringLiteral("Font")))
+        ->put(QStringLiteral("Size"), Variant(14.0));
     QCOMPARE(l->caption().font().size, 14.0);
     QVERIFY(l->caption().font().bold);
     // The object held earlier reads the label's font as it is now.
@@ -294,10 +298,18 @@ void tst_linklabels::pointerRules()
     Pointer pointer(l.site().widget());
     for (const QChar c : moves) {
         switch (c.toLatin1()) {
-        case 'o': pointer.moveOnto(l.caption()); break;
-        case 'x': pointer.moveOff(); break;
-        case 'p': pointer.press(); break;
-        case 'r': pointer.release(); break;
+        case 'o':
+            pointer.moveOnto(l.caption());
+            break;
+        case 'x':
+            pointer.moveOff();
+            break;
+        case 'p':
+            pointer.press();
+            break;
+        case 'r':
+            pointer.release();
+            break;
         }
     }
     QCOMPARE(l.events(), events);
@@ -407,7 +419,8 @@ void tst_linklabels::failedOpenReported()
     PlacedLink l;
     l.site().initNew();
     // The failure is the result code alone.
-    const Variant result = l.object()->call(QStringLiteral("HyperJump"), {Variant(QStringLiteral("https://example.com/"))});
+    const Variant result =
+        l.object()->call(QStringLiteral("HyperJump"), {Variant(QStringLiteral("https://example.com/"))});
     QCOMPARE(result, Variant(vlHmLinkLabel::NotOpened));
     QVERIFY(result.intValue() <= 32);
     QCOMPARE(starter.starter().started().size(), size_t(1));

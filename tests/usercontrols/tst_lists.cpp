@@ -30,14 +30,12 @@ Label& option(const Placed<vlHmOptionList>& o, int i)
 }
 
 // What an embedded control answers by name through its host-side object.
-template <class M>
-Variant optionGet(const Placed<M>& m, int element, const char* member)
+template <class M> Variant optionGet(const Placed<M>& m, int element, const char* member)
 {
     return m.control->optionSite(element).object()->get(QString::fromLatin1(member));
 }
 
-template <class M>
-QList<int> optionTops(const Placed<M>& m)
+template <class M> QList<int> optionTops(const Placed<M>& m)
 {
     QList<int> tops;
     for (int i = 0; i < m.control->itemCount(); ++i)
@@ -45,8 +43,7 @@ QList<int> optionTops(const Placed<M>& m)
     return tops;
 }
 
-template <class M>
-QList<bool> selection(const Placed<M>& m)
+template <class M> QList<bool> selection(const Placed<M>& m)
 {
     QList<bool> out;
     for (int i = 1; i <= m.control->itemCount(); ++i) {
@@ -129,7 +126,8 @@ void tst_lists::optionListNewInstance()
         QCOMPARE(option(o, i).isVisible(), i < 4);
     }
     QCOMPARE(option(o, 0).caption(), QStringLiteral("Menu Option 1"));
-    QCOMPARE(twipsRect(o.element(QStringLiteral("shpOptions"))), QRect(30, 30, o.control->width() - 60, o.control->height() - 60));
+    QCOMPARE(twipsRect(o.element(QStringLiteral("shpOptions"))),
+             QRect(30, 30, o.control->width() - 60, o.control->height() - 60));
     QCOMPARE(o.element<Shape>(QStringLiteral("shpOptions")).borderWidth(), 2);
     // Reloaded: the title and the options' captions came back, as they were stored.
     Placed<vlHmOptionList> again;
@@ -176,7 +174,8 @@ void tst_lists::optionListSetOption()
     o.site.initNew();
     o.object()->put(QStringLiteral("Options"), Variant(int32_t(2)));
     o.changed.clear();
-    o.object()->call(QStringLiteral("SetOption"), {Variant(int32_t(3)), Variant(QStringLiteral("Credit notes")), Variant(int32_t(42))});
+    o.object()->call(QStringLiteral("SetOption"),
+                     {Variant(int32_t(3)), Variant(QStringLiteral("Credit notes")), Variant(int32_t(42))});
     QCOMPARE(o.control->item(3).sCaption, QStringLiteral("Credit notes"));
     QCOMPARE(o.control->item(3).lID, 42);
     QCOMPARE(option(o, 2).caption(), QStringLiteral("Credit notes"));
@@ -187,7 +186,9 @@ void tst_lists::optionListSetOption()
 
     for (const int wrong : {0, 9}) {
         QCOMPARE(errorOf([&] {
-                     o.object()->call(QStringLiteral("SetOption"), {Variant(int32_t(wrong)), Variant(QStringLiteral("x")), Variant(int32_t(7))});
+                     o.object()->call(
+                         QStringLiteral("SetOption"),
+                         {Variant(int32_t(wrong)), Variant(QStringLiteral("x")), Variant(int32_t(7))});
                  }),
                  basic::err::SubscriptOutOfRange);
     }
@@ -203,7 +204,8 @@ void tst_lists::optionListPersistence_data()
     QTest::addColumn<QString>("option2");
     QTest::addColumn<int>("id2");
     QTest::addColumn<bool>("autoSize");
-    QTest::newRow("empty bag: read defaults") << "{}" << "Menu List" << 4 << "Option2" << 2 << true;
+    QTest::newRow("empty bag: read defaults") << "{}"
+                                              << "Menu List" << 4 << "Option2" << 2 << true;
     QTest::newRow("names in another case")
         << R"({"option2caption": "Invoices", "OPTION2ID": 20, "options": 2, "CAPTION": "Documents", "autosize": false})"
         << "Documents" << 2 << "Invoices" << 20 << false;
@@ -253,10 +255,18 @@ void tst_lists::optionListPointerRules()
     Pointer pointer(o.site.widget());
     for (const QChar c : moves) {
         switch (c.toLatin1()) {
-        case 'o': pointer.moveOnto(option(o, 1)); break;
-        case 'x': pointer.moveOff(); break;
-        case 'p': pointer.press(); break;
-        case 'r': pointer.release(); break;
+        case 'o':
+            pointer.moveOnto(option(o, 1));
+            break;
+        case 'x':
+            pointer.moveOff();
+            break;
+        case 'p':
+            pointer.press();
+            break;
+        case 'r':
+            pointer.release();
+            break;
         }
     }
     QCOMPARE(int(o.events.size()), clicks);
@@ -282,7 +292,9 @@ void tst_lists::optionListHandlerChangesTheId()
 {
     Placed<vlHmOptionList> o;
     o.site.initNew();
-    o.onEvent = [](automation::DispId, const QString&, automation::Args& args) { args[0] = Variant(int32_t(99)); };
+    o.onEvent = [](automation::DispId, const QString&, automation::Args& args) {
+        args[0] = Variant(int32_t(99));
+    };
     Pointer pointer(o.site.widget());
     pointer.clickOn(option(o, 2));
     QCOMPARE(o.control->item(3).lID, 99);
@@ -344,7 +356,8 @@ void tst_lists::optionListTitleRefitsToItsWidth()
     // The height the title's text takes, wrapped within the title's width.
     auto wrapped = [&] {
         const QFontMetrics metrics(title.font().toQFont());
-        return 15 * metrics.boundingRect(QRect(0, 0, title.width() / 15, 100000), Qt::TextWordWrap, caption).height();
+        return 15 * metrics.boundingRect(QRect(0, 0, title.width() / 15, 100000), Qt::TextWordWrap, caption)
+                        .height();
     };
     o.site.move(0, 0, 2400, o.control->height());
     o.object()->put(QStringLiteral("Caption"), caption);
@@ -383,7 +396,9 @@ void tst_lists::menuListNewInstance()
     QCOMPARE(optionGet(m, 1, "Enabled"), Variant(false));
     QCOMPARE(selection(m).first(), true);
     QVERIFY(m.control->optionSite(0).control().element(QStringLiteral("lblCaption")) != nullptr);
-    QVERIFY(static_cast<Label&>(*m.control->optionSite(0).control().element(QStringLiteral("lblCaption"))).font().bold);
+    QVERIFY(static_cast<Label&>(*m.control->optionSite(0).control().element(QStringLiteral("lblCaption")))
+                .font()
+                .bold);
     for (int i = 0; i < 12; ++i) {
         QCOMPARE(optionGet(m, i, "Left"), Variant(int32_t(120)));
         QCOMPARE(optionGet(m, i, "Top"), Variant(int32_t(540 + i * 300)));
@@ -429,7 +444,8 @@ void tst_lists::menuListClicks()
     Placed<vlHmMenuList> m;
     m.site.initNew();
     m.object()->put(QStringLiteral("Options"), Variant(int32_t(3)));
-    m.object()->call(QStringLiteral("SetOption"), {Variant(int32_t(2)), Variant(QStringLiteral("Invoices")), Variant(int32_t(20))});
+    m.object()->call(QStringLiteral("SetOption"),
+                     {Variant(int32_t(2)), Variant(QStringLiteral("Invoices")), Variant(int32_t(20))});
     m.events.clear();
     // The selected option clicked again: nothing.
     clickLink(m.control->optionSite(0));
@@ -450,12 +466,14 @@ void tst_lists::menuListFailedSelectionChangesNothing()
     m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(2))});
     m.events.clear();
     for (const int wrong : {13, 0, -1})
-        QCOMPARE(errorOf([&] { m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(wrong))}); }),
-                 basic::err::SubscriptOutOfRange);
+        QCOMPARE(
+            errorOf([&] { m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(wrong))}); }),
+            basic::err::SubscriptOutOfRange);
     QCOMPARE(selection(m).mid(0, 3), (QList<bool>{false, true, false}));
     QVERIFY(m.events.empty());
     QCOMPARE(errorOf([&] {
-                 m.object()->call(QStringLiteral("SetOption"), {Variant(int32_t(13)), Variant(QStringLiteral("x")), Variant(int32_t(1))});
+                 m.object()->call(QStringLiteral("SetOption"),
+                                  {Variant(int32_t(13)), Variant(QStringLiteral("x")), Variant(int32_t(1))});
              }),
              basic::err::SubscriptOutOfRange);
 }
@@ -471,7 +489,8 @@ void tst_lists::menuListSelectById_data()
         << QList<int>{1, 2, 3, 4} << 2 << 77 << QList<bool>{false, false, false, false} << true;
     QTest::newRow("the selected option's ID raises nothing")
         << QList<int>{1, 2, 3, 4} << 2 << 2 << QList<bool>{false, true, false, false} << false;
-    QTest::newRow("another option") << QList<int>{1, 2, 3, 4} << 1 << 4 << QList<bool>{false, false, false, true} << true;
+    QTest::newRow("another option") << QList<int>{1, 2, 3, 4} << 1 << 4
+                                    << QList<bool>{false, false, false, true} << true;
     QTest::newRow("shared ID before the selected: every one")
         << QList<int>{5, 5, 3, 4} << 3 << 5 << QList<bool>{true, true, false, false} << true;
     QTest::newRow("shared ID after the selected: the first")
@@ -489,7 +508,9 @@ void tst_lists::menuListSelectById()
     m.site.initNew();
     m.object()->put(QStringLiteral("Options"), Variant(int32_t(4)));
     for (int i = 0; i < ids.size(); ++i)
-        m.object()->call(QStringLiteral("SetOption"), {Variant(int32_t(i + 1)), Variant(QStringLiteral("Option")), Variant(int32_t(ids[i]))});
+        m.object()->call(
+            QStringLiteral("SetOption"),
+            {Variant(int32_t(i + 1)), Variant(QStringLiteral("Option")), Variant(int32_t(ids[i]))});
     m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(selectedBefore))});
     m.events.clear();
     m.object()->call(QStringLiteral("SelectOptionbyID"), {Variant(int32_t(wanted))});
@@ -504,7 +525,9 @@ void tst_lists::menuListHandlerChangesTheId()
     Placed<vlHmMenuList> m;
     m.site.initNew();
     m.object()->put(QStringLiteral("Options"), Variant(int32_t(3)));
-    m.onEvent = [](automation::DispId, const QString&, automation::Args& args) { args[0] = Variant(int32_t(99)); };
+    m.onEvent = [](automation::DispId, const QString&, automation::Args& args) {
+        args[0] = Variant(int32_t(99));
+    };
     // SelectOption: bound to the item's ID.
     m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(3))});
     QCOMPARE(m.control->item(3).lID, 99);
@@ -543,7 +566,8 @@ void tst_lists::menuListPersistence_data()
     QTest::addColumn<QString>("option2");
     QTest::addColumn<bool>("autoSize");
     QTest::addColumn<uint>("altColor");
-    QTest::newRow("empty bag: read defaults") << "{}" << "Menu List" << 1 << "Option2" << true << 255u;
+    QTest::newRow("empty bag: read defaults") << "{}"
+                                              << "Menu List" << 1 << "Option2" << true << 255u;
     QTest::newRow("names in another case")
         << R"({"OPTION2CAPTION": "Invoices", "options": 2, "caption": "Documents", "autosize": false, "listitemaltcolor": 128})"
         << "Documents" << 2 << "Invoices" << false << 128u;
@@ -614,8 +638,10 @@ void tst_lists::menuListSubSelectOption_data()
     QTest::addColumn<int>("subTop");
     QTest::addColumn<QString>("subCaption");
     QTest::addColumn<int>("height");
-    QTest::newRow("1") << 1 << QList<int>{540, 1440, 1740, 2040} << true << 840 << "Collect Incoming Messages" << 2370;
-    QTest::newRow("3") << 3 << QList<int>{540, 840, 1140, 2040} << true << 1440 << "Collect Messages from Accounts" << 2370;
+    QTest::newRow("1") << 1 << QList<int>{540, 1440, 1740, 2040} << true << 840 << "Collect Incoming Messages"
+                       << 2370;
+    QTest::newRow("3") << 3 << QList<int>{540, 840, 1140, 2040} << true << 1440
+                       << "Collect Messages from Accounts" << 2370;
     QTest::newRow("2") << 2 << QList<int>{540, 840, 1140, 1440} << false << 840 << "Collect Messages" << 1770;
     QTest::newRow("4") << 4 << QList<int>{540, 840, 1140, 1440} << false << 840 << "Collect Messages" << 1770;
 }
@@ -665,8 +691,9 @@ void tst_lists::menuListSubFailedSelectionChangesNothing()
     m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(1))});
     m.events.clear();
     for (const int wrong : {5, 0})
-        QCOMPARE(errorOf([&] { m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(wrong))}); }),
-                 basic::err::SubscriptOutOfRange);
+        QCOMPARE(
+            errorOf([&] { m.object()->call(QStringLiteral("SelectOption"), {Variant(int32_t(wrong))}); }),
+            basic::err::SubscriptOutOfRange);
     QCOMPARE(selection(m), (QList<bool>{true, false, false, false}));
     QCOMPARE(optionTops(m), (QList<int>{540, 1440, 1740, 2040}));
     QCOMPARE(m.control->subOptionSite().object()->get(QStringLiteral("Visible")), Variant(true));
@@ -706,13 +733,15 @@ void tst_lists::menuListSubListColour()
     m.site.initNew();
     m.object()->put(QStringLiteral("ListColor"), Variant(int32_t(0xE0E0E0)));
     QCOMPARE(m.control->frameSite().object()->get(QStringLiteral("BackColor")), Variant(int32_t(0xE0E0E0)));
-    QCOMPARE(m.control->subOptionSite().object()->get(QStringLiteral("BackColor")), Variant(int32_t(0xE0E0E0)));
+    QCOMPARE(m.control->subOptionSite().object()->get(QStringLiteral("BackColor")),
+             Variant(int32_t(0xE0E0E0)));
 }
 
 void tst_lists::menuListSubPersistence()
 {
     Placed<vlHmMenuListSub> m;
-    m.site.load(bagOf(R"({"option1caption": "Inbox", "OPTION1ID": 7, "caption": "Messages", "titlecolor": 128})"));
+    m.site.load(
+        bagOf(R"({"option1caption": "Inbox", "OPTION1ID": 7, "caption": "Messages", "titlecolor": 128})"));
     QCOMPARE(m.control->item(1).sCaption, QStringLiteral("Inbox"));
     QCOMPARE(m.control->item(1).lID, 7);
     QCOMPARE(m.control->caption(), QStringLiteral("Messages"));
@@ -724,7 +753,8 @@ void tst_lists::menuListSubPersistence()
     // A new instance stores its "Menu Option" captions.
     Placed<vlHmMenuListSub> fresh;
     fresh.site.initNew();
-    QCOMPARE(fresh.site.save().read(QStringLiteral("Option4Caption")), Variant(QStringLiteral("Menu Option 4")));
+    QCOMPARE(fresh.site.save().read(QStringLiteral("Option4Caption")),
+             Variant(QStringLiteral("Menu Option 4")));
 }
 
 void tst_lists::menuListSubCaptionsFitTheirBox_data()

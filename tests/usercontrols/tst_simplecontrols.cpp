@@ -113,7 +113,8 @@ void tst_simplecontrols::buttonNewInstance()
     QVERIFY(b.control->enabled());
     QVERIFY(b.changed.isEmpty());
     const PropertyBag bag = b.site.save();
-    QCOMPARE(bag.names(), (QStringList{"Caption", "BackColor", "ForeColor", "BorderColor", "HoverColor", "ClickColor", "Enabled"}));
+    QCOMPARE(bag.names(), (QStringList{"Caption", "BackColor", "ForeColor", "BorderColor", "HoverColor",
+                                       "ClickColor", "Enabled"}));
     QCOMPARE(bag.read(QStringLiteral("Enabled")), Variant(true));
 }
 
@@ -125,9 +126,11 @@ void tst_simplecontrols::buttonPersistence_data()
     QTest::addColumn<uint>("fore");
     QTest::addColumn<uint>("hover");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("empty bag: read defaults") << "{}" << "cmdOK" << 0xE0E0E0u << 0x80000008u << 0xC0C0C0u << true;
-    QTest::newRow("names in lower case") << R"({"caption": "Send", "backcolor": 255, "forecolor": 0, "hovercolor": 65280, "enabled": false})"
-                                         << "Send" << 255u << 0u << 0xFF00u << false;
+    QTest::newRow("empty bag: read defaults") << "{}"
+                                              << "cmdOK" << 0xE0E0E0u << 0x80000008u << 0xC0C0C0u << true;
+    QTest::newRow("names in lower case")
+        << R"({"caption": "Send", "backcolor": 255, "forecolor": 0, "hovercolor": 65280, "enabled": false})"
+        << "Send" << 255u << 0u << 0xFF00u << false;
     QTest::newRow("written defaults") << R"({"Caption": "cmdOK", "BackColor": 14737632, "Enabled": true})"
                                       << "cmdOK" << 0xE0E0E0u << 0x80000008u << 0xC0C0C0u << true;
 }
@@ -162,8 +165,10 @@ void tst_simplecontrols::buttonLayout_data()
     QTest::addColumn<QRect>("defaultFrame");
     QTest::addColumn<QRect>("focusFrame");
     QTest::addColumn<QRect>("caption");
-    QTest::newRow("new size") << 1095 << 315 << QRect(15, 15, 1065, 285) << QRect(45, 45, 1005, 225) << QRect(60, 60, 1035, 195);
-    QTest::newRow("tall") << 2000 << 1000 << QRect(15, 15, 1970, 970) << QRect(45, 45, 1910, 910) << QRect(60, 402, 1940, 195);
+    QTest::newRow("new size") << 1095 << 315 << QRect(15, 15, 1065, 285) << QRect(45, 45, 1005, 225)
+                              << QRect(60, 60, 1035, 195);
+    QTest::newRow("tall") << 2000 << 1000 << QRect(15, 15, 1970, 970) << QRect(45, 45, 1910, 910)
+                          << QRect(60, 402, 1940, 195);
 }
 
 void tst_simplecontrols::buttonLayout()
@@ -210,11 +215,21 @@ void tst_simplecontrols::buttonHoverAndClick()
     const auto& area = b.element(QStringLiteral("lblDragArea"));
     for (const QChar c : moves) {
         switch (c.toLatin1()) {
-        case 'o': pointer.moveOnto(area); break;
-        case 'x': pointer.moveOff(); break;
-        case 'L': pointer.leave(); break;
-        case 'p': pointer.press(); break;
-        case 'r': pointer.release(); break;
+        case 'o':
+            pointer.moveOnto(area);
+            break;
+        case 'x':
+            pointer.moveOff();
+            break;
+        case 'L':
+            pointer.leave();
+            break;
+        case 'p':
+            pointer.press();
+            break;
+        case 'r':
+            pointer.release();
+            break;
         }
     }
     QCOMPARE(int(b.events.size()), clicks);
@@ -594,10 +609,11 @@ void tst_simplecontrols::containerPersistence_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("written");
     QTest::newRow("empty bag") << "{}" << 0xE0E0E0u << 0u << 0 << 1 << QStringList{};
-    QTest::newRow("names in another case") << R"({"BACKCOLOR": 16777215, "bordercolor": 255, "borderStyle": 4, "BorderWIDTH": 3})"
-                                           << 0xFFFFFFu << 255u << 4 << 3
-                                           << QStringList{"BackColor", "BorderColor", "BorderStyle", "BorderWidth"};
-    QTest::newRow("defaults stored") << R"({"BackColor": 14737632, "BorderWidth": 1})" << 0xE0E0E0u << 0u << 0 << 1 << QStringList{};
+    QTest::newRow("names in another case")
+        << R"({"BACKCOLOR": 16777215, "bordercolor": 255, "borderStyle": 4, "BorderWIDTH": 3})" << 0xFFFFFFu
+        << 255u << 4 << 3 << QStringList{"BackColor", "BorderColor", "BorderStyle", "BorderWidth"};
+    QTest::newRow("defaults stored") << R"({"BackColor": 14737632, "BorderWidth": 1})" << 0xE0E0E0u << 0u << 0
+                                     << 1 << QStringList{};
 }
 
 void tst_simplecontrols::containerPersistence()
@@ -674,9 +690,13 @@ void tst_simplecontrols::bannerPersistence_data()
     QTest::addColumn<QString>("subCaption");
     QTest::addColumn<bool>("subVisible");
     QTest::addColumn<bool>("lock");
-    QTest::newRow("empty bag: read defaults") << "{}" << "Caption" << "SubCaption" << true << true;
-    QTest::newRow("names in lower case") << R"({"caption": "Sales", "subcaption": "2026", "subcaptionvisible": false, "lockbordercolor": false})"
-                                         << "Sales" << "2026" << false << false;
+    QTest::newRow("empty bag: read defaults") << "{}"
+                                              << "Caption"
+                                              << "SubCaption" << true << true;
+    QTest::newRow("names in lower case")
+        << R"({"caption": "Sales", "subcaption": "2026", "subcaptionvisible": false, "lockbordercolor": false})"
+        << "Sales"
+        << "2026" << false << false;
 }
 
 void tst_simplecontrols::bannerPersistence()
@@ -694,8 +714,9 @@ void tst_simplecontrols::bannerPersistence()
     QCOMPARE(b.control->subCaptionVisible(), subVisible);
     QCOMPARE(b.control->lockBorderColor(), lock);
     QCOMPARE(b.control->foreColor(), 0xFFFFFFu);
-    QCOMPARE(b.site.save().names(), (QStringList{"Caption", "SubCaption", "SubCaptionVisible", "BackColor", "BorderColor",
-                                                 "ForeColor", "LockBorderColor", "BorderWidth"}));
+    QCOMPARE(b.site.save().names(),
+             (QStringList{"Caption", "SubCaption", "SubCaptionVisible", "BackColor", "BorderColor",
+                          "ForeColor", "LockBorderColor", "BorderWidth"}));
 }
 
 void tst_simplecontrols::bannerSubCaptionVisible()
@@ -720,12 +741,14 @@ namespace {
 // Which of the three icons the strip's icon image shows ("" for none).
 QString iconShown(const Placed<vlHmWarnMsg>& w)
 {
-    const QImage shown = w.element<controlframework::Image>(QStringLiteral("imgDisplayIcon")).picture().toImage();
+    const QImage shown =
+        w.element<controlframework::Image>(QStringLiteral("imgDisplayIcon")).picture().toImage();
     if (shown.isNull())
         return QString();
     const char* names[] = {"Information", "Critical", "Warning"};
     for (int i = 0; i < 3; ++i)
-        if (w.element<controlframework::Image>(QStringLiteral("imgIconXP(%1)").arg(i)).picture().toImage() == shown)
+        if (w.element<controlframework::Image>(QStringLiteral("imgIconXP(%1)").arg(i)).picture().toImage() ==
+            shown)
             return QString::fromLatin1(names[i]);
     return QStringLiteral("?");
 }
@@ -751,7 +774,8 @@ void tst_simplecontrols::warnArrangement()
     m.site.initNew();
     m.site.move(0, 0, w, h);
     QCOMPARE(QSize(m.control->width(), m.control->height()), size);
-    QCOMPARE(twipsRect(m.element(QStringLiteral("lblCaption"))), QRect(300, 30, size.width() - 300, size.height() - 30));
+    QCOMPARE(twipsRect(m.element(QStringLiteral("lblCaption"))),
+             QRect(300, 30, size.width() - 300, size.height() - 30));
     QCOMPARE(twipsRect(m.element(QStringLiteral("imgDisplayIcon"))), QRect(0, 0, 240, 240));
     QCOMPARE(m.object()->get(QStringLiteral("ScaleWidth")), Variant(int32_t(size.width())));
     QCOMPARE(m.object()->get(QStringLiteral("ScaleHeight")), Variant(int32_t(size.height())));
@@ -827,8 +851,10 @@ void tst_simplecontrols::warnUserMode_data()
     QTest::addColumn<bool>("userMode");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("text");
-    QTest::newRow("run time: empty") << true << "" << "";
-    QTest::newRow("designer: information and the name") << false << "Information" << "vlwStatus";
+    QTest::newRow("run time: empty") << true << ""
+                                     << "";
+    QTest::newRow("designer: information and the name") << false << "Information"
+                                                        << "vlwStatus";
 }
 
 void tst_simplecontrols::warnUserMode()
@@ -887,7 +913,8 @@ void tst_simplecontrols::warnEvents()
     Placed<vlHmWarnMsg> m;
     m.site.initNew();
     m.site.move(0, 0, 4800, 600);
-    m.object()->call(QStringLiteral("Show"), {Variant(int32_t(1)), Variant(QStringLiteral("Posting refused"))});
+    m.object()->call(QStringLiteral("Show"),
+                     {Variant(int32_t(1)), Variant(QStringLiteral("Posting refused"))});
     Pointer pointer(m.site.widget());
     pointer.clickOn(m.element(QStringLiteral("imgDisplayIcon")));
     pointer.clickOn(m.element(QStringLiteral("lblCaption")));
@@ -913,7 +940,8 @@ void tst_simplecontrols::warnFontObjectWritesThrough()
     QCOMPARE(twipsRect(message), QRect(300, 30, 2700, 570));
     QCOMPARE(controlframework::fontOf(w.site.save().read(QStringLiteral("Font")))->size, 14.0);
     // Set ctl.Font = another font still works.
-    w.object()->put(QStringLiteral("Font"), controlframework::makeFont(controlframework::FontInfo{QStringLiteral("Tahoma"), 9}));
+    w.object()->put(QStringLiteral("Font"),
+                    controlframework::makeFont(controlframework::FontInfo{QStringLiteral("Tahoma"), 9}));
     QCOMPARE(message.font().name, QStringLiteral("Tahoma"));
 }
 

@@ -106,15 +106,20 @@ void tst_usercontrols::registeredWithIdentities()
     const QString cls = QStringLiteral("Software\\Classes\\CLSID\\") + FrameClassId;
     QCOMPARE(registryDefault(cls + QStringLiteral("\\ProgID")), FrameProgId);
     QCOMPARE(registryDefault(cls + QStringLiteral("\\MiscStatus\\1")), QString::number(0x3C191));
-    QCOMPARE(registryDefault(cls + QStringLiteral("\\TypeLib")), QStringLiteral("{727C5FB1-E326-4BBE-9DD3-EA4A790D63AB}"));
+    QCOMPARE(registryDefault(cls + QStringLiteral("\\TypeLib")),
+             QStringLiteral("{727C5FB1-E326-4BBE-9DD3-EA4A790D63AB}"));
     QCOMPARE(registryDefault(cls + QStringLiteral("\\Version")), QStringLiteral("1.1"));
     QVERIFY(registryDefault(cls + QStringLiteral("\\ToolboxBitmap32")).endsWith(QStringLiteral(", 30009")));
-    QCOMPARE(registryDefault(cls + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel")), QStringLiteral("Apartment"));
-    QCOMPARE(registryDefault(QStringLiteral("Software\\Classes\\Interface\\{B5B67269-8A1B-4AB9-93CD-5FDAF7C7638D}")),
+    QCOMPARE(registryDefault(cls + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel")),
+             QStringLiteral("Apartment"));
+    QCOMPARE(registryDefault(
+                 QStringLiteral("Software\\Classes\\Interface\\{B5B67269-8A1B-4AB9-93CD-5FDAF7C7638D}")),
              QStringLiteral("_vlHmFrame"));
-    QCOMPARE(registryDefault(QStringLiteral("Software\\Classes\\Interface\\{266FCF0E-4DF2-4D28-B61C-F06AA6AFC5FA}")),
+    QCOMPARE(registryDefault(
+                 QStringLiteral("Software\\Classes\\Interface\\{266FCF0E-4DF2-4D28-B61C-F06AA6AFC5FA}")),
              QStringLiteral("__vlHmFrame"));
-    QCOMPARE(registryDefault(QStringLiteral("Software\\Classes\\TypeLib\\{727C5FB1-E326-4BBE-9DD3-EA4A790D63AB}\\1.1\\0\\lib")),
+    QCOMPARE(registryDefault(QStringLiteral(
+                 "Software\\Classes\\TypeLib\\{727C5FB1-E326-4BBE-9DD3-EA4A790D63AB}\\1.1\\0\\lib")),
              registryDefault(cls + QStringLiteral("\\InprocServer32")));
 }
 
@@ -145,10 +150,12 @@ void tst_usercontrols::calledByNameAndDispId()
     site.initNew();
     const automation::ObjectRef frame = site.object();
     Args none;
-    frame->invoke(usercontrols::frame::Caption, Invoke::PropertyPut, none, Variant(QStringLiteral("Menu List")));
+    frame->invoke(usercontrols::frame::Caption, Invoke::PropertyPut, none,
+                  Variant(QStringLiteral("Menu List")));
     QCOMPARE(frame->get(QStringLiteral("caption")), Variant(QStringLiteral("Menu List")));
     frame->put(QStringLiteral("TitleColor"), Variant(int32_t(0x800000)));
-    QCOMPARE(frame->invoke(usercontrols::frame::TitleColor, Invoke::PropertyGet, none), Variant(int32_t(0x800000)));
+    QCOMPARE(frame->invoke(usercontrols::frame::TitleColor, Invoke::PropertyGet, none),
+             Variant(int32_t(0x800000)));
     frame->invoke(usercontrols::frame::BackColor, Invoke::PropertyPut, none, Variant(int32_t(0x8000000F)));
     QCOMPARE(frame->get(QStringLiteral("BackColor")), Variant(int32_t(0x8000000F)));
     QCOMPARE(frame->idOfName(QStringLiteral("INTERNALWIDTH")), usercontrols::frame::InternalWidth);
@@ -157,7 +164,8 @@ void tst_usercontrols::calledByNameAndDispId()
     Args move{Variant(int32_t(0)), Variant(int32_t(0)), Variant(int32_t(4800)), Variant(int32_t(3600))};
     frame->invoke(controlframework::extender::Move, Invoke::Method, move);
     QCOMPARE(frame->get(QStringLiteral("InternalWidth")), Variant(int32_t(4740)));
-    QCOMPARE(frame->invoke(usercontrols::frame::InternalHeight, Invoke::PropertyGet, none), Variant(int32_t(3120)));
+    QCOMPARE(frame->invoke(usercontrols::frame::InternalHeight, Invoke::PropertyGet, none),
+             Variant(int32_t(3120)));
     try {
         frame->put(QStringLiteral("InternalWidth"), Variant(int32_t(1)));
         QFAIL("InternalWidth took a value");
@@ -171,7 +179,9 @@ void tst_usercontrols::everyClassServed_data()
     QTest::addColumn<QString>("progId");
     QTest::addColumn<QString>("className");
     for (const auto& c : {usercontrols::FrameClass, usercontrols::ContainerClass, usercontrols::BannerClass,
-                          usercontrols::ButtonClass, usercontrols::WarnMsgClass, usercontrols::LinkLabelClass, usercontrols::LinkLabelMultiLineClass, usercontrols::OptionListClass, usercontrols::MenuListClass, usercontrols::MenuListSubClass})
+                          usercontrols::ButtonClass, usercontrols::WarnMsgClass, usercontrols::LinkLabelClass,
+                          usercontrols::LinkLabelMultiLineClass, usercontrols::OptionListClass,
+                          usercontrols::MenuListClass, usercontrols::MenuListSubClass})
         QTest::newRow(c.name) << QString::fromLatin1(c.progId) << QString::fromLatin1(c.name);
 }
 
@@ -183,8 +193,9 @@ void tst_usercontrols::everyClassServed()
     ControlSite site(progId, QStringLiteral("Control1"), &host);
     site.initNew();
     QCOMPARE(site.control().className(), className);
-    const QString cls = QStringLiteral("Software\\Classes\\CLSID\\")
-        + registryDefault(QStringLiteral("Software\\Classes\\") + progId + QStringLiteral("\\CLSID"));
+    const QString cls =
+        QStringLiteral("Software\\Classes\\CLSID\\") +
+        registryDefault(QStringLiteral("Software\\Classes\\") + progId + QStringLiteral("\\CLSID"));
     QCOMPARE(registryDefault(cls + QStringLiteral("\\ProgID")), progId);
 }
 
@@ -203,10 +214,10 @@ void tst_usercontrols::frameLayout_data()
                                   << QRect(0, 420, 4800, 3180) << 4740 << 3120;
     QTest::newRow("4800 by 3600, large font") << 4800 << 3600 << true << QRect(60, 60, 4680, 375) << 12.0
                                               << QRect(0, 450, 4800, 3150) << 4740 << 3090;
-    QTest::newRow("121 wide moves the caption") << 121 << 3600 << false << QRect(60, 120, 1, 375) << 8.0
-                                                << QRect(0, 420, 121, 3180) << 61 << 3120;
-    QTest::newRow("less high than the body offset") << 4800 << 300 << false << QRect(60, 120, 4680, 375) << 8.0
-                                                    << QRect(0, 420, 4800, 120) << 4740 << 60;
+    QTest::newRow("121 wide moves the caption")
+        << 121 << 3600 << false << QRect(60, 120, 1, 375) << 8.0 << QRect(0, 420, 121, 3180) << 61 << 3120;
+    QTest::newRow("less high than the body offset")
+        << 4800 << 300 << false << QRect(60, 120, 4680, 375) << 8.0 << QRect(0, 420, 4800, 120) << 4740 << 60;
 }
 
 void tst_usercontrols::frameLayout()
@@ -230,7 +241,8 @@ void tst_usercontrols::frameLayout()
     QCOMPARE(label.font().size, fontSize);
     QCOMPARE(label.font().name, QStringLiteral("Tahoma"));
     QVERIFY(label.font().bold);
-    QCOMPARE(QRect(f.title().left(), f.title().top(), f.title().width(), f.title().height()), QRect(0, 0, w, 495));
+    QCOMPARE(QRect(f.title().left(), f.title().top(), f.title().width(), f.title().height()),
+             QRect(0, 0, w, 495));
     QCOMPARE(QRect(f.body().left(), f.body().top(), f.body().width(), f.body().height()), body);
     QCOMPARE(f.frame->internalWidth(), internalWidth);
     QCOMPARE(f.frame->internalHeight(), internalHeight);
@@ -313,8 +325,8 @@ void tst_usercontrols::frameCaptionEqualToWriteDefault()
 
 void tst_usercontrols::frameStoredFormOfTheMainWindow()
 {
-    const auto stored = PropertyBag::fromText(
-        QStringLiteral(R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));
+    const auto stored = PropertyBag::fromText(QStringLiteral(
+        R"({"caption": "Batch Upload History", "titlecolor": 8388608, "backcolor": -2147483633})"));
     QVERIFY(stored);
     PlacedFrame f;
     f.site.load(*stored);
@@ -324,7 +336,8 @@ void tst_usercontrols::frameStoredFormOfTheMainWindow()
     QVERIFY(!f.frame->largeFont());
     // Written back with the control's names, nothing lost.
     const PropertyBag again = f.site.save();
-    QCOMPARE(again.names(), (QStringList{QStringLiteral("Caption"), QStringLiteral("TitleColor"), QStringLiteral("BackColor")}));
+    QCOMPARE(again.names(), (QStringList{QStringLiteral("Caption"), QStringLiteral("TitleColor"),
+                                         QStringLiteral("BackColor")}));
     QCOMPARE(again.read(QStringLiteral("BackColor")), Variant(int32_t(0x8000000F)));
 }
 
@@ -349,7 +362,8 @@ void tst_usercontrols::frameRenderedWithChild()
     QWidget host;
     host.resize(400, 300);
     ControlSite site(FrameProgId, QStringLiteral("FrameHistroy"), &host);
-    const auto bag = PropertyBag::fromText(QStringLiteral(R"({"Caption": "Batch Upload History", "TitleColor": 8388608})"));
+    const auto bag = PropertyBag::fromText(
+        QStringLiteral(R"({"Caption": "Batch Upload History", "TitleColor": 8388608})"));
     QVERIFY(bag);
     site.load(*bag);
     site.move(0, 0, 4800, 3600); // 320 by 240 pixels
@@ -397,9 +411,11 @@ void tst_usercontrols::frameRenderedWithChild()
 void tst_usercontrols::unregistered()
 {
     QCOMPARE(regsvr({QStringLiteral("/u"), QStringLiteral("/s"), QStringLiteral(VLHMCOMCTL_PATH)}), 0);
-    QCOMPARE(registryDefault(QStringLiteral("Software\\Classes\\TypeLib\\{727C5FB1-E326-4BBE-9DD3-EA4A790D63AB}\\1.1")),
+    QCOMPARE(registryDefault(
+                 QStringLiteral("Software\\Classes\\TypeLib\\{727C5FB1-E326-4BBE-9DD3-EA4A790D63AB}\\1.1")),
              QStringLiteral("<missing>"));
-    QCOMPARE(registryDefault(QStringLiteral("Software\\Classes\\Interface\\{B5B67269-8A1B-4AB9-93CD-5FDAF7C7638D}")),
+    QCOMPARE(registryDefault(
+                 QStringLiteral("Software\\Classes\\Interface\\{B5B67269-8A1B-4AB9-93CD-5FDAF7C7638D}")),
              QStringLiteral("<missing>"));
     try {
         automation::createObject(FrameProgId);

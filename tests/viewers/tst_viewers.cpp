@@ -277,7 +277,8 @@ private Q_SLOTS:
         QTest::addRow("200 MB, line 30,000 and its value") << 30000 << false << 29000 << 38999 << "C0030000";
         // 32,001 lines of 2,000 bytes: the encoding is judged on all of them, as
         // the import judges, a slice at a time; 2 MiB of the lines are shown.
-        QTest::addRow("64 MB of long lines, line 20") << 20 << true << 1 << (2 * 1024 * 1024) / 2000 << "C0000020";
+        QTest::addRow("64 MB of long lines, line 20")
+            << 20 << true << 1 << (2 * 1024 * 1024) / 2000 << "C0000020";
     }
 
     void largeFileShownInPart()
@@ -331,10 +332,13 @@ private Q_SLOTS:
         const auto size = [&](int64_t n) {
             if (n < 1024 * 1024)
                 return grouped(n) + QStringLiteral(" bytes");
-            return QStringLiteral("%1 bytes (%2 MB)").arg(grouped(n)).arg(double(n) / (1024 * 1024), 0, 'f', 1);
+            return QStringLiteral("%1 bytes (%2 MB)")
+                .arg(grouped(n))
+                .arg(double(n) / (1024 * 1024), 0, 'f', 1);
         };
         const QString note =
-            QStringLiteral("Only lines %1 to %2 of the file are shown: ").arg(grouped(firstShown), grouped(lastShown)) +
+            QStringLiteral("Only lines %1 to %2 of the file are shown: ")
+                .arg(grouped(firstShown), grouped(lastShown)) +
             (bytesBefore > 0 ? QStringLiteral("the %1 before them and ").arg(size(bytesBefore)) : QString()) +
             QStringLiteral("the %1 after them are not.").arg(size(bytesAfter));
 
@@ -356,11 +360,12 @@ private Q_SLOTS:
                                 viewer->currentLine() == line && viewer->markedText() == marked &&
                                 viewer->notShownText() == note;
                 if (!ok)
-                    std::fprintf(stderr,
-                                 "shown at once %d, in slices %d, %lld lines, first %s, line %d, marked %s\n%s\n%s\n",
-                                 shownAtOnce, readInSlices, (long long)lines.size(), qPrintable(lines.value(0)),
-                                 viewer->currentLine(), qPrintable(viewer->markedText()),
-                                 qPrintable(viewer->notShownText()), qPrintable(note));
+                    std::fprintf(
+                        stderr,
+                        "shown at once %d, in slices %d, %lld lines, first %s, line %d, marked %s\n%s\n%s\n",
+                        shownAtOnce, readInSlices, (long long)lines.size(), qPrintable(lines.value(0)),
+                        viewer->currentLine(), qPrintable(viewer->markedText()),
+                        qPrintable(viewer->notShownText()), qPrintable(note));
                 return ok ? 0 : 1;
             },
             limits);
@@ -790,8 +795,9 @@ private Q_SLOTS:
                               : static_cast<QWidget&>(errorListWindow());
         control<QPushButton>(window, "btnPrint")->click();
         QCOMPARE(boxes.service().shown().size(), size_t(1));
-        QCOMPARE(boxes.service().shown()[0].text,
-                 QStringLiteral("No printer is installed on this computer: the import log cannot be printed."));
+        QCOMPARE(
+            boxes.service().shown()[0].text,
+            QStringLiteral("No printer is installed on this computer: the import log cannot be printed."));
         QCOMPARE(target.service().printersAsked, QStringList{});
     }
 
@@ -1125,13 +1131,18 @@ private Q_SLOTS:
     void viewerReadsTheFileAsTheImportDoes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray utf8 = "I,C002,01/12/2026,R\xC3\xA9" "f-M\xC3\xBC" "ller,2,10\r\n";
+        const QByteArray utf8 = "I,C002,01/12/2026,R\xC3\xA9"
+                                "f-M\xC3\xBC"
+                                "ller,2,10\r\n";
         QTest::addRow("UTF-8 without a mark") << "I,C001,01/12/2026,P1,2,10\r\n" + utf8;
         QTest::addRow("UTF-8 with a mark") << "\xEF\xBB\xBFI,C001,01/12/2026,P1,2,10\r\n" + utf8;
-        QTest::addRow("Windows-1252")
-            << QByteArray("I,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9" "f-M\xFC" "ller,2,10\r\n");
+        QTest::addRow("Windows-1252") << QByteArray("I,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9"
+                                                    "f-M\xFC"
+                                                    "ller,2,10\r\n");
         QTest::addRow("a mark and Windows-1252")
-            << QByteArray("\xEF\xBB\xBFI,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9" "f-M\xFC" "ller,2,10\r\n");
+            << QByteArray("\xEF\xBB\xBFI,C001,01/12/2026,P1,2,10\r\nI,C002,01/12/2026,R\xE9"
+                          "f-M\xFC"
+                          "ller,2,10\r\n");
     }
 
     void viewerReadsTheFileAsTheImportDoes()
@@ -1165,9 +1176,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why"); // after "Unable to open the import file <path>: "; empty: shown
-        QTest::addRow("a FIFO") << "fifo" << "Not an ordinary file, refused: {path}";
-        QTest::addRow("a link to a FIFO") << "link to fifo" << "Not an ordinary file, refused: {path}";
-        QTest::addRow("a folder") << "folder" << "Path/File access error";
+        QTest::addRow("a FIFO") << "fifo"
+                                << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a link to a FIFO") << "link to fifo"
+                                          << "Not an ordinary file, refused: {path}";
+        QTest::addRow("a folder") << "folder"
+                                  << "Path/File access error";
         QTest::addRow("an empty file") << "empty" << QString();
     }
 
@@ -1192,7 +1206,8 @@ private Q_SLOTS:
         mainwindow::ReadOnlyFileViewer* viewer = nullptr;
         {
             testsupport::FifoWatchdog watchdog(kind.contains(QLatin1String("fifo")) ? pipe : QByteArray());
-            testsupport::FifoWatchdog direct(kind == QLatin1String("fifo") ? QFile::encodeName(path) : QByteArray());
+            testsupport::FifoWatchdog direct(kind == QLatin1String("fifo") ? QFile::encodeName(path)
+                                                                           : QByteArray());
             viewer = mainwindow::ReadOnlyFileViewer::showFile(path, 1, QStringLiteral("x"));
         }
         if (why.isEmpty()) {
@@ -1208,9 +1223,9 @@ private Q_SLOTS:
         }
         QVERIFY(!viewer);
         QCOMPARE(boxes.service().shown().size(), size_t(1));
-        QCOMPARE(boxes.service().shown().front().text, QStringLiteral("Unable to open the import file ") + path +
-                                                           QStringLiteral(": ") +
-                                                           QString(why).replace(QStringLiteral("{path}"), path));
+        QCOMPARE(boxes.service().shown().front().text,
+                 QStringLiteral("Unable to open the import file ") + path + QStringLiteral(": ") +
+                     QString(why).replace(QStringLiteral("{path}"), path));
     }
 
 private:

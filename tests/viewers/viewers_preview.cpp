@@ -72,7 +72,9 @@ int main(int argc, char* argv[])
             return 1;
         // UTF-8, as a spreadsheet on Linux writes it: the viewer reads it as the import does.
         file.write("I,C001,01/12/2026,P1,2,10\r\nI,C001,01/12/2026,P2,1,4.5\r\nI,C999,02/12/2026,P1,3,10\r\n"
-                   "C,C002,03/12/2026,P77,1,12\r\nI,C003,04/12/2026,R\xC3\xA9" "f-M\xC3\xBC" "ller,1,12\r\n");
+                   "C,C002,03/12/2026,P77,1,12\r\nI,C003,04/12/2026,R\xC3\xA9"
+                   "f-M\xC3\xBC"
+                   "ller,1,12\r\n");
         file.close();
         mainwindow::ReadOnlyFileViewer::showFile(file.fileName(), 3, QStringLiteral("C999"));
         return app.exec();

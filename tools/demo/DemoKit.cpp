@@ -305,7 +305,8 @@ QStringList setUpDemo(const DemoPaths& paths, const SetupOptions& options)
     lines << setUpSettings(demoSettings(paths, info, login));
     lines << setUpLayouts(paths, options.mode);
     const QDir files(options.importFiles);
-    for (const QString& target : {paths.cleanInvoices, paths.invoiceErrors, paths.salesOrders, paths.batchInvoices})
+    for (const QString& target :
+         {paths.cleanInvoices, paths.invoiceErrors, paths.salesOrders, paths.batchInvoices})
         lines << setUpImportFile(files.filePath(QFileInfo(target).fileName()), target);
     for (const QString& folder : {paths.batchSource, paths.batchSuccess, paths.batchErrors})
         makeFolder(folder);

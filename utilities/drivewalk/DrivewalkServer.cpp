@@ -15,7 +15,8 @@ int32_t& liveObjects()
 namespace {
 
 const automation::ServedClass servedClasses[] = {
-    {FilesechClassId, FilesechProgId, "Drivewalk drive list and file search", [] { return automation::ObjectRef(std::make_shared<filesech>()); }},
+    {FilesechClassId, FilesechProgId, "Drivewalk drive list and file search",
+     [] { return automation::ObjectRef(std::make_shared<filesech>()); }},
 };
 
 } // namespace

@@ -15,7 +15,8 @@ int32_t& liveObjects()
 namespace {
 
 const automation::ServedClass servedClasses[] = {
-    {DoSecurityClassId, DoSecurityProgId, "Keelbox registry value reader and CSV routines", [] { return automation::ObjectRef(std::make_shared<DoSecurity>()); }},
+    {DoSecurityClassId, DoSecurityProgId, "Keelbox registry value reader and CSV routines",
+     [] { return automation::ObjectRef(std::make_shared<DoSecurity>()); }},
 };
 
 } // namespace

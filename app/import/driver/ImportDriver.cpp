@@ -129,8 +129,9 @@ private:
 
         driver.ConfirmText = pass.ImportToSop == 1 ? QStringLiteral("Proceed with SOP import?")
                                                    : QStringLiteral("Proceed with invoice import?");
-        if (!batch() && forms::MsgBox(driver.ConfirmText, forms::YesNo | forms::Question | forms::DefaultButton2,
-                                      QStringLiteral("Confirm")) == forms::AnswerNo) {
+        if (!batch() &&
+            forms::MsgBox(driver.ConfirmText, forms::YesNo | forms::Question | forms::DefaultButton2,
+                          QStringLiteral("Confirm")) == forms::AnswerNo) {
             m_window.setMnuFileStartImportCaption(QStringLiteral("&Import"));
             m_window.setToolbarButtonCaption(2, QStringLiteral("&Import"));
             m_window.setLblStatus(QString());
@@ -222,11 +223,11 @@ private:
             logLockDown(date);
             return;
         }
-        const forms::Answer answer =
-            forms::MsgBox(QStringLiteral("Lock down date is ") + date +
-                              QStringLiteral(" There are transactions on or before this date - do you want to "
-                                             "override"),
-                          forms::YesNo, QStringLiteral("Override Lock Down Date"));
+        const forms::Answer answer = forms::MsgBox(
+            QStringLiteral("Lock down date is ") + date +
+                QStringLiteral(" There are transactions on or before this date - do you want to "
+                               "override"),
+            forms::YesNo, QStringLiteral("Override Lock Down Date"));
         driver.OverrideAnswer = QString::number(int32_t(answer));
         if (answer == forms::AnswerNo)
             logLockDown(date);
@@ -256,15 +257,17 @@ private:
                     forms::MsgBox(message, style, title);
             };
             if (number == basic::err::TypeMismatch) {
-                report(QStringLiteral("Numeric field contains invalid characters, Please check file structure in "
-                                      "settings and try again."),
+                report(QStringLiteral(
+                           "Numeric field contains invalid characters, Please check file structure in "
+                           "settings and try again."),
                        forms::Information, QStringLiteral("Import"),
                        QStringLiteral("field contains invalid values -check file structure"));
                 closeImportFile();
             } else if (number == basic::err::FileNotFound) {
-                report(QStringLiteral("File not found, Please check file structure in settings and try again."),
-                       forms::Information, QStringLiteral("Import"),
-                       QStringLiteral("file not found - check location/settings"));
+                report(
+                    QStringLiteral("File not found, Please check file structure in settings and try again."),
+                    forms::Information, QStringLiteral("Import"),
+                    QStringLiteral("file not found - check location/settings"));
                 closeImportFile();
             } else {
                 report(QStringLiteral("An error has occurred, error number ") + QString::number(number) +

@@ -546,8 +546,9 @@ QString BatchJournal::identify(const QString& path, qint64* length)
 {
     const QString native = shell::nativePath(path);
     const auto failed = [&](int error) {
-        return basic::RuntimeError(error == ENOENT ? basic::err::FileNotFound : basic::err::PathFileAccessError,
-                                   QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path);
+        return basic::RuntimeError(
+            error == ENOENT ? basic::err::FileNotFound : basic::err::PathFileAccessError,
+            QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(": ") + path);
     };
     // Opened as every reader opens: a FIFO put where the file was listed is
     // refused (75) instead of holding the pass.

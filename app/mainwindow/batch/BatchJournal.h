@@ -172,10 +172,7 @@ public:
 
         QStringList posted() const; // the committed documents
         // Some document committed, or one whose commit began without an outcome.
-        bool mayHavePosted() const
-        {
-            return !posted().isEmpty() || planned.size() > size_t(outcomes.size());
-        }
+        bool mayHavePosted() const { return !posted().isEmpty() || planned.size() > size_t(outcomes.size()); }
     };
 
     // Reads (and compacts) the journal at `path`; a missing file is an empty
@@ -339,7 +336,7 @@ private:
     // The journal file as this one last read or wrote it, and how far.
     uint64_t m_device = 0, m_inode = 0;
     int64_t m_readTo = 0;
-    int64_t m_linesRead = 0; // the whole lines up to m_readTo
+    int64_t m_linesRead = 0;   // the whole lines up to m_readTo
     bool m_notWritten = false; // a use failed, and no write reached the journal since
     // Why the journal is refused, once it is: the refusal raised again by each
     // later reading and writing.

@@ -304,7 +304,8 @@ void BatchMode::scanTick()
         queueFrom(source);
     else if (!m_successFolder)
         return; // stopped over the folder at the source path
-    m_status.refresh(m_list, m_files, batch.SuccessFolder, batch.ErrorFolder, batch.SourceFolder, &source.files);
+    m_status.refresh(m_list, m_files, batch.SuccessFolder, batch.ErrorFolder, batch.SourceFolder,
+                     &source.files);
 }
 
 bool BatchMode::queued(const QString& name) const
@@ -490,7 +491,8 @@ void BatchMode::passFailed(const QString& name, const QString& what)
     if (!errorLog)
         return;
     try {
-        errorLog(what + QStringLiteral("--While Batch Pass-") + joinPath(m_context.state.batch.SourceFolder, name));
+        errorLog(what + QStringLiteral("--While Batch Pass-") +
+                 joinPath(m_context.state.batch.SourceFolder, name));
     } catch (...) {
         // The log itself failed: the pass goes on with the next file all the same.
     }

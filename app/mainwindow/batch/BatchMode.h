@@ -114,8 +114,8 @@ private:
     {
         int64_t size = -1;
         QDateTime modified;
-        bool steady = false; // the same at the last two scans
-        uint64_t scan = 0;   // the last scan that listed it
+        bool steady = false;          // the same at the last two scans
+        uint64_t scan = 0;            // the last scan that listed it
         int64_t unchangedSinceMs = 0; // the scan that first saw its size and time as they are
     };
 
@@ -158,23 +158,23 @@ private:
     BatchStatusScan m_status; // what the status list's folders gave at the last scan
     Uploader m_upload;
     std::unique_ptr<shell::FolderLock> m_sourceLock; // while the mode runs
-    std::unique_ptr<shell::FolderWatch> m_watch;      // the source folder's writers, while it runs
-    std::unique_ptr<shell::OpenWriters> m_writers;    // the writers seen, looked for once a pass
-    bool m_sourceLost = false;                        // the folder at the source path is not the one held
+    std::unique_ptr<shell::FolderWatch> m_watch;     // the source folder's writers, while it runs
+    std::unique_ptr<shell::OpenWriters> m_writers;   // the writers seen, looked for once a pass
+    bool m_sourceLost = false;                       // the folder at the source path is not the one held
     // The filing folders Start judged, known by identity while the mode runs.
     std::unique_ptr<shell::KnownFolder> m_successFolder, m_errorFolder;
 
-    QStringList m_queue;          // BatchQueue: names, compared exactly
-    QSet<QString> m_queued;       // the same names, looked up once a scan for each file
-    QSet<QString> m_refused;      // links of the source folder written to the error log
-    QSet<QString> m_failedInPass; // files whose pass failure the error log has
-    QSet<QString> m_takenUnchecked; // files the error log has as taken unchecked
+    QStringList m_queue;               // BatchQueue: names, compared exactly
+    QSet<QString> m_queued;            // the same names, looked up once a scan for each file
+    QSet<QString> m_refused;           // links of the source folder written to the error log
+    QSet<QString> m_failedInPass;      // files whose pass failure the error log has
+    QSet<QString> m_takenUnchecked;    // files the error log has as taken unchecked
     QHash<QString, bool> m_otherNames; // files found with a second name: whether the error log has them
     QSet<QString> m_refusedFiles;      // files the error log has as refused before their import
-    QHash<QString, Seen> m_seen;  // by the name as listed, the files the last scan listed
-    uint64_t m_scans = 0;         // scans made
-    int64_t m_elapsedMs = 0;        // BatchElapsedMs, wide so that a long run cannot overflow it
-    QDateTime m_nextBatchTime;      // NextBatchTime
+    QHash<QString, Seen> m_seen;       // by the name as listed, the files the last scan listed
+    uint64_t m_scans = 0;              // scans made
+    int64_t m_elapsedMs = 0;           // BatchElapsedMs, wide so that a long run cannot overflow it
+    QDateTime m_nextBatchTime;         // NextBatchTime
     bool m_inPass = false;
     bool m_fileInProgress = false;
     bool m_stopRequested = false;

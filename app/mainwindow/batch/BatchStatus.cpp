@@ -157,7 +157,7 @@ public:
             }
             Known& k = it->second;
             if (k.seen == m_scan)
-                continue; // a name listed twice
+                continue;                      // a name listed twice
             if (!k.companion && !k.partCopy) { // a companion is paired by its name alone
                 const std::optional<int64_t> created = reading.createdNs(i);
                 if (!created)
@@ -193,7 +193,7 @@ private:
         bool dated = false;
         int64_t created = 0;
         uint64_t seen = 0;
-        size_t position = 0; // in the last reading
+        size_t position = 0;          // in the last reading
         QString lower;                // the name in lower case, for the pairing
         QString rowsKey, errorLogKey; // its companions' names in lower case
         StatusRow row;
@@ -245,7 +245,8 @@ private:
                 continue;
             if (names.contains(k->rowsKey)) {
                 k->row.state = stateText(status::PartiallyLoaded);
-                k->row.path = joinPath(m_folder, baseOfName(k->row.name)) + QStringLiteral("_RowsNotLoaded.CSV");
+                k->row.path =
+                    joinPath(m_folder, baseOfName(k->row.name)) + QStringLiteral("_RowsNotLoaded.CSV");
             } else if (names.contains(k->errorLogKey)) {
                 k->row.state = stateText(status::ErrorsFound);
                 k->row.path = joinPath(m_folder, baseOfName(k->row.name)) + QStringLiteral("_ERRORLOG.CSV");
@@ -294,8 +295,8 @@ std::vector<StatusRow> entriesOf(const std::vector<StatusRow>& loaded, const std
     for (const StatusRow& row : failed)
         entries.add(row);
     for (const shell::FileEntry& f : source)
-        entries.add(
-            StatusRow{f.name, stateText(status::Pending), dateText(f.created), joinPath(sourceFolder, f.name)});
+        entries.add(StatusRow{f.name, stateText(status::Pending), dateText(f.created),
+                              joinPath(sourceFolder, f.name)});
     return entries.take();
 }
 

@@ -115,9 +115,9 @@ private:
 
     std::unique_ptr<Folder> m_success;
     std::unique_ptr<Folder> m_error;
-    QString m_sourceFolder;                            // as at the last refresh
+    QString m_sourceFolder;                                // as at the last refresh
     std::vector<std::pair<QString, qint64>> m_sourceFiles; // its files' names and creation times then
-    int m_shownRows = -1;                              // the list's rows after the last refresh
+    int m_shownRows = -1;                                  // the list's rows after the last refresh
 };
 
 // Brings the list in line with the entries, changing only rows that differ: an

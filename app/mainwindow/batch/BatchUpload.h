@@ -107,8 +107,8 @@ private:
         // import refuses it by, never reading the path again.
         std::shared_ptr<const basic::FileSnapshot> takenInPart;
         std::optional<basic::RuntimeError> refusal;
-        qint64 length = -1;                               // how many bytes the digest covers
-        bool unreadable = false;                          // it may not be read: known by its path
+        qint64 length = -1;      // how many bytes the digest covers
+        bool unreadable = false; // it may not be read: known by its path
         bool imported = false;
         basic::FileSnapshot::OnDisk onDisk = basic::FileSnapshot::OnDisk::Same; // the path after the import
         // The bytes taken, kept beside the journal, held (flock) while this upload

@@ -226,8 +226,8 @@ bool WriteErrorLog(DoSecurityProvider& security, const QString& programFolder, c
         // The default folder beside the program is made the first time it is needed.
         if (!named)
             QDir().mkdir(shell::nativePath(programFolder) + QStringLiteral("/ErrorLOG"));
-        const QString path =
-            named ? value + QStringLiteral("Errorlog.log") : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
+        const QString path = named ? value + QStringLiteral("Errorlog.log")
+                                   : programFolder + QStringLiteral("/ErrorLOG/Errorlog.log");
         // Appended to the log itself only: a link, a second name of another file
         // or anything but a regular file put in its place is refused (and a pipe
         // does not block).

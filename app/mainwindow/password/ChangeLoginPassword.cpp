@@ -30,14 +30,14 @@ void ChangeLoginPassword()
         return;
     }
 
-    const std::optional<QString> first = boxes.inputBox(QStringLiteral("Please enter new password."),
-                                                        QStringLiteral("Enter new password"), QString(),
-                                                        forms::InputEcho::Password);
+    const std::optional<QString> first =
+        boxes.inputBox(QStringLiteral("Please enter new password."), QStringLiteral("Enter new password"),
+                       QString(), forms::InputEcho::Password);
     if (!first)
         return;
-    const std::optional<QString> second = boxes.inputBox(QStringLiteral("Please re-enter new password."),
-                                                         QStringLiteral("Re-enter new password"), QString(),
-                                                         forms::InputEcho::Password);
+    const std::optional<QString> second =
+        boxes.inputBox(QStringLiteral("Please re-enter new password."),
+                       QStringLiteral("Re-enter new password"), QString(), forms::InputEcho::Password);
     if (!second)
         return;
     if (*first != *second) {

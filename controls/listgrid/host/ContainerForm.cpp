@@ -56,8 +56,10 @@ public:
                 .property(1, "Name", [](E& e, Args&) { return Variant(e.m_name); })
                 .property(2, "TabIndex", [](E& e, Args&) { return Variant(e.m_tabIndex); })
                 .property(3, "TabStop", [](E& e, Args&) { return Variant(e.m_widget != nullptr); })
-                .property(4, "Visible", [](E& e, Args&) { return Variant(!e.m_widget || !e.m_widget->isHidden()); })
-                .property(5, "Enabled", [](E& e, Args&) { return Variant(!e.m_widget || e.m_widget->isEnabled()); })
+                .property(4, "Visible",
+                          [](E& e, Args&) { return Variant(!e.m_widget || !e.m_widget->isHidden()); })
+                .property(5, "Enabled",
+                          [](E& e, Args&) { return Variant(!e.m_widget || e.m_widget->isEnabled()); })
                 .property(6, "hWnd", [](E& e, Args&) { return Variant(e.m_handle); });
         return t;
     }
@@ -86,8 +88,14 @@ FormControlSite::FormControlSite(ContainerForm& form, const QString& progId, con
 {
 }
 
-std::vector<ContainerObject> FormControlSite::containerObjects() const { return m_form.containerObjects(); }
-void FormControlSite::setFocusToWindow(const Variant& hWnd) { m_form.setFocusToWindow(hWnd); }
+std::vector<ContainerObject> FormControlSite::containerObjects() const
+{
+    return m_form.containerObjects();
+}
+void FormControlSite::setFocusToWindow(const Variant& hWnd)
+{
+    m_form.setFocusToWindow(hWnd);
+}
 
 ContainerForm::ContainerForm(QWidget* parent) : QWidget(parent) {}
 
@@ -113,8 +121,8 @@ FormControlSite& ContainerForm::addControl(const QString& progId, const QString&
     return addControl(automation::createObject(progId), progId, name, tabIndex);
 }
 
-FormControlSite& ContainerForm::addControl(automation::ObjectRef control, const QString& progId, const QString& name,
-                                           int32_t tabIndex)
+FormControlSite& ContainerForm::addControl(automation::ObjectRef control, const QString& progId,
+                                           const QString& name, int32_t tabIndex)
 {
     auto site = std::make_unique<FormControlSite>(*this, std::move(control), name);
     Entry& entry = addEntry(name, tabIndex);
@@ -164,7 +172,8 @@ std::vector<ContainerObject> ContainerForm::containerObjects() const
         object.classId = entry->classId;
         object.object = entry->site ? entry->site->control().shared_from_this() : entry->object;
         // An object without a widget is no tab stop.
-        object.extended = std::make_shared<Extended>(entry->name, entry->tabIndex, entry->handle, entry->widget);
+        object.extended =
+            std::make_shared<Extended>(entry->name, entry->tabIndex, entry->handle, entry->widget);
         objects.push_back(std::move(object));
     }
     return objects;

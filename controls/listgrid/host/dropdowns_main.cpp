@@ -39,7 +39,8 @@ QImage icon(const QColor& colour)
 void addColumn(const std::shared_ptr<listgrid::CColumns>& columns, const char* caption, int16_t width,
                int16_t controlType = listgrid::lstCtlEdit)
 {
-    const auto column = columns->add(basic::Variant::missing(), QString(), QString::fromLatin1(caption), width);
+    const auto column =
+        columns->add(basic::Variant::missing(), QString(), QString::fromLatin1(caption), width);
     column->setControlType(controlType);
 }
 
@@ -65,11 +66,13 @@ int main(int argc, char** argv)
     caption->setGeometry(10, 6, 540, 20);
 
     auto list = std::make_shared<listgrid::CListCtrl>();
-    auto& listSite = form.addControl(list, QStringLiteral("Vorlen.ListCtrl.1"), QStringLiteral("lstFiles"), 0);
+    auto& listSite =
+        form.addControl(list, QStringLiteral("Vorlen.ListCtrl.1"), QStringLiteral("lstFiles"), 0);
     listSite.initNew();
     listSite.move(150, 450, 7800, 2100);
     auto grid = std::make_shared<listgrid::CGridCtrl>();
-    auto& gridSite = form.addControl(grid, QStringLiteral("Vorlen.GridCtrl.1"), QStringLiteral("grdOrder"), 1);
+    auto& gridSite =
+        form.addControl(grid, QStringLiteral("Vorlen.GridCtrl.1"), QStringLiteral("grdOrder"), 1);
     gridSite.initNew();
     gridSite.move(150, 2850, 7800, 2400);
     form.show();
@@ -81,23 +84,28 @@ int main(int argc, char** argv)
     listColumns->clear();
     addColumn(listColumns, "File", 24);
     addColumn(listColumns, "State", 20);
-    const char* files[][2] = {{"invoices.csv", "Posted"}, {"orders-march.csv", "Errors found"}, {"credit-notes.csv", "Waiting"}};
+    const char* files[][2] = {
+        {"invoices.csv", "Posted"}, {"orders-march.csv", "Errors found"}, {"credit-notes.csv", "Waiting"}};
     if (paged) {
         // The host fills the rows the list is about to show.
         listSite.onEvent = [&](automation::DispId, const QString& name, automation::Args& args) {
             if (name != QLatin1String("PagedFill"))
                 return;
             for (int64_t row = args.at(0).intValue(); row <= args.at(1).intValue(); ++row)
-                list->items()->call(QStringLiteral("Add"), {QStringLiteral("batch-%1.csv\t%2").arg(row).arg(QLatin1String(files[row % 3][1])),
-                                                             basic::Variant::missing(), int16_t(row % 3 + 1)});
+                list->items()->call(
+                    QStringLiteral("Add"),
+                    {QStringLiteral("batch-%1.csv\t%2").arg(row).arg(QLatin1String(files[row % 3][1])),
+                     basic::Variant::missing(), int16_t(row % 3 + 1)});
         };
         list->put(QStringLiteral("PagedCount"), std::numeric_limits<int32_t>::max());
         list->put(QStringLiteral("DataSource"), QStringLiteral("Paged Data"));
         list->put(QStringLiteral("CurrentItem"), list->items()->value({int32_t(1'000'000'000)}));
     } else {
         for (int16_t i = 0; i < 3; ++i)
-            list->items()->call(QStringLiteral("Add"), {QStringLiteral("%1\t%2").arg(QLatin1String(files[i][0]), QLatin1String(files[i][1])),
-                                                         basic::Variant::missing(), int16_t(i + 1)});
+            list->items()->call(
+                QStringLiteral("Add"),
+                {QStringLiteral("%1\t%2").arg(QLatin1String(files[i][0]), QLatin1String(files[i][1])),
+                 basic::Variant::missing(), int16_t(i + 1)});
     }
 
     grid->put(QStringLiteral("GridLinesVisible"), true);
@@ -108,7 +116,8 @@ int main(int argc, char** argv)
         grid->put(QStringLiteral("AllowBlankLastRow"), true);
     addColumn(gridColumns, "Quantity", 10, listgrid::lstCtlCalculator);
     addColumn(gridColumns, "Due", 12, listgrid::lstCtlDate);
-    for (const char* row : {"HOSE-25\t12\t14/12/2026", "TAP-BRASS\t40\t18/12/2026", "SPRAY-2L\t6\t04/01/2027"})
+    for (const char* row :
+         {"HOSE-25\t12\t14/12/2026", "TAP-BRASS\t40\t18/12/2026", "SPRAY-2L\t6\t04/01/2027"})
         grid->items()->call(QStringLiteral("Add"), {QString::fromLatin1(row)});
 
     // The second row's quantity (or due date) is being edited, its drop-down open.

@@ -30,8 +30,9 @@ const QString GridProgId = QStringLiteral("Vorlen.GridCtrl.1");
 void addColumn(const automation::ObjectRef& columns, const char* field, const char* caption, int16_t width)
 {
     const automation::ObjectRef column =
-        columns->call(QStringLiteral("Add"), {basic::Variant::missing(), QString::fromLatin1(field),
-                                              QString::fromLatin1(caption), width})
+        columns
+            ->call(QStringLiteral("Add"), {basic::Variant::missing(), QString::fromLatin1(field),
+                                           QString::fromLatin1(caption), width})
             .objectValue();
     column->put(QStringLiteral("DataField"), QString::fromLatin1(field));
 }
@@ -76,13 +77,15 @@ int main(int argc, char** argv)
         qputenv("QUILLAR_MACHINE_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("machine.hive"))));
         qputenv("QUILLAR_USER_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("user.hive"))));
     }
-    if (QProcess::execute(QStringLiteral(REGSVR_PATH), {QStringLiteral("/s"), QStringLiteral(VLOLIST_PATH)}) != 0) {
+    if (QProcess::execute(QStringLiteral(REGSVR_PATH),
+                          {QStringLiteral("/s"), QStringLiteral(VLOLIST_PATH)}) != 0) {
         std::fprintf(stderr, "listgrid_container: the list library could not be registered\n");
         return 2;
     }
     auto data = std::make_shared<vldata::DataControl>();
     QString error;
-    const QString ledger = company::folder::ledgerFileOf(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/ACCDATA"));
+    const QString ledger =
+        company::folder::ledgerFileOf(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/ACCDATA"));
     if (!data->open(ledger, QStringLiteral("customers"), error)) {
         std::fprintf(stderr, "listgrid_container: %s\n", qPrintable(error));
         return 3;
@@ -99,7 +102,8 @@ int main(int argc, char** argv)
         listgrid::ContainerForm form;
         form.setWindowTitle(QStringLiteral("List and grid container"));
         form.resize(600, 620);
-        auto* caption = new QLabel(QStringLiteral("Customers of the company, list above and grid below"), &form);
+        auto* caption =
+            new QLabel(QStringLiteral("Customers of the company, list above and grid below"), &form);
         caption->setGeometry(10, 6, 560, 20);
         form.addObject(QStringLiteral("datCustomers"), data, QLatin1String(vldata::DataControlClassId));
         // A damaged control stays on the form as far as it could be read.

@@ -61,7 +61,15 @@ uint32_t shownBits(int16_t controlType)
 // The control types each data type allows (bit per control type).
 bool allowed(int16_t dataType, int16_t controlType)
 {
-    enum : unsigned { Edit = 1, Num = 2, Calc = 4, Date = 8, Popup = 16, Combo = 32 };
+    enum : unsigned
+    {
+        Edit = 1,
+        Num = 2,
+        Calc = 4,
+        Date = 8,
+        Popup = 16,
+        Combo = 32
+    };
     static constexpr unsigned table[7] = {
         Edit | Popup | Combo,             // String
         Edit | Num | Calc | Popup,        // Long
@@ -79,13 +87,25 @@ bool allowed(int16_t dataType, int16_t controlType)
 int16_t dataTypeOfSql(int16_t sqlType)
 {
     switch (sqlType) {
-    case -6: case 2: case 3: case 5: return 2; // Integer
-    case 4: return 1;                          // Long
-    case 6: return 4;                          // Single
-    case 7: case 8: return 3;                  // Double
-    case 9: case 11: return 5;                 // Date
-    case -7: return 6;                         // Bit
-    default: return 0;                         // String
+    case -6:
+    case 2:
+    case 3:
+    case 5:
+        return 2; // Integer
+    case 4:
+        return 1; // Long
+    case 6:
+        return 4; // Single
+    case 7:
+    case 8:
+        return 3; // Double
+    case 9:
+    case 11:
+        return 5; // Date
+    case -7:
+        return 6; // Bit
+    default:
+        return 0; // String
     }
 }
 
@@ -148,7 +168,10 @@ QLabel* label(QWidget* parent, const char* text, QWidget* buddy)
     return l;
 }
 
-QString fieldListText(const QComboBox* list) { return list->currentIndex() < 0 ? QString() : list->currentText(); }
+QString fieldListText(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? QString() : list->currentText();
+}
 
 // The names offered for DataField: a group's fields with its name and a dot in front
 // (groups at the top level only), no field of type -3.
@@ -170,7 +193,8 @@ void addFields(vldata::FieldLayout& layout, const QString& prefix, QStringList& 
 
 } // namespace
 
-CColumnsPropPage::CColumnsPropPage(QWidget* parent) : PropertyPage(resourceString(strings::ColumnsPageCaption), parent)
+CColumnsPropPage::CColumnsPropPage(QWidget* parent)
+    : PropertyPage(resourceString(strings::ColumnsPageCaption), parent)
 {
     auto* top = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -243,7 +267,8 @@ CColumnsPropPage::CColumnsPropPage(QWidget* parent) : PropertyPage(resourceStrin
     auto* data = new QWidget(this);
     data->setObjectName(QStringLiteral("DataTab"));
     m_field = dropList(data, "DataField", 5037, {});
-    m_type = dropList(data, "DataType", 5039, {"String", "Long", "Integer", "Double", "Single", "Date", "Bit"});
+    m_type =
+        dropList(data, "DataType", 5039, {"String", "Long", "Integer", "Double", "Single", "Date", "Bit"});
     m_maxLength = spin(data, "MaxLength", 5041, 5042, 1, 256);
     m_decimals = spin(data, "DecimalPlaces", 5044, 5045, 0, 11);
     m_width = spin(data, "Width", 5047, 5048, 1, 256);
@@ -391,7 +416,10 @@ void CColumnsPropPage::load()
     loadColumn();
 }
 
-void CColumnsPropPage::save() { storeColumn(); }
+void CColumnsPropPage::save()
+{
+    storeColumn();
+}
 
 void CColumnsPropPage::frameClosed()
 {
@@ -474,7 +502,8 @@ void CColumnsPropPage::loadColumn()
     const QScopedValueRollback filling(m_filling, true);
     m_key->setText(r.key);
     m_caption->setText(r.caption);
-    m_captionAlign->setCurrentIndex(r.captionAlignment >= 0 && r.captionAlignment < 3 ? r.captionAlignment : -1);
+    m_captionAlign->setCurrentIndex(r.captionAlignment >= 0 && r.captionAlignment < 3 ? r.captionAlignment
+                                                                                      : -1);
     m_columnAlign->setCurrentIndex(r.columnAlignment >= 0 && r.columnAlignment < 3 ? r.columnAlignment : -1);
     m_visible->setChecked(r.visible);
     m_controlType->setCurrentIndex(r.controlType >= 0 && r.controlType < 6 ? r.controlType : -1);
@@ -485,7 +514,10 @@ void CColumnsPropPage::loadColumn()
     m_autoSize->setChecked(r.autoSize);
     m_fixed->setChecked(r.fixed);
     m_type->setCurrentIndex(r.dataType >= 0 && r.dataType < 7 ? r.dataType : -1);
-    m_field->setCurrentIndex(r.dataField.isEmpty() ? 0 : m_field->findText(r.dataField, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    m_field->setCurrentIndex(
+        r.dataField.isEmpty()
+            ? 0
+            : m_field->findText(r.dataField, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     m_maxLength->setValue(r.maxLength);
     m_decimals->setValue(r.decimalPlaces);
     m_width->setValue(r.width);
@@ -573,7 +605,8 @@ void CColumnsPropPage::addColumn(bool before)
 {
     storeColumn();
     const int16_t index = before ? m_current : int16_t(m_current + 1);
-    callMember(m_columns, "Add", {Variant(index), Variant(QString()), Variant(QStringLiteral("Column")), Variant(int16_t(16))});
+    callMember(m_columns, "Add",
+               {Variant(index), Variant(QString()), Variant(QStringLiteral("Column")), Variant(int16_t(16))});
     resetSpinRange();
     setSpinPosition(index);
     m_remove->setEnabled(true);
@@ -667,7 +700,10 @@ int32_t CColumnsPropPage::optionStyle() const
     return int32_t(style);
 }
 
-void CColumnsPropPage::numericClicked() { layoutControlTab(); }
+void CColumnsPropPage::numericClicked()
+{
+    layoutControlTab();
+}
 
 void CColumnsPropPage::layoutControlTab()
 {

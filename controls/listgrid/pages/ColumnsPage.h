@@ -37,7 +37,17 @@ public:
     bool holdsColumns() const { return m_columns != nullptr; }
 
     // Option boxes of the Control tab, in the order their cells are filled.
-    enum Option { Locked, ButtonVisible, Negatives, Uppercase, Numeric, Alpha, FwdSlash, OptionCount };
+    enum Option
+    {
+        Locked,
+        ButtonVisible,
+        Negatives,
+        Uppercase,
+        Numeric,
+        Alpha,
+        FwdSlash,
+        OptionCount
+    };
 
     // Every property the page edits, as read from or written to a column.
     struct Values

@@ -184,8 +184,10 @@ void CGridPropPage::exchange(PageExchange& px)
 
 void registerPropertyPages()
 {
-    controlframework::registerPropertyPage(QLatin1String(ListPageClassId), [] { return std::make_unique<CListPropPage>(); });
-    controlframework::registerPropertyPage(QLatin1String(GridPageClassId), [] { return std::make_unique<CGridPropPage>(); });
+    controlframework::registerPropertyPage(QLatin1String(ListPageClassId),
+                                           [] { return std::make_unique<CListPropPage>(); });
+    controlframework::registerPropertyPage(QLatin1String(GridPageClassId),
+                                           [] { return std::make_unique<CGridPropPage>(); });
     controlframework::registerPropertyPage(QLatin1String(ColumnsPageClassId),
                                            [] { return std::make_unique<CColumnsPropPage>(); });
 }

@@ -12,8 +12,7 @@ namespace listgrid {
 
 // An item of the dialog: its object name is the property it edits, "itemId" its
 // number in the dialog template.
-template <class W>
-W* pageItem(QWidget* page, const char* name, int id)
+template <class W> W* pageItem(QWidget* page, const char* name, int id)
 {
     auto* w = new W(page);
     w->setObjectName(QLatin1String(name));
