@@ -132,10 +132,12 @@ ReadOnlyFileViewer::ReadOnlyFileViewer(const QString& path, const QString& title
     close->setObjectName(QStringLiteral("btnClose"));
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    forms::connectHandler(close, &QPushButton::clicked, this, QStringLiteral("btnClose_Click"),
+                          [this] { this->close(); });
     // Without a window manager there is no close box: the keys close it too.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
-        connect(new QShortcut(key, this), &QShortcut::activated, this, &QWidget::close);
+        forms::connectHandler(new QShortcut(key, this), &QShortcut::activated, this,
+                              QStringLiteral("btnClose_Click"), [this] { this->close(); });
     m_text->setObjectName(QStringLiteral("txtFile"));
     m_text->setReadOnly(true);
     // A cursor the keys move, so that the file can be read without a mouse.

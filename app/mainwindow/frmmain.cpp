@@ -237,6 +237,11 @@ void frmmain::buildStatusBar()
     }
     m_panels[0]->setText(QStringLiteral("Status"));
     m_clock.setHandler([this] { showClock(); });
+    m_showLater.setSingleShot(true);
+    m_showLater.setInterval(0);
+    forms::connectHandler(
+        &m_showLater, &QTimer::timeout, this, QStringLiteral("showPendingProgressLater"),
+        [this] { showPendingProgress(); }, forms::HandlerErrors::Recorded);
     m_clock.setInterval(1000);
     m_clock.setEnabled(true);
     showClock();
@@ -694,13 +699,8 @@ void frmmain::paintProgress()
 // there), it would otherwise wait for the routine's end.
 void frmmain::showPendingProgressLater()
 {
-    if (m_showLaterArmed)
-        return;
-    m_showLaterArmed = true;
-    QTimer::singleShot(0, this, [this] {
-        m_showLaterArmed = false;
-        showPendingProgress();
-    });
+    if (!m_showLater.isActive())
+        m_showLater.start();
 }
 
 void frmmain::paintProgressNow(PaintArea area)

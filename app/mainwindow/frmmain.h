@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -187,7 +188,7 @@ private:
     };
     PendingProgress m_pending;
     bool m_paced = false;
-    bool m_showLaterArmed = false;
+    QTimer m_showLater; // single shot: the pending progress once events run again
 
     std::array<QLabel*, 3> m_panels{};
     forms::Timer m_clock{QStringLiteral("StatusBar1 clock")}; // the date and time panels

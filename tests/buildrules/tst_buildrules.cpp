@@ -1,10 +1,13 @@
 // Each mistake the build refuses, made in a copy of the tree: the configure stops
 // and says why. The copy is configured once without a mistake first, so a row fails
-// only for its own mistake.
+// only for its own mistake. Then what a test run counts as passed (a program that
+// ran less than it holds is a failure), and the rules that hold only because the
+// sources are searched for what breaks them.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -142,6 +145,137 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(path));
         QVERIFY2(code != 0, "the configure went on");
         QVERIFY2(output.simplified().contains(expected), qPrintable(output.right(3000)));
+    }
+
+    // A stand-in test program (a shell script printing what a Qt Test program
+    // prints) run as ctest runs each test: the verdict and why.
+    void testRunVerdict_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("expected"); // in the output when the run fails; "" for a pass
+
+        const QString start = QStringLiteral("echo '********* Start testing of T *********';");
+        const QString pass = QStringLiteral("echo 'PASS   : T::initTestCase()'; echo 'PASS   : T::f(a row)';"
+                                            "echo 'PASS   : T::cleanupTestCase()';");
+        const QString totals =
+            QStringLiteral("echo 'Totals: 3 passed, 0 failed, 0 skipped, 0 blacklisted, 1ms';");
+
+        QTest::addRow("every function passed") << start + pass + totals << QString();
+        QTest::addRow("a skip of the machine, the rest passed")
+            << start + pass + QStringLiteral("echo 'SKIP   : T::g() " QUILLAR_MACHINE_SKIP_MARK "no root';") +
+                   totals
+            << QString();
+        QTest::addRow("a class this machine cannot run at all")
+            << start +
+                   QStringLiteral("echo 'SKIP   : T::initTestCase() " QUILLAR_MACHINE_SKIP_MARK "no root';"
+                                  "echo 'PASS   : T::cleanupTestCase()';") +
+                   totals
+            << QString();
+        QTest::addRow("a skip inside a row")
+            << start + pass + QStringLiteral("echo 'SKIP   : T::g(a row) the engine is missing';") + totals
+            << "skipped for no reason of the machine";
+        QTest::addRow("a program that prints nothing and ends well")
+            << QStringLiteral("exit 0") << "it ended before its run did";
+        QTest::addRow("a program that ends well inside a function")
+            << start + QStringLiteral("echo 'PASS   : T::initTestCase()'; exit 0")
+            << "it ended before its run did";
+        QTest::addRow("a program that crashes after its totals")
+            << start + pass + totals + QStringLiteral("kill -SEGV $$") << "the program ended with";
+        QTest::addRow("a class with no test function")
+            << start +
+                   QStringLiteral(
+                       "echo 'PASS   : T::initTestCase()'; echo 'PASS   : T::cleanupTestCase()';") +
+                   totals
+            << "the program ran no test function";
+        QTest::addRow("an expected failure")
+            << start + pass + QStringLiteral("echo 'XFAIL  : T::g() wrong total';") + totals
+            << "a check that did not hold counted as passed";
+        QTest::addRow("a blacklisted failure")
+            << start + pass +
+                   QStringLiteral("echo 'BFAIL  : T::g() wrong total';"
+                                  "echo 'Totals: 3 passed, 0 failed, 0 skipped, 1 blacklisted, 1ms';")
+            << "blacklisted";
+        QTest::addRow("a test program that is not there") << QString() << "the program ended with";
+    }
+
+    void testRunVerdict()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        QStringList command = {QStringLiteral("-DLOG=") + m_dir.filePath(QStringLiteral("verdict.log")),
+                               QStringLiteral("-DMARK=" QUILLAR_MACHINE_SKIP_MARK),
+                               QStringLiteral("-DTIMEOUT=60"),
+                               QStringLiteral("-P"),
+                               QStringLiteral(QUILLAR_SOURCE_DIR "/cmake/RunQtTest.cmake"),
+                               QStringLiteral("--")};
+        if (script.isEmpty())
+            command << m_dir.filePath(QStringLiteral("no-such-program"));
+        else
+            command << QStringLiteral("/bin/sh") << QStringLiteral("-c") << script;
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QStringLiteral(QUILLAR_CMAKE), command);
+        QVERIFY(run.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        if (expected.isEmpty()) {
+            QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
+        } else {
+            QVERIFY2(run.exitCode() != 0, qPrintable("passed: " + output));
+            QVERIFY2(output.simplified().contains(expected), qPrintable(output));
+        }
+    }
+
+    // Rules no compiler holds: no line of the named folders matches what breaks
+    // them, outside the one file that keeps the rule.
+    void sourcesKeepTheRule_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("keeper"); // the file allowed to match
+
+        // Only the machine's macro skips: a skip with the machine's words typed in
+        // by hand would pass for one.
+        QTest::addRow("a skip not through the machine's macro")
+            << QStringList{QStringLiteral("tests"), QStringLiteral("bench")}
+            << QStringLiteral(R"(\bQSKIP\s*\()") << QStringLiteral("tests/support/MachineSkip.h");
+        // What a handler raises stops at the handler boundary only when its
+        // signal is connected through it (forms::connectHandler, forms::Timer).
+        QTest::addRow("a signal of the program connected past the handler boundary")
+            << QStringList{QStringLiteral("app"), QStringLiteral("tools")}
+            << QStringLiteral(R"((^|[^\w:]|QObject::)connect\s*\()") << QString();
+        QTest::addRow("a timer of the program past the handler boundary")
+            << QStringList{QStringLiteral("app"), QStringLiteral("tools")}
+            << QStringLiteral(
+                   R"(\bsingleShot\s*\(|\bstartTimer\s*\(|\btimerEvent\s*\(|QMetaObject::invokeMethod)")
+            << QString();
+    }
+
+    void sourcesKeepTheRule()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, pattern);
+        QFETCH(QString, keeper);
+        const QRegularExpression breaks(pattern);
+        QVERIFY(breaks.isValid());
+        const QDir root(QStringLiteral(QUILLAR_SOURCE_DIR));
+        QStringList found;
+        for (const QString& folder : folders) {
+            QDirIterator it(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString relative = root.relativeFilePath(path);
+                if (relative == keeper)
+                    continue;
+                const QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'));
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (!lines[i].trimmed().startsWith(QLatin1String("//")) &&
+                        breaks.match(lines[i]).hasMatch())
+                        found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(lines[i].trimmed());
+                }
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 
