@@ -271,6 +271,8 @@ void StageTwoRun::setHeaderFields()
     // 3: the net-value discount.
     m_netValueDiscount = Pennies();
     m_netValueDiscountText.clear();
+    m_netValueDiscountRow = m_state.line.Row;
+    m_netValueDiscountGiven = value(slot::NetValueDiscountAmount);
     if (basic::IsNumeric(Variant(value(slot::NetValueDiscountAmount))) &&
         mapped(slot::NetValueDiscountAmount)) {
         m_netValueDiscount = lineAmount(basic::CDbl(Variant(value(slot::NetValueDiscountAmount))),
@@ -516,14 +518,15 @@ void StageTwoRun::refuseTooLarge(const AmountTooLarge& tooLarge)
     m_state.pass.ImportOK = false;
     try {
         const int16_t column = m_state.layout.ColPos[size_t(tooLarge.slot)];
-        const QString given = value(tooLarge.slot);
-        recordEntry(
-            QStringLiteral("Amount too large: the ") + slotTitle(tooLarge.slot) + QLatin1Char(' ') + given +
-                QStringLiteral(" makes an amount of ") + basic::formatDouble(tooLarge.amount) +
-                QStringLiteral(", more than the largest that can be posted (") +
-                basic::formatDouble(LargestAmount.amount()) + QStringLiteral("). Row ") +
-                num(m_state.line.Row) + QStringLiteral(" column ") + num(column) + QStringLiteral("."),
-            column, given);
+        const QString& given = tooLarge.given;
+        recordError(m_context,
+                    QStringLiteral("Amount too large: the ") + slotTitle(tooLarge.slot) + QLatin1Char(' ') +
+                        given + QStringLiteral(" makes an amount of ") +
+                        basic::formatDouble(tooLarge.amount) +
+                        QStringLiteral(", more than the largest that can be posted (") +
+                        basic::formatDouble(LargestAmount.amount()) + QStringLiteral("). Row ") +
+                        num(tooLarge.row) + QStringLiteral(" column ") + num(column) + QStringLiteral("."),
+                    tooLarge.row, column, given);
         m_window.setLblStatus(QString());
         if (m_import)
             m_window.stopAnimation1();

@@ -147,12 +147,17 @@ void StageTwoRun::priceItemLine(const QString& code, bool special)
 
 Pennies StageTwoRun::lineAmount(double amount, int s)
 {
+    return amountOf(amount, s, m_state.line.Row, value(s));
+}
+
+Pennies StageTwoRun::amountOf(double amount, int s, int32_t row, const QString& given)
+{
     try {
         return roundToPennies(amount);
     } catch (const basic::RuntimeError& e) {
         if (e.number() != basic::err::Overflow)
             throw;
-        throw AmountTooLarge{s, amount};
+        throw AmountTooLarge{s, amount, row, given};
     }
 }
 

@@ -60,12 +60,14 @@ private:
     std::vector<std::pair<const QString*, basic::Variant>> m_entries;
 };
 
-// An amount of the current line too large to be posted, and the slot whose value
-// made it: the pass ends with an entry naming the row, the column and the value.
+// An amount too large to be posted, and the slot, row and value that made it:
+// the pass ends with an entry naming the row, the column and the value.
 struct AmountTooLarge
 {
     int slot;
     double amount;
+    int32_t row;
+    QString given;
 };
 
 class StageTwoRun
@@ -108,6 +110,8 @@ private:
     // The line's amount to the penny; one too large to be posted raises
     // AmountTooLarge naming the slot.
     Pennies lineAmount(double amount, int slot);
+    // The same for an amount made from the value given on a row of the file.
+    static Pennies amountOf(double amount, int slot, int32_t row, const QString& given);
     // The slot that names quantity times price: the larger of the two.
     int amountSlot(double quantity, double price) const;
     void noteDiscount(int slot);
@@ -206,6 +210,9 @@ private:
     Pennies m_documentTax;
     Pennies m_netValueDiscount;
     QString m_netValueDiscountText;
+    // Where the discount was read: the document's total it leaves is refused by it.
+    int32_t m_netValueDiscountRow = 0;
+    QString m_netValueDiscountGiven;
     double m_exchangeRate = 0;
     int32_t m_itemNo = 0;
     ObjectRef m_items; // the document's item lines, taken with its first line

@@ -198,12 +198,15 @@ void StageTwoRun::applyInvoiceValueDiscount()
 }
 
 // The net-value discount comes off the document's net and, in proportion, its
-// tax: what the document finally totals, which is what a payment may reach.
+// tax: what the document finally totals, which is what a payment may reach. A
+// total past what the rounding passes is refused by the discount's row, as a
+// line's amount is.
 Pennies StageTwoRun::postedTotal()
 {
     const Pennies total = m_documentNet + m_documentTax;
     if (m_netValueDiscount > Pennies())
-        return roundToPennies(total.amount() * (1 - num(header("Netvalue_discount_percent")) / 100));
+        return amountOf(total.amount() * (1 - num(header("Netvalue_discount_percent")) / 100),
+                        slot::NetValueDiscountAmount, m_netValueDiscountRow, m_netValueDiscountGiven);
     return total;
 }
 

@@ -111,7 +111,9 @@ bool isControlCharacter(QChar c)
 {
     if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
         return false;
-    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    // U+0080 to U+009F are controls too: a UTF-8 file's NEL, or a Windows-1252
+    // byte that names no letter (81, 8D, 8F, 90, 9D).
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
 }
 
 bool holdsControlCharacter(QStringView s)

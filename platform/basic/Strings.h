@@ -31,11 +31,11 @@ QString Replace(const QString& s, const QString& find, const QString& with);
 int32_t Asc(const QString& s); // code of the first character (Windows-1252); "" raises 5
 QString Chr(int32_t code);     // Windows-1252 code 0-255; other values raise 5
 
-// A control character of a text read from outside: below U+0020 or U+007F, but
-// not the tab nor the line ends CR and LF (a line read never holds one; a message
-// of the program's own may end in them, and each writer deals with them). Such a
-// character is never a letter a user typed; a NUL cuts the text short in many a
-// reader of the files the program writes.
+// A control character of a text read from outside: below U+0020 or from U+007F
+// to U+009F, but not the tab nor the line ends CR and LF (a line read never holds
+// one; a message of the program's own may end in them, and each writer deals with
+// them). Such a character is never a letter a user typed; a NUL cuts the text
+// short in many a reader of the files the program writes.
 bool isControlCharacter(QChar c);
 bool holdsControlCharacter(QStringView s);
 // The text with each control character written as "\x" and two hex digits

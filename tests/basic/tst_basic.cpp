@@ -421,6 +421,9 @@ void TestBasic::strings_data()
     QTest::addRow("escape, DEL and a tab kept")
         << outcome([] { return escapeControlCharacters(QStringLiteral("\x1b[1m\x7f\tx")); })
         << "\\x1B[1m\\x7F\tx";
+    QTest::addRow("C1 controls shown escaped, the letters beyond them kept")
+        << outcome([] { return escapeControlCharacters(QStringLiteral("a\u0085b\u009fc\u00a0d\u0081")); })
+        << "a\\x85b\\x9Fc\u00a0d\\x81";
     QTest::addRow("nothing to escape")
         << outcome([] { return escapeControlCharacters(QStringLiteral("\u0141\u00f3d\u017a \\x")); })
         << "\u0141\u00f3d\u017a \\x";

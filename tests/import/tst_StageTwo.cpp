@@ -859,6 +859,23 @@ private Q_SLOTS:
                    "2.46913578024691E+18, more than the largest that can be posted (21474836.47). Row 1 "
                    "column 6.\r\n")
             << QStringList{failed} << 0 << false << QStringList();
+        // Each line within what a line may hold, the document's total past it: the
+        // total the net-value discount leaves is refused as a line's amount is, by
+        // the row the discount was read from.
+        const QByteArray pastTheLargest(
+            "I,C001,01/12/2026,P1,1,9000000,1\r\nI,C001,01/12/2026,P1,1,9000000,1\r\n"
+            "I,C001,01/12/2026,P1,1,9000000,1\r\n");
+        const QString nvdTooLarge = QStringLiteral(
+            "Amount too large: the Net Value Discount Amount 1 makes an amount of 32399998.8, more than the "
+            "largest that can be posted (21474836.47). Row 1 column 7.");
+        QTest::addRow("a net-value discount off a total past the largest amount is refused by its row")
+            << QStringList() << ItemLayout + QStringList{"Net Value Discount Amount"} << pastTheLargest
+            << QStringList() << false << nvdTooLarge + QStringLiteral("\r\n") << QStringList{failed} << 0
+            << false << QStringList();
+        QTest::addRow("batch: a net-value discount off a total past the largest amount, in the error file")
+            << QStringList() << ItemLayout + QStringList{"Net Value Discount Amount"} << pastTheLargest
+            << QStringList() << true << nvdTooLarge + QStringLiteral("\r\n") << QStringList() << 0 << false
+            << QStringList{nvdTooLarge + QStringLiteral("  row 1 Column 7")};
         QTest::addRow("net-value discount above the document's net, no payment")
             << QStringList() << ItemLayout + QStringList{"Net Value Discount Amount"}
             << QByteArray("I,C001,01/12/2026,P1,1,100,150\r\n") << QStringList() << false
@@ -1426,6 +1443,18 @@ private Q_SLOTS:
             const char* mode = batch ? "batch" : "interactive";
             QTest::addRow("a NUL in the order number, %s", mode)
                 << batch << order << nulInOrder << QStringList{nulEntry};
+            QTest::addRow("a C1 control (NEL) in the order number, %s", mode)
+                << batch << order
+                << QByteArray("I,C001,01/12/2026,P1,1,10,AB\xC2\x85"
+                              "CD\r\n")
+                << QStringList{QStringLiteral("1|7|AB\\x85CD|Control character in the Order Number field "
+                                              "AB\\x85CD. Row 1 column 7.")};
+            QTest::addRow("a Windows-1252 byte that is no letter (81) in the order number, %s", mode)
+                << batch << order
+                << QByteArray("I,C001,01/12/2026,P1,1,10,AB\x81"
+                              "CD\r\n")
+                << QStringList{QStringLiteral("1|7|AB\\x81CD|Control character in the Order Number field "
+                                              "AB\\x81CD. Row 1 column 7.")};
             QTest::addRow("a tab in the order number posts, %s", mode)
                 << batch << order << QByteArray("I,C001,01/12/2026,P1,1,10,AB\tCD\r\n") << QStringList();
             QTest::addRow("a line of NULs, %s", mode)
