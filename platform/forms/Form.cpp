@@ -1,10 +1,12 @@
 #include "platform/forms/Form.h"
 
 #include "platform/forms/BeforeModal.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/Placement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
@@ -143,6 +145,17 @@ void Form::setScrollableContent(QWidget* content)
     // Room for the vertical scroll bar, so that a form only lower than the screen
     // does not scroll sideways as well.
     resize(content->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0));
+}
+
+bool Form::event(QEvent* event)
+{
+    const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    const QString name =
+        objectName() + QLatin1Char(' ') + (key ? QString::fromLatin1(key) : QString::number(event->type()));
+    bool handled = true; // an event whose handler raised goes no further
+    runHandler(
+        name, [&] { handled = QWidget::event(event); }, HandlerErrors::Recorded);
+    return handled;
 }
 
 void Form::formLoad() {}

@@ -57,6 +57,10 @@ public:
     void setScrollableContent(QWidget* content);
 
 protected:
+    // Every event of the form runs through the handler boundary (HandlerBoundary.h):
+    // what its own handlers raise (its unload when the window is closed, a key it
+    // handles) is recorded as "<form> <event>" and never reaches the event loop.
+    bool event(QEvent* event) override;
     virtual void formLoad();
     virtual void formUnload();
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/forms/DefaultInstance.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/HandlerBoundary.h"
 #include "platform/forms/WidgetFileDialogService.h"
 #include "platform/forms/WidgetMessageService.h"
 
@@ -49,6 +50,23 @@ protected:
 
 class OtherForm : public Form
 {
+};
+
+// A form whose own event handlers raise: its unload handler (closing the window
+// runs it), a key it handles, its showing.
+class RaisingForm : public Form
+{
+public:
+    RaisingForm() { setObjectName(QStringLiteral("frmRaising")); }
+
+protected:
+    void formUnload() override { throw std::runtime_error("unload failed"); }
+    void keyPressEvent(QKeyEvent*) override { throw std::runtime_error("key failed"); }
+    void showEvent(QShowEvent*) override
+    {
+        if (property("raiseOnShow").toBool())
+            throw std::runtime_error("show failed");
+    }
 };
 
 class FailingForm : public Form
@@ -135,6 +153,8 @@ private Q_SLOTS:
     void unloadThenTouchLoadsAgain();
     void loadHandlerTouchingItselfGetsSameForm();
     void closingTheWindowUnloads();
+    void formEventErrorsStopAtTheBoundary_data();
+    void formEventErrorsStopAtTheBoundary();
     void failedLoadLeavesNoForm();
     void oneInstancePerFormClass();
     void modalOverItsOwner();
@@ -382,6 +402,48 @@ void TestFormsWidgets::closingTheWindowUnloads()
     QVERIFY(form.close());
     QCOMPARE(CountingForm::unloads, 1);
     QVERIFY(!DefaultInstance<CountingForm>::isLoaded());
+}
+
+void TestFormsWidgets::formEventErrorsStopAtTheBoundary_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("logged");
+    QTest::addRow("the window closed, its unload handler raising") << "close"
+                                                                   << "unload failed--While frmRaising Close";
+    QTest::addRow("a key its key handler raises at") << "key"
+                                                     << "key failed--While frmRaising KeyPress";
+    QTest::addRow("shown, its show handler raising") << "show"
+                                                     << "show failed--While frmRaising Show";
+}
+
+// What a form's own event handler raises never reaches the event loop, where it
+// would end the program: it stops at the handler boundary and is recorded.
+void TestFormsWidgets::formEventErrorsStopAtTheBoundary()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, logged);
+    ScopedRecordedHandlerErrors recorded;
+    QPointer<RaisingForm> form = new RaisingForm;
+    form->setProperty("raiseOnShow", event == QLatin1String("show"));
+    form->load();
+    bool escaped = false;
+    try {
+        if (event == QLatin1String("close")) {
+            form->show();
+            form->close();
+        } else if (event == QLatin1String("key")) {
+            form->show();
+            QTest::keyClick(form.data(), Qt::Key_A);
+        } else {
+            form->show();
+        }
+    } catch (...) {
+        escaped = true;
+    }
+    QVERIFY2(!escaped, "the error went past the form into the event loop");
+    QCOMPARE(recorded.lines(), QStringList{logged});
+    if (form)
+        delete form.data();
 }
 
 void TestFormsWidgets::failedLoadLeavesNoForm()
