@@ -480,7 +480,7 @@ void frmmain::MnuFileStartImport_Click()
 // documents would be posted twice. Refused with a box, chosen or imported.
 bool frmmain::refusedAsBatchFile(const QString& path)
 {
-    if (path.isEmpty() || !batch::heldByABatchMode(shell::parentFolder(path)))
+    if (path.isEmpty() || !batch::heldByABatchMode(path))
         return false;
     MsgBox(QStringLiteral("This file lies in the source folder of a batch upload that is running, and batch "
                           "mode imports it; it is not imported by hand: ") +

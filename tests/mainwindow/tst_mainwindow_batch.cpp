@@ -410,21 +410,39 @@ private Q_SLOTS:
     void fileChosenInAHeldSourceFolderIsRefused_data()
     {
         QTest::addColumn<QString>("holder");
-        QTest::addRow("this window's batch mode") << "window";
-        QTest::addRow("another program's batch mode") << "other";
-        QTest::addRow("another's, taken up after the file was chosen") << "later";
+        QTest::addColumn<QString>("reach"); // how the path chosen reaches the file
+        QTest::addRow("this window's batch mode") << "window" << QString();
+        QTest::addRow("another program's batch mode") << "other" << QString();
+        QTest::addRow("another's, taken up after the file was chosen") << "later" << QString();
+        QTest::addRow("through a link to the source folder") << "other" << QStringLiteral("folder link");
+        QTest::addRow("through a link to the file") << "other" << QStringLiteral("file link");
+        QTest::addRow("through a link to the file, this window's") << "window" << QStringLiteral("file link");
+        QTest::addRow("spelt through a subfolder and ..") << "other" << QStringLiteral("dotdot");
     }
     void fileChosenInAHeldSourceFolderIsRefused()
     {
         QFETCH(QString, holder);
+        QFETCH(QString, reach);
         MainWindowFixture f;
         f.setClock(Start);
         f.enableBatchMode(QStringLiteral("60000"));
         frmmain& w = f.window();
         w.show();
         const QString source = f.batchFolder("source");
-        const QString file = source + QStringLiteral("/a.csv");
         f.writeFile(QStringLiteral("source/a.csv"), invoiceLines(1));
+        // The folder is judged by what the path reaches, never by its spelling.
+        QString file = source + QStringLiteral("/a.csv");
+        if (reach == QLatin1String("folder link")) {
+            QVERIFY(QFile::link(source, f.path(QStringLiteral("linked"))));
+            file = f.path(QStringLiteral("linked/a.csv"));
+        } else if (reach == QLatin1String("file link")) {
+            QVERIFY(QDir().mkpath(f.path(QStringLiteral("desk"))));
+            QVERIFY(QFile::link(file, f.path(QStringLiteral("desk/a.csv"))));
+            file = f.path(QStringLiteral("desk/a.csv"));
+        } else if (reach == QLatin1String("dotdot")) {
+            QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+            file = source + QStringLiteral("/sub/../a.csv");
+        }
         std::optional<shell::FolderLock> other;
         if (holder == QLatin1String("window"))
             control<QPushButton>(w, "CommandStart")->click();
@@ -438,6 +456,8 @@ private Q_SLOTS:
         }
         if (other)
             QVERIFY(other->held());
+        if (holder != QLatin1String("window")) // the window's own mode keeps the import from running
+            f.boxes.service().queueAnswer(forms::AnswerYes); // "Proceed with invoice import?", were it asked
         w.MnuFileStartImport_Click();
         QCOMPARE(f.posted(), 0);
         if (holder != QLatin1String("later"))

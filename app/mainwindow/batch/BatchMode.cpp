@@ -21,6 +21,8 @@
 #include "platform/shell/FolderWatch.h"
 #include "platform/shell/TakingChecks.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -49,8 +51,10 @@ int passTimerInterval(int32_t batchIntervalMs)
     return batchIntervalMs <= Tick ? batchIntervalMs : Tick;
 }
 
-bool heldByABatchMode(const QString& folder)
+bool heldByABatchMode(const QString& file)
 {
+    const QString reached = QFileInfo(shell::nativeFilePath(file)).canonicalFilePath();
+    const QString folder = shell::parentFolder(reached.isEmpty() ? file : reached);
     return shell::FolderLock(folder).outcome() == shell::FolderLock::Outcome::InUse;
 }
 

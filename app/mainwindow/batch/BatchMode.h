@@ -48,10 +48,12 @@ int passTimerInterval(int32_t batchIntervalMs);
 // the pattern "h:mm:ss".
 QString countdownText(const QDateTime& next, const QDateTime& now);
 
-// Whether a batch mode, of this program or another, holds `folder` as its source
-// folder (the lock it keeps on the folder is taken): a file there is that batch
-// mode's to import, never one to import by hand.
-bool heldByABatchMode(const QString& folder);
+// Whether a batch mode, of this program or another, holds the folder `file` lies
+// in as its source folder (the lock it keeps on the folder is taken): such a file
+// is that batch mode's to import, never one to import by hand. The folder is the
+// one the path reaches, links followed (a link elsewhere to a file of the held
+// folder, which an import by hand reads through), never the path's spelling.
+bool heldByABatchMode(const QString& file);
 
 // Batch-upload mode: Start and Stop, the scan, the pass and the countdown, as
 // handlers the window's buttons and timers call. It runs while BatchRunning is
