@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -276,6 +279,44 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // A test preset that found no test would pass: ctest says so and ends well.
+    // Each one fails then, and its build is configured with the tests whatever an
+    // earlier configure left in the cache.
+    void testPresetRunsTheTests_data()
+    {
+        QTest::addColumn<QString>("preset");
+        QTest::addRow("the tests of the debug build") << "dev";
+        QTest::addRow("the tests under the sanitizers") << "asan";
+    }
+
+    void testPresetRunsTheTests()
+    {
+        QFETCH(QString, preset);
+        const QJsonObject presets =
+            QJsonDocument::fromJson(readAll(QStringLiteral(QUILLAR_SOURCE_DIR "/CMakePresets.json")))
+                .object();
+        const auto named = [&](const char* kind) {
+            for (const QJsonValue& entry : presets.value(QLatin1String(kind)).toArray()) {
+                if (entry.toObject().value(QLatin1String("name")).toString() == preset)
+                    return entry.toObject();
+            }
+            return QJsonObject();
+        };
+        const QJsonObject test = named("testPresets");
+        QVERIFY2(!test.isEmpty(), "no such test preset");
+        QCOMPARE(test.value(QLatin1String("execution"))
+                     .toObject()
+                     .value(QLatin1String("noTestsAction"))
+                     .toString(),
+                 QStringLiteral("error"));
+        const QJsonObject configure = named("configurePresets");
+        QCOMPARE(configure.value(QLatin1String("cacheVariables"))
+                     .toObject()
+                     .value(QLatin1String("QUILLAR_BUILD_TESTS"))
+                     .toString(),
+                 QStringLiteral("ON"));
     }
 };
 
