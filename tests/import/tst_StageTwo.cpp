@@ -1297,6 +1297,9 @@ private Q_SLOTS:
             {"Settlement Due Days", "settlement due days", "14", {"Settlement Discount Rate=2.5"}},
             {"Line Tax Code", "line tax code", "1", {}},
             {"Global-Tax Code", "global tax code", "1", {}},
+            {"Courier Number", "courier number", "5", {}},
+            {"Global-Department Number", "global department number", "5", {}},
+            {"Item Department Number", "item department number", "5", {}},
         };
         const QString tooLong = QStringLiteral("12345678901234567890123");
         for (const Column& c : columns) {

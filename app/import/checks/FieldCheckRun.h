@@ -129,6 +129,9 @@ private:
     bool numeric(int slot) const;
     // The 16-bit conversion (half to even; overflow outside -32768..32767).
     bool wholeNumberIn(int slot, int lowest, int highest) const;
+    // Not a whole number in the range; a value its characters refused (the
+    // number rules) has its entry already and is not read as a number.
+    bool outOfRange(int slot, int lowest, int highest) const;
     // A code that must be numeric and within a range; empty passes.
     void checkCodeRange(const checks::CodeRangeRule& rule);
     bool find(const ObjectRef& record, const char* keyField, const QString& key);

@@ -97,6 +97,15 @@ constexpr std::array NumberColumnRules{
     CharacterRule{nullptr, CarrTaxCode, "Characters in the carriage tax code field ",
                   " decimal points found in the carriage tax code field ", nullptr,
                   "Number too long in the carriage tax code field ", true},
+    CharacterRule{nullptr, CourierNumber, "Characters in the courier number field ",
+                  " decimal points found in the courier number field ", nullptr,
+                  "Number too long in the courier number field ", true},
+    CharacterRule{nullptr, GlobalDepartment, "Characters in the global department number field ",
+                  " decimal points found in the global department number field ", nullptr,
+                  "Number too long in the global department number field ", true},
+    CharacterRule{nullptr, ItemDepartment, "Characters in the item department number field ",
+                  " decimal points found in the item department number field ", nullptr,
+                  "Number too long in the item department number field ", true},
 };
 
 constexpr std::array SecondCharacterRules{
@@ -245,6 +254,11 @@ double FieldCheckRun::number(int slot) const
 bool FieldCheckRun::numeric(int slot) const
 {
     return basic::IsNumeric(Variant(value(slot)));
+}
+
+bool FieldCheckRun::outOfRange(int slot, int lowest, int highest) const
+{
+    return !m_notPlainNumber.test(size_t(slot)) && !wholeNumberIn(slot, lowest, highest);
 }
 
 bool FieldCheckRun::wholeNumberIn(int slot, int lowest, int highest) const
@@ -533,7 +547,7 @@ void FieldCheckRun::checkCodesDatesAndRanges()
     step("33");
     if (mapped(CourierNumber)) {
         replaceEmptyWithZero(CourierNumber);
-        if (!wholeNumberIn(CourierNumber, 1, 99))
+        if (outOfRange(CourierNumber, 1, 99))
             fail(QStringLiteral("Courier Number Invalid. Must be in range 1-99 ") + value(CourierNumber) +
                      rowColumn(CourierNumber),
                  CourierNumber);
@@ -547,7 +561,7 @@ void FieldCheckRun::checkCodesDatesAndRanges()
     step("36");
     if (mapped(GlobalDepartment)) {
         replaceEmptyWithZero(GlobalDepartment);
-        if (!wholeNumberIn(GlobalDepartment, 0, 999))
+        if (outOfRange(GlobalDepartment, 0, 999))
             fail(QStringLiteral("Global Department Number Invalid. Needs to be in the range 0-999 ") +
                      value(GlobalDepartment) + rowColumn(GlobalDepartment),
                  GlobalDepartment);
@@ -749,7 +763,7 @@ void FieldCheckRun::checkLineCodes()
     step("44x");
     if (mapped(ItemDepartment)) {
         replaceEmptyWithZero(ItemDepartment);
-        if (!wholeNumberIn(ItemDepartment, 0, 999))
+        if (outOfRange(ItemDepartment, 0, 999))
             fail(QStringLiteral("Item department Invalid. Needs to be in the range 0-999") +
                      value(ItemDepartment) + rowColumn(ItemDepartment),
                  ItemDepartment);
