@@ -720,6 +720,41 @@ private Q_SLOTS:
         QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
     }
 
+    // A journal compacted while the mode runs, by the filing that closed the last
+    // unfinished import, and a kill once the compaction took the journal's place
+    // and before that import's kept bytes went: the bytes were named by no record
+    // any more, and every later Start was refused as for a damaged journal. The
+    // import before: a file of many documents (the journal past the size worth a
+    // rewrite), killed once it was moved, so that the next run's repair closes it.
+    void compactionKilledBeforeTheKeptBytesGo()
+    {
+        const Folders folders;
+        const QString& company = folders.company;
+        const QString& work = folders.work;
+        const int documents = 250;
+        writeFile(work + QStringLiteral("/source/orders.csv"), BatchCompany::importFile(documents, 1));
+        const ChildRun killed = runChild(work, company, {}, QStringLiteral("--kill-after-move"));
+        QVERIFY2(killed.killed(), qPrintable(killed.output));
+        QVERIFY(QFileInfo(work + QStringLiteral("/batch.journal")).size() > 64 * 1024);
+        const QString kept = BatchJournal::keptFolder(work + QStringLiteral("/batch.journal"));
+        QCOMPARE(filesOf(kept).size(), 1);
+        // The opening's rewrite is the first; the compaction after the repair's
+        // filing the second.
+        const ChildRun repair =
+            runChild(work, company, {}, {}, {}, QStringLiteral("rename:2:batch.journal.new:after"));
+        QVERIFY2(repair.killed(), qPrintable(repair.output));
+        QCOMPARE(BatchJournal::compacted(readFile(work + QStringLiteral("/batch.journal"))), QByteArray());
+
+        const ChildRun again = runChild(work, company, {});
+        QVERIFY2(again.succeeded(), qPrintable(again.output));
+        QCOMPARE(again.output, QString());
+        QCOMPARE(BatchCompany::posted(company).size(), documents);
+        QCOMPARE(filesOf(work + QStringLiteral("/source")), QStringList());
+        QCOMPARE(filesOf(work + QStringLiteral("/success")).size(), 1);
+        QCOMPARE(filesOf(work + QStringLiteral("/error")), QStringList());
+        QCOMPARE(filesOf(kept), QStringList());
+    }
+
     // A second program on a source folder made again at the path of a first one
     // at work files from the same path as the first: it leaves the first one's
     // filing to it while the first holds the file, never writing that file's

@@ -358,9 +358,7 @@ void BatchJournal::damaged(int64_t line, const QString& what) const
 // import would be taken for a new file.
 void BatchJournal::checkKeptCopies(const QStringList& kept, const std::set<QString>& named)
 {
-    std::set<QString> open;
-    for (const auto& [identity, entry] : m_open)
-        open.insert(digestOf(identity));
+    const std::set<QString> open = openDigests();
     const QString folder = keptFolder(m_path);
     for (const QString& name : kept) {
         const QString path = folder + QLatin1Char('/') + name;
@@ -377,6 +375,31 @@ void BatchJournal::checkKeptCopies(const QStringList& kept, const std::set<QStri
                                  .arg(m_path)
                                  .arg(m_linesRead)
                                  .arg(path));
+    }
+}
+
+// The names the bytes of the unfinished imports are kept under.
+std::set<QString> BatchJournal::openDigests() const
+{
+    std::set<QString> open;
+    for (const auto& [identity, entry] : m_open)
+        open.insert(digestOf(identity));
+    return open;
+}
+
+// Before a rewrite while in use takes the journal's place: the records of closed
+// imports go with it, so their kept bytes go first (a filing lets them go only
+// after its `filed` record; killed once the rewrite took the journal's place,
+// bytes no record names would be taken for damage at the next opening). Under
+// the journal's lock, with what another program added read: the bytes of every
+// unfinished import, its own included, are named in `m_open`.
+void BatchJournal::dropKeptBytesOfClosedImports()
+{
+    const std::set<QString> open = openDigests();
+    const QString folder = keptFolder(m_path);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (open.count(name) == 0)
+            shell::removeFile(folder + QLatin1Char('/') + name);
     }
 }
 
@@ -833,6 +856,7 @@ void BatchJournal::compactWhenDue()
         // another program's unfinished imports are read first, and kept.
         const shell::FileHandle file = lockedJournal(m_path, O_RDWR | O_CREAT);
         catchUp(file.fd());
+        dropKeptBytesOfClosedImports();
         rewrite();
     } catch (const JournalRefused&) {
         throw;

@@ -321,6 +321,8 @@ private:
     std::vector<Record> records(const QByteArray& bytes, int64_t firstLine) const;
     [[noreturn]] void damaged(int64_t line, const QString& what) const;
     void checkKeptCopies(const QStringList& kept, const std::set<QString>& named);
+    std::set<QString> openDigests() const;
+    void dropKeptBytesOfClosedImports();
     void take(const Record& record);
     QByteArray lines() const; // the records that bring a fresh journal to what is open
     void append(const QByteArray& lines, bool flush);
