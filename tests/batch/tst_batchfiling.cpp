@@ -327,12 +327,16 @@ private Q_SLOTS:
         QTest::addRow("the success folder, by a link to the source") << "success" << false << success;
         QTest::addRow("the error folder, by a link to the source") << "error" << false << error;
         QTest::addRow("the success folder, while a file is imported") << "success" << true << "";
+        QTest::addRow("the success folder, by a link to a folder inside the source")
+            << "success inner" << false << success;
     }
     void folderReplacedByALinkStopsTheMode()
     {
         QFETCH(QString, replaced);
         QFETCH(bool, duringImport);
         QFETCH(QString, rule);
+        const bool inner = replaced.endsWith(QLatin1String(" inner")); // the link to a subfolder
+        replaced.remove(QLatin1String(" inner"));
         auto f = BatchFixture::make();
         BatchRig& rig = *f->rig;
         QStringList log;
@@ -354,7 +358,11 @@ private Q_SLOTS:
         const QString aside = folder + QStringLiteral(".aside");
         const auto replace = [&] {
             QVERIFY(QFile::rename(folder, aside));
-            QVERIFY(QFile::link(replaced == QLatin1String("source") ? success : source, folder));
+            const QString target = replaced == QLatin1String("source") ? success
+                                   : inner                             ? source + QStringLiteral("/inner")
+                                                                       : source;
+            QVERIFY(!inner || QDir().mkpath(target));
+            QVERIFY(QFile::link(target, folder));
         };
         const QString realSource = replaced == QLatin1String("source") ? aside : source;
         const QString realSuccess = replaced == QLatin1String("success") ? aside : success;
