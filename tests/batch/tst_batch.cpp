@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1442,24 +1443,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("newName");
-        QTest::addRow("renamed") << "rename"
-                                 << "fixed.csv";
-        QTest::addRow("marked done by its sender") << "rename"
-                                                   << "orders.csv.done";
-        QTest::addRow("moved out and put back as a copy under its name") << "copy"
-                                                                         << "orders.csv";
-        QTest::addRow("moved out and put back as a copy under another name") << "copy"
-                                                                             << "again.csv";
+        QTest::addColumn<bool>("utf16"); // the file in UTF-16 with its mark
+        QTest::addRow("renamed") << "rename" << QStringLiteral("fixed.csv") << false;
+        QTest::addRow("marked done by its sender") << "rename" << QStringLiteral("orders.csv.done") << false;
+        QTest::addRow("moved out and put back as a copy under its name")
+            << "copy" << QStringLiteral("orders.csv") << false;
+        QTest::addRow("moved out and put back as a copy under another name")
+            << "copy" << QStringLiteral("again.csv") << false;
+        QTest::addRow("UTF-16, renamed") << "rename" << QStringLiteral("fixed.csv") << true;
+        QTest::addRow("UTF-16, moved out and put back as a copy under another name")
+            << "copy" << QStringLiteral("again.csv") << true;
     }
     void fileRenamedWithinTheFolderWhileItIsImported()
     {
         QFETCH(QString, how);
         QFETCH(QString, newName);
+        QFETCH(bool, utf16);
         auto f = fixture();
         BatchRig& rig = *f->rig;
         const QString path = rig.folder("source") + QStringLiteral("/orders.csv");
         const QString moved = rig.folder("source") + QLatin1Char('/') + newName;
-        const QByteArray bytes = BatchCompany::importFile(2, 2);
+        const QByteArray bytes =
+            utf16 ? QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                                   .encode(QString::fromLatin1(BatchCompany::importFile(2, 2))))
+                  : BatchCompany::importFile(2, 2);
         writeFile(path, bytes);
         forms::ScopedScriptedMessages boxes;
         rig.mode->start();
