@@ -2135,6 +2135,12 @@ private Q_SLOTS:
         const QByteArray sealed = journalRecord("sealed\tid0\t");
         QTest::newRow("a newer program's record") << sealed << false << true;
         QTest::newRow("a newer program's record, added while open") << sealed << true << true;
+        QTest::newRow("a newer program's record with whole records after it")
+            << sealed + journalRecord("posted\tid0\tInvoice No 1") + journalRecord("filed\tid0\t") << false
+            << true;
+        QTest::newRow("the same, added while open")
+            << sealed + journalRecord("posted\tid0\tInvoice No 1") + journalRecord("filed\tid0\t") << true
+            << true;
         QTest::newRow("one cut by a kill: no line end") << sealed.chopped(1) << true << false;
         QTest::newRow("one cut after its identity, its line closed as cut by the next write")
             << sealed.left(sealed.indexOf("id0") + 3) + "\x18\n"
