@@ -149,9 +149,12 @@ void Form::setScrollableContent(QWidget* content)
 
 bool Form::event(QEvent* event)
 {
-    const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
-    const QString name =
-        objectName() + QLatin1Char(' ') + (key ? QString::fromLatin1(key) : QString::number(event->type()));
+    // The name is made only when the handler raised; the form and the event may be
+    // gone by then, so what it needs is taken now (a shared string, no copy).
+    const auto name = [form = objectName(), type = event->type()] {
+        const char* key = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+        return form + QLatin1Char(' ') + (key ? QString::fromLatin1(key) : QString::number(type));
+    };
     bool handled = true; // an event whose handler raised goes no further
     runHandler(
         name, [&] { handled = QWidget::event(event); }, HandlerErrors::Recorded);

@@ -56,6 +56,12 @@ void record(const QString& line)
 
 bool runHandler(const QString& name, const std::function<void()>& handler, HandlerErrors errors)
 {
+    return runHandler([&name] { return name; }, handler, errors);
+}
+
+bool runHandler(const std::function<QString()>& nameOf, const std::function<void()>& handler,
+                HandlerErrors errors)
+{
     Described what;
     try {
         handler();
@@ -63,6 +69,7 @@ bool runHandler(const QString& name, const std::function<void()>& handler, Handl
     } catch (...) {
         what = describeCurrent();
     }
+    const QString name = nameOf();
     record(what.logged + QStringLiteral("--While ") + name);
     if (errors == HandlerErrors::Shown) {
         try {

@@ -31,6 +31,11 @@ enum class HandlerErrors
 bool runHandler(const QString& name, const std::function<void()>& handler,
                 HandlerErrors errors = HandlerErrors::Shown);
 
+// The same, its name made only when the handler raised: for a caller on a hot
+// path, such as every event of a form, whose name costs its making.
+bool runHandler(const std::function<QString()>& nameOf, const std::function<void()>& handler,
+                HandlerErrors errors);
+
 // Where the boundary records: the program installs its error log; with none
 // installed a line goes to the standard error stream. A log that raises itself is
 // passed over (the line then goes to the standard error stream), so the handler's
